@@ -1,0 +1,56 @@
+#pragma once
+// Message sinks (front end and command handlers) and library loggers (device-access library).
+// Every line the program prints goes through one of these two tables; the slot in use is
+// fetched at each call, so logging set-up can replace slots while the program runs.
+#include <cstdarg>
+#include <cstddef>
+#include <cstdint>
+
+#define VELMAR_PRINTF(fmtIndex, firstArg) __attribute__((format(printf, fmtIndex, firstArg)))
+
+typedef int (*MessageSinkOp)(const char* format, va_list args);
+
+struct MessageSinks {
+  MessageSinkOp Text;     // slot 0: text without line end
+  MessageSinkOp Line;     // slot 1: text line
+  MessageSinkOp Warning;  // slot 2: "WARN!! " line
+  MessageSinkOp Error;    // slot 3: "ERROR: " line (also recorded in the JSON document)
+  MessageSinkOp Debug;    // slot 4: debug trace
+  MessageSinkOp Verbose;  // slot 5: verbose trace
+};
+
+extern MessageSinks* gPtrMessageSinks;
+
+int PrintText(const char* format, ...) VELMAR_PRINTF(1, 2);
+int PrintLine(const char* format, ...) VELMAR_PRINTF(1, 2);
+int PrintWarning(const char* format, ...) VELMAR_PRINTF(1, 2);
+int PrintError(const char* format, ...) VELMAR_PRINTF(1, 2);
+int PrintDebug(const char* format, ...) VELMAR_PRINTF(1, 2);
+int PrintVerbose(const char* format, ...) VELMAR_PRINTF(1, 2);
+
+// Text buffer record filled by LibText in append mode.
+struct LibTextBuffer {
+  uint32_t Fill;
+  uint16_t Capacity;
+  char* Storage;
+};
+
+// The library's loggers: the general one (used by all library code) and four module loggers.
+enum LibLoggerId : uint32_t {
+  LIB_LOGGER_GENERAL = 0,
+  LIB_LOGGER_HAL_EXPANDER,
+  LIB_LOGGER_HAL_SCSI,
+  LIB_LOGGER_HAL_CONTROLLER,
+  LIB_LOGGER_HAL_SWITCH,
+  LIB_LOGGER_COUNT
+};
+
+// Library logger operations on the general logger.
+void LibDebug(const char* format, ...) VELMAR_PRINTF(1, 2);
+void LibDebugContinue(const char* format, ...) VELMAR_PRINTF(1, 2);
+void LibVerbose(const char* format, ...) VELMAR_PRINTF(1, 2);
+// mode 1 prints to the console; any other mode appends to `buffer` within its capacity.
+void LibText(LibTextBuffer* buffer, uint32_t mode, const char* format, ...) VELMAR_PRINTF(3, 4);
+void LibFunctionEnter(const char* function);
+void LibFunctionExit(const char* function);
+void LibHexDump(const void* memory, size_t count, LibLoggerId logger = LIB_LOGGER_GENERAL);

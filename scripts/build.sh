@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# build.sh run|test|bench: configures and builds one configuration under build/<name>.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+kind=${1:-run}
+jobs=$(nproc)
+case "$kind" in
+  run)   cmake -S . -B build/run -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null ;;
+  test)  cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMAR_SANITIZE=ON -DVELMAR_TESTS=ON >/dev/null ;;
+  bench) cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMAR_BENCH=ON >/dev/null ;;
+  *) echo "usage: build.sh run|test|bench" >&2; exit 2 ;;
+esac
+cmake --build "build/$kind" -j "$jobs"

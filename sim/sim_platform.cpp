@@ -1,0 +1,3 @@
+#include "sim/sim_platform.h"
+
+void SimInstallPlatform() {}

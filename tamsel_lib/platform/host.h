@@ -1,0 +1,76 @@
+#pragma once
+// Host services: everything the program needs from the operating system that is not the adapter
+// (time, sleeping, folders, console input, child processes, ending the process). The program
+// reaches these only through Host(), so tests and the simulated host can replace them.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct HostLocalTime {
+  int Year = 0;         // e.g. 2026
+  int Month = 0;        // 1..12
+  int Day = 0;          // 1..31
+  int Hour = 0;         // 0..23
+  int Minute = 0;
+  int Second = 0;
+  int Millisecond = 0;
+  int WeekDay = 0;      // 0 = Sunday
+  int32_t UtcOffsetMinutes = 0;  // local time minus UTC
+  int64_t EpochSeconds = 0;      // the same instant as seconds since 1970-01-01 UTC
+};
+
+struct HostOsVersion {
+  uint32_t Major = 0;
+  uint32_t Minor = 0;
+  uint32_t Build = 0;
+  bool Server = false;
+};
+
+enum class HostReadResult { Line, EndOfInput, Error };
+
+struct HostChildResult {
+  bool Started = false;
+  bool TimedOut = false;  // the child was killed after the time-out
+  int ExitCode = -1;
+};
+
+class HostServices {
+ public:
+  virtual ~HostServices() = default;
+
+  // Time.
+  virtual uint64_t TickMs() = 0;              // monotonic milliseconds
+  virtual void SleepMs(uint32_t ms) = 0;
+  virtual HostLocalTime LocalTime() = 0;
+  virtual HostOsVersion OsVersion() = 0;
+
+  // Folders and environment.
+  virtual std::string CurrentDirectory() = 0;
+  virtual std::string ExecutablePath() = 0;
+  virtual std::string TempDirectory() = 0;
+  virtual bool GetEnvironment(const char* name, std::string& value) = 0;
+  virtual bool CreateDirectories(const std::string& path) = 0;
+
+  // Console input: one line without its line end. At most maxChars characters are kept; when
+  // the line was longer the rest is drained and `truncated` is set.
+  virtual HostReadResult ReadConsoleLine(std::string& line, size_t maxChars, bool& truncated) = 0;
+
+  // Runs a program (argv[0] is its path, no shell) with standard output and error written to
+  // outputFile (empty: inherited), waits at most timeoutMs and kills it after that.
+  virtual HostChildResult RunChild(const std::vector<std::string>& argv, const std::string& outputFile,
+                                   uint32_t timeoutMs) = 0;
+
+  // Ends the process with the given status (after flushing and the registered exit handlers).
+  [[noreturn]] virtual void ExitProcess(uint32_t status) = 0;
+};
+
+// The process-wide host. By default the Linux host; SetHost replaces it (nullptr restores).
+HostServices& Host();
+void SetHost(HostServices* host);
+
+// The Linux implementation, for wrappers that change only some services.
+HostServices& LinuxHost();
+
+// The 8-bit process exit status for a 32-bit program status: the low byte, or 255 when the low
+// byte is 0 but the status is not, so no failure ever exits 0.
+int HostExitByte(uint32_t status);

@@ -1,0 +1,177 @@
+#include "tamsel_lib/platform/host.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+namespace {
+
+class LinuxHostServices final : public HostServices {
+ public:
+  uint64_t TickMs() override {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u;
+  }
+
+  void SleepMs(uint32_t ms) override {
+    timespec ts{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
+    while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+    }
+  }
+
+  HostLocalTime LocalTime() override {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    tm t{};
+    localtime_r(&ts.tv_sec, &t);
+    HostLocalTime r;
+    r.Year = t.tm_year + 1900;
+    r.Month = t.tm_mon + 1;
+    r.Day = t.tm_mday;
+    r.Hour = t.tm_hour;
+    r.Minute = t.tm_min;
+    r.Second = t.tm_sec;
+    r.Millisecond = static_cast<int>(ts.tv_nsec / 1000000L);
+    r.WeekDay = t.tm_wday;
+    r.UtcOffsetMinutes = static_cast<int32_t>(t.tm_gmtoff / 60);
+    r.EpochSeconds = ts.tv_sec;
+    return r;
+  }
+
+  HostOsVersion OsVersion() override {
+    // The program reports the Windows release it was built for; on this host a fixed server record.
+    HostOsVersion v;
+    v.Major = 10;
+    v.Minor = 0;
+    v.Build = 20348;
+    v.Server = true;
+    return v;
+  }
+
+  std::string CurrentDirectory() override {
+    std::error_code ec;
+    auto p = std::filesystem::current_path(ec);
+    return ec ? std::string(".") : p.string();
+  }
+
+  std::string ExecutablePath() override {
+    char buf[4096];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return std::string();
+    return std::string(buf, static_cast<size_t>(n));
+  }
+
+  std::string TempDirectory() override { return "/tmp"; }
+
+  bool GetEnvironment(const char* name, std::string& value) override {
+    const char* v = std::getenv(name);
+    if (!v) return false;
+    value = v;
+    return true;
+  }
+
+  bool CreateDirectories(const std::string& path) override {
+    std::error_code ec;
+    std::filesystem::create_directories(path, ec);
+    return std::filesystem::is_directory(path, ec);
+  }
+
+  HostReadResult ReadConsoleLine(std::string& line, size_t maxChars, bool& truncated) override {
+    line.clear();
+    truncated = false;
+    for (;;) {
+      int c = std::fgetc(stdin);
+      if (c == EOF) {
+        if (std::ferror(stdin)) {
+          std::clearerr(stdin);
+          return HostReadResult::Error;
+        }
+        return (line.empty() && !truncated) ? HostReadResult::EndOfInput : HostReadResult::Line;
+      }
+      if (c == '\n') break;
+      if (line.size() < maxChars)
+        line.push_back(static_cast<char>(c));
+      else
+        truncated = true;
+    }
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return HostReadResult::Line;
+  }
+
+  HostChildResult RunChild(const std::vector<std::string>& argv, const std::string& outputFile,
+                           uint32_t timeoutMs) override {
+    HostChildResult r;
+    if (argv.empty()) return r;
+    int outFd = -1;
+    if (!outputFile.empty()) {
+      outFd = open(outputFile.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+      if (outFd < 0) return r;
+    }
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    std::fflush(nullptr);
+    pid_t pid = fork();
+    if (pid < 0) {
+      if (outFd >= 0) close(outFd);
+      return r;
+    }
+    if (pid == 0) {
+      if (outFd >= 0) {
+        dup2(outFd, STDOUT_FILENO);
+        dup2(outFd, STDERR_FILENO);
+      }
+      execv(args[0], args.data());
+      _exit(127);
+    }
+    if (outFd >= 0) close(outFd);
+    r.Started = true;
+    uint64_t start = TickMs();
+    for (;;) {
+      int st = 0;
+      pid_t w = waitpid(pid, &st, WNOHANG);
+      if (w == pid) {
+        r.ExitCode = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+        return r;
+      }
+      if (w < 0 && errno != EINTR) return r;
+      if (TickMs() - start >= timeoutMs) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &st, 0);
+        r.TimedOut = true;
+        return r;
+      }
+      SleepMs(5);
+    }
+  }
+
+  [[noreturn]] void ExitProcess(uint32_t status) override {
+    std::fflush(nullptr);
+    std::exit(HostExitByte(status));
+  }
+};
+
+LinuxHostServices gLinuxHost;
+HostServices* gHost = nullptr;
+
+}  // namespace
+
+HostServices& LinuxHost() { return gLinuxHost; }
+HostServices& Host() { return gHost ? *gHost : gLinuxHost; }
+void SetHost(HostServices* host) { gHost = host; }
+
+int HostExitByte(uint32_t status) {
+  if (status == 0) return 0;
+  uint32_t low = status & 0xFFu;
+  return low ? static_cast<int>(low) : 255;
+}
