@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-constexpr uint16_t TAMSEL_KRVN_VENDOR_ID = 0x1D9C;
+constexpr uint16_t TAMSEL_KRVN_VENDOR_ID = 0xE7C1;
 
 // Board family codes (also the device type number of update and option rules).
 constexpr uint32_t NIC_FAMILY_CODE_CALDER_PLUS = 4;

@@ -8,6 +8,7 @@
 
 #include "tamsel_lib/hal/nic/nic_device_tables.h"
 #include "tamsel_lib/hal/nic/nic_discovery_rules.h"
+#include "sim/sim_ids.h"
 
 TEST(DiscoveryInstanceId, ReadsFixedPositionsCaseInsensitively) {
   NicPciIdentity id{};
@@ -22,9 +23,9 @@ TEST(DiscoveryInstanceId, ReadsFixedPositionsCaseInsensitively) {
 TEST(DiscoveryInstanceId, ShortOrOddTextsNeverReadPastTheEnd) {
   NicPciIdentity id{};
   // Cut inside the device id: the missing digits count as 0, nothing beyond is read.
-  ASSERT_TRUE(nicParseInstanceId("PCI\\VEN_1D9C&DEV_28", &id));
-  EXPECT_EQ(id.VendorId, 0x1D9C);
-  EXPECT_EQ(id.DeviceId, 0x2800);
+  ASSERT_TRUE(nicParseInstanceId("PCI\\VEN_E7C1&DEV_5A", &id));
+  EXPECT_EQ(id.VendorId, 0xE7C1);
+  EXPECT_EQ(id.DeviceId, 0x5A00);
   EXPECT_EQ(id.SubsystemId, 0);
   EXPECT_EQ(id.RevisionId, 0);
   // Non-hex characters count as 0.
@@ -148,10 +149,22 @@ TEST(DiscoveryTables, ConsistentRows) {
 }
 
 TEST(DiscoveryTables, BoardLookupPrefersTheExactSubsystemRow) {
-  NicBoardInfo generic = nicLookupBoard(0x2810, 0x0001);
-  NicBoardInfo exact = nicLookupBoard(0x2810, 0x8101);
+  NicBoardInfo generic = nicLookupBoard(0x5A08, 0x0810);
+  NicBoardInfo exact = nicLookupBoard(0x5A08, 0x0811);
   EXPECT_STREQ(generic.FamilyName, "ARDEN");
   EXPECT_STREQ(exact.FamilyName, "ARDEN");
   EXPECT_STRNE(generic.ModelName, exact.ModelName);
   EXPECT_STREQ(nicLookupBoard(0x1234, 0).FamilyName, "KRVN NIC");
+}
+
+// The simulated boards must be recognised as the boards they are.
+TEST(DiscoveryTables, MirrorTheSimulatedBoards) {
+  EXPECT_EQ(TAMSEL_KRVN_VENDOR_ID, sim::MAKER_NIC_VENDOR_ID);
+  for (const auto& b : sim::SIM_BOARDS) {
+    EXPECT_TRUE(nicIsSupportedDeviceId(b.DeviceId)) << std::hex << b.DeviceId;
+    EXPECT_EQ(nicChipGeneration(b.DeviceId), b.Generation) << std::hex << b.DeviceId;
+    NicBoardInfo info = nicLookupBoard(b.DeviceId, b.SubsystemId);
+    EXPECT_EQ(info.FamilyCode, b.FamilyCode) << std::hex << b.DeviceId;
+    EXPECT_STREQ(info.ModelName, b.Model);
+  }
 }
