@@ -68,7 +68,7 @@ void zclLogStartup(const char* programName, const char* configPath = LOG_CONFIG_
 
 // The folder of the default log (created when missing; the current folder when it cannot be).
 void zclLogSetDefaultFolder(const char* folder);  // replaces LOG_DEFAULT_FOLDER (tests, sim host)
-std::string zclLogDefaultPath(const char* programName);
+std::string zclLogDefaultPath(const char* programName);  // null: the name given at start-up
 
 // Logging options: fileName is the word after --verbose/--log/--debug ("NULL" in any case:
 // console), the flags are those given so far. Returns 0 or ZCL_STATUS_INVALID_SYNTAX.

@@ -1,41 +1,166 @@
-// Minimal default sinks and silent library loggers; the logging set-up replaces slots.
+// Message sinks: the Print* operations fetch the current slot of gPtrMessageSinks at each call;
+// the logging set-up installs the default or the file table and points the debug and verbose
+// slots at the console or the log.
 #include "output/messages.h"
 
 #include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "output/json_document.h"
+#include "output/log.h"
+#include "output/sinks.h"
 
 namespace {
 
-int ConsoleText(const char* format, va_list args) { return std::vprintf(format, args); }
-int ConsoleLine(const char* format, va_list args) {
-  int n = std::vprintf(format, args);
-  std::fputc('\n', stdout);
+constexpr size_t kTextMax = 2048;  // formatted text is cut at 2047 characters
+constexpr size_t kPrefixMax = 64;  // trace prefix written to the log
+
+int Format(char (&text)[kTextMax], const char* format, va_list args) {
+  int n = std::vsnprintf(text, sizeof text, format ? format : "", args);
+  if (n < 0) {
+    text[0] = '\0';
+    return 0;
+  }
+  return static_cast<int>(std::strlen(text));
+}
+
+void Console(const char* text) { std::fputs(text, stdout); }
+void Log(const char* text) { zclLogAppend(text, std::strlen(text)); }
+
+// ---- default table ----
+int DefaultText(const char* format, va_list args) {
+  char text[kTextMax];
+  int n = Format(text, format, args);
+  if (!gJsonEnabled) Console(text);
+  return n;
+}
+int DefaultLine(const char* format, va_list args) {
+  char text[kTextMax];
+  int n = Format(text, format, args);
+  if (!gJsonEnabled) {
+    Console(text);
+    Console("\n");
+  }
   return n + 1;
 }
-int ConsoleWarning(const char* format, va_list args) {
-  std::fputs("WARN!! ", stdout);
-  return ConsoleLine(format, args);
+int DefaultWarning(const char* format, va_list args) {
+  char text[kTextMax];
+  int n = Format(text, format, args);
+  Console("WARN!! ");
+  Console(text);
+  Console("\n");
+  return n;
 }
-int ConsoleError(const char* format, va_list args) {
-  std::fputs("ERROR: ", stdout);
-  return ConsoleLine(format, args);
+int DefaultError(const char* format, va_list args) {
+  char text[kTextMax];
+  int n = Format(text, format, args);
+  Console("ERROR: ");
+  Console(text);
+  Console("\n");
+  if (gJsonEnabled) {
+    char entry[2056];
+    std::snprintf(entry, sizeof entry, "Error: %s", text);
+    zclJsonAddLog(entry);
+  }
+  return n;
 }
 int Silent(const char*, va_list) { return 0; }
 
-MessageSinks gDefaultSinks = {ConsoleText, ConsoleLine, ConsoleWarning, ConsoleError, Silent, Silent};
+// ---- file table ----
+int FileText(const char* format, va_list args) {
+  char text[kTextMax];
+  int n = Format(text, format, args);
+  Log(text);
+  if (!gJsonEnabled) Console(text);
+  return n;
+}
+int FileLine(const char* format, va_list args) {
+  char text[kTextMax];
+  int n = Format(text, format, args);
+  Log(text);
+  Log("\n");
+  if (!gJsonEnabled) {
+    Console(text);
+    Console("\n");
+  }
+  return n + 1;
+}
+int FilePrefixed(const char* prefix, const char* format, va_list args) {
+  char text[kTextMax];
+  int n = Format(text, format, args);
+  Log(prefix);
+  Log(text);
+  Log("\n");
+  Console(prefix);
+  Console(text);
+  Console("\n");
+  return n;
+}
+int FileWarning(const char* format, va_list args) { return FilePrefixed("WARN!! ", format, args); }
+int FileError(const char* format, va_list args) { return FilePrefixed("ERROR: ", format, args); }
+
+int LogTrace(const char* tag, const char* format, va_list args) {
+  char text[kTextMax];
+  int n = Format(text, format, args);
+  char prefix[kPrefixMax + 1];
+  std::snprintf(prefix, sizeof prefix, "%s[%s] ", tag, zclFrontEndTimeText().c_str());
+  Log(prefix);
+  Log(text);
+  Log("\n");
+  return n;
+}
+int LogDebug(const char* format, va_list args) { return LogTrace("[CLI-DEBUG  ]: ", format, args); }
+int LogVerbose(const char* format, va_list args) { return LogTrace("[CLI-VERBOSE]: ", format, args); }
+
+int ConsoleTrace(const char* tag, const char* format, va_list args) {
+  char text[kTextMax];
+  int n = Format(text, format, args);
+  Console(tag);
+  Console(text);
+  Console("\n");
+  return n;
+}
+int ConsoleDebug(const char* format, va_list args) { return ConsoleTrace("[CLI-DEBUG  ]: ", format, args); }
+int ConsoleVerbose(const char* format, va_list args) { return ConsoleTrace("[CLI-VERBOSE]: ", format, args); }
+
+const MessageSinks kDefaultSinks = {DefaultText, DefaultLine, DefaultWarning, DefaultError, Silent, Silent};
+const MessageSinks kFileSinks = {FileText, FileLine, FileWarning, FileError, Silent, Silent};
+
+MessageSinks gActiveSinks = kDefaultSinks;
 
 int Forward(MessageSinkOp op, const char* format, va_list args) { return op ? op(format, args) : 0; }
 
 }  // namespace
 
-MessageSinks* gPtrMessageSinks = &gDefaultSinks;
+MessageSinks* gPtrMessageSinks = &gActiveSinks;
 
-#define VELMAR_SINK(name, slot)                                   \
-  int name(const char* format, ...) {                             \
-    va_list args;                                                 \
-    va_start(args, format);                                       \
-    int n = Forward(gPtrMessageSinks->slot, format, args);        \
-    va_end(args);                                                 \
-    return n;                                                     \
+void zclSinksInstallDefault() {
+  gActiveSinks = kDefaultSinks;
+  gPtrMessageSinks = &gActiveSinks;
+}
+
+void zclSinksInstallFile() {
+  gActiveSinks = kFileSinks;
+  gPtrMessageSinks = &gActiveSinks;
+}
+
+void zclSinksSetDebug(TraceTarget target) {
+  gActiveSinks.Debug = target == TraceTarget::Log ? LogDebug : target == TraceTarget::Console ? ConsoleDebug : Silent;
+}
+
+void zclSinksSetVerbose(TraceTarget target) {
+  gActiveSinks.Verbose =
+      target == TraceTarget::Log ? LogVerbose : target == TraceTarget::Console ? ConsoleVerbose : Silent;
+}
+
+#define VELMAR_SINK(name, slot)                            \
+  int name(const char* format, ...) {                      \
+    va_list args;                                          \
+    va_start(args, format);                                \
+    int n = Forward(gPtrMessageSinks->slot, format, args); \
+    va_end(args);                                          \
+    return n;                                              \
   }
 VELMAR_SINK(PrintText, Text)
 VELMAR_SINK(PrintLine, Line)
@@ -44,11 +169,3 @@ VELMAR_SINK(PrintError, Error)
 VELMAR_SINK(PrintDebug, Debug)
 VELMAR_SINK(PrintVerbose, Verbose)
 #undef VELMAR_SINK
-
-void LibDebug(const char*, ...) {}
-void LibDebugContinue(const char*, ...) {}
-void LibVerbose(const char*, ...) {}
-void LibText(LibTextBuffer*, uint32_t, const char*, ...) {}
-void LibFunctionEnter(const char*) {}
-void LibFunctionExit(const char*) {}
-void LibHexDump(const void*, size_t, LibLoggerId) {}

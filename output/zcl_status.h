@@ -28,3 +28,6 @@ constexpr uint32_t ZCL_STATUS_OPTION_SYNTAX = 0x0C00FFFE;         // duplicate o
 // Command statuses recorded in gLastCommandStatus (never an exit code by themselves).
 constexpr uint32_t ZCL_COMMAND_STATUS_SYNTAX_ERROR = 0x02020003;
 constexpr uint32_t ZCL_COMMAND_STATUS_UNKNOWN_COMMAND = 0x02030004;
+
+// A command row whose handler is not part of this build.
+constexpr uint32_t ZCL_STATUS_NOT_AVAILABLE = 0x0C00FFF0;

@@ -1,0 +1,343 @@
+// The device library's loggers: five instances of a seven-slot table, the writer that receives
+// their finished lines, the hex dump and the read-back of the debug log for snap dumps.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+#include "output/log.h"
+
+namespace {
+
+constexpr size_t kMessageMax = 2048;  // formatted message cut at 2047 characters
+constexpr size_t kConsoleTextMax = 4096;
+constexpr uint32_t kIndentMax = 33;
+
+// Read-back statuses (the library's own codes for these failures).
+constexpr uint32_t kReadBackFailed = 1;
+constexpr uint32_t kReadBackFileOpenFailed = 0x19;
+constexpr uint32_t kReadBackNoMemory = 0x0B003001;
+constexpr uint32_t kReadBackNothingRead = 0x0B003004;
+
+void NoLine(LIB_LOGGER*, const char*, va_list) {}
+void NoFunction(LIB_LOGGER*, const char*) {}
+void NoHexDump(LIB_LOGGER*, const void*, size_t) {}
+void TextOp(LibTextBuffer* buffer, uint32_t mode, const char* format, va_list args);
+
+// Constant-initialised so library code running during static start-up finds inactive slots.
+constexpr LIB_LOGGER kInactive = {NoLine, NoLine, NoLine, TextOp, NoFunction, NoFunction, NoHexDump, 0};
+LIB_LOGGER gLoggers[LIB_LOGGER_COUNT] = {kInactive, kInactive, kInactive, kInactive, kInactive};
+uint32_t gDepth = 0;
+LibWriterOp gWriter = nullptr;
+
+void WriteLine(const std::string& line) {
+  if (gWriter) {
+    gWriter(line.data(), line.size());
+  } else {
+    std::fwrite(line.data(), 1, line.size(), stdout);
+  }
+}
+
+void EmitLine(const char* prefix, bool lineEnd, const char* format, va_list args) {
+  char message[kMessageMax];
+  if (std::vsnprintf(message, sizeof message, format ? format : "", args) < 0) message[0] = '\0';
+  uint32_t indent = gDepth * 2 > kIndentMax ? kIndentMax : gDepth * 2;
+  std::string line(indent, ' ');
+  line += prefix;
+  line += "[";
+  line += zclLibTimeText();
+  line += "] ";
+  line += message;
+  if (lineEnd) line += "\n";
+  WriteLine(line);
+}
+
+void Emit(const char* prefix, bool lineEnd, const char* format, ...) VELMAR_PRINTF(3, 4);
+void Emit(const char* prefix, bool lineEnd, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  EmitLine(prefix, lineEnd, format, args);
+  va_end(args);
+}
+
+void DebugLine(LIB_LOGGER*, const char* format, va_list args) { EmitLine("[LIB-DEBUG  ]: ", true, format, args); }
+void DebugContinueLine(LIB_LOGGER*, const char* format, va_list args) { EmitLine(" ", false, format, args); }
+void VerboseLine(LIB_LOGGER*, const char* format, va_list args) { EmitLine("[LIB-VERBOSE]: ", true, format, args); }
+
+void EnterFunction(LIB_LOGGER*, const char* function) {
+  Emit("[LIB-FENTER ]: ", true, "%s", function ? function : "");
+  ++gDepth;
+}
+void ExitFunction(LIB_LOGGER*, const char* function) {
+  if (gDepth > 0) --gDepth;
+  Emit("[LIB-FEXIT  ]: ", true, "%s", function ? function : "");
+}
+
+void TextOp(LibTextBuffer* buffer, uint32_t mode, const char* format, va_list args) {
+  char text[kConsoleTextMax];
+  if (std::vsnprintf(text, sizeof text, format ? format : "", args) < 0) text[0] = '\0';
+  if (mode == 1) {
+    std::fputs(text, stdout);
+    return;
+  }
+  if (!buffer || !buffer->Storage || buffer->Capacity == 0 || buffer->Fill >= buffer->Capacity) return;
+  // Keep the stored text terminated: at most Capacity - 1 characters in all.
+  size_t room = buffer->Capacity - buffer->Fill - 1;
+  size_t length = std::strlen(text);
+  size_t copy = length < room ? length : room;
+  std::memcpy(buffer->Storage + buffer->Fill, text, copy);
+  buffer->Fill += static_cast<uint32_t>(copy);
+  buffer->Storage[buffer->Fill] = '\0';
+}
+
+void CallVerbose(LIB_LOGGER* logger, const char* format, ...) VELMAR_PRINTF(2, 3);
+void CallVerbose(LIB_LOGGER* logger, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  logger->Verbose(logger, format, args);
+  va_end(args);
+}
+
+// Every dump line goes through the logger's verbose slot with "%s".
+void VerboseText(LIB_LOGGER* logger, const char* text) { CallVerbose(logger, "%s", text); }
+
+void HexDumpOp(LIB_LOGGER* logger, const void* memory, size_t count) {
+  char line[256];
+  if (!memory || count == 0) {
+    std::snprintf(line, sizeof line, "Invalid memory for dump. PtrBuffer=%x, SizeInBytes=%x",
+                  static_cast<unsigned>(reinterpret_cast<uintptr_t>(memory)), static_cast<unsigned>(count));
+    VerboseText(logger, line);
+    return;
+  }
+  const uint8_t* bytes = static_cast<const uint8_t*>(memory);
+  if (count % 4 == 0) {
+    std::snprintf(line, sizeof line, "%-8s  %-8s %-8s %-8s %-8s", " ", "0 ", "4 ", "8 ", "C ");
+    VerboseText(logger, line);
+    for (size_t offset = 0; offset < count; offset += 16) {
+      std::string text;
+      std::snprintf(line, sizeof line, "%08x: ", static_cast<unsigned>(offset));
+      text += line;
+      for (size_t w = 0; w < 4; ++w) {
+        size_t at = offset + w * 4;
+        if (at + 4 <= count) {
+          uint32_t word = static_cast<uint32_t>(bytes[at]) | static_cast<uint32_t>(bytes[at + 1]) << 8 |
+                          static_cast<uint32_t>(bytes[at + 2]) << 16 | static_cast<uint32_t>(bytes[at + 3]) << 24;
+          std::snprintf(line, sizeof line, "%08x ", word);
+        } else {
+          std::snprintf(line, sizeof line, "%8s ", " ");
+        }
+        text += line;
+      }
+      text += "  ";
+      size_t end = offset + 16 < count ? offset + 16 : count;
+      for (size_t k = offset; k < end; ++k) {
+        if (k > offset && (k - offset) % 4 == 0) text += ' ';
+        text += (bytes[k] >= 0x20 && bytes[k] <= 0x7E) ? static_cast<char>(bytes[k]) : '.';
+      }
+      VerboseText(logger, text.c_str());
+    }
+    return;
+  }
+  std::snprintf(line, sizeof line, "%-8s  %-2s %-2s %-2s %-2s %-2s %-2s %-2s %-2s", " ", "0 ", "1 ", "2 ", "3 ", "4 ",
+                "5 ", "6 ", "7 ");
+  VerboseText(logger, line);
+  for (size_t offset = 0; offset < count; offset += 8) {
+    std::string text;
+    std::snprintf(line, sizeof line, "%08x ", static_cast<unsigned>(offset));
+    text += line;
+    size_t end = offset + 8 < count ? offset + 8 : count;
+    for (size_t k = offset; k < end; ++k) {
+      std::snprintf(line, sizeof line, "%02x ", bytes[k]);
+      text += line;
+    }
+    VerboseText(logger, text.c_str());
+  }
+}
+
+void Deactivate(LIB_LOGGER* logger) { *logger = kInactive; }
+
+void Activate(LIB_LOGGER* logger, uint32_t level) {
+  Deactivate(logger);
+  logger->Level = level;
+  if (level & LOG_LEVEL_DEBUG) logger->Debug = DebugLine;
+  if (level & (LOG_LEVEL_DEBUG | LOG_LEVEL_FUNCTION)) logger->DebugContinue = DebugContinueLine;
+  if (level & LOG_LEVEL_VERBOSE) {
+    logger->Verbose = VerboseLine;
+    logger->HexDump = HexDumpOp;
+  }
+  if (level & LOG_LEVEL_FUNCTION) {
+    logger->FunctionEnter = EnterFunction;
+    logger->FunctionExit = ExitFunction;
+  }
+}
+
+LIB_LOGGER* Logger(LibLoggerId id) { return &gLoggers[id < LIB_LOGGER_COUNT ? id : LIB_LOGGER_GENERAL]; }
+
+// DEBUG_LOG_OVERWRITE=0 deletes the file named by the DEBUG_LOG_FILE line before it.
+void ApplyOverwrite(const std::vector<INI_ENTRY>& entries) {
+  std::string file;
+  bool fileSet = false;
+  for (const INI_ENTRY& e : entries) {
+    if (e.Key == "DEBUG_LOG_FILE") {
+      file = e.Value;
+      fileSet = true;
+    } else if (e.Key == "DEBUG_LOG_OVERWRITE" && zclIniNumber(e.Value) == 0 && fileSet) {
+      if (file.empty() || strcasecmp(file.c_str(), "NULL") == 0 || strcasecmp(file.c_str(), "NONE") == 0) continue;
+      std::string path = file == "DEFAULT" ? zclLogDefaultPath(nullptr) : file;
+      if (zclLogIsActive() && zclLogPath() == path) {
+        // Our own open log: start it afresh instead of writing on into a deleted file.
+        zclLogFlush();
+        std::remove(path.c_str());
+        zclLogOpen(path.c_str());
+      } else {
+        std::remove(path.c_str());
+      }
+    }
+  }
+}
+
+bool ReadAll(FILE* f, char** buffer, size_t* length, uint32_t* status) {
+  if (std::fseek(f, 0, SEEK_END) != 0) {
+    *status = kReadBackFailed;
+    return false;
+  }
+  long size = std::ftell(f);
+  if (size < 0 || std::fseek(f, 0, SEEK_SET) != 0) {
+    *status = kReadBackFailed;
+    return false;
+  }
+  char* data = static_cast<char*>(std::malloc(static_cast<size_t>(size) + 1));
+  if (!data) {
+    *status = kReadBackNoMemory;
+    return false;
+  }
+  size_t n = std::fread(data, 1, static_cast<size_t>(size), f);
+  if (n == 0) {
+    std::free(data);
+    *status = kReadBackNothingRead;
+    return false;
+  }
+  data[n] = '\0';
+  *buffer = data;
+  *length = n;
+  return true;
+}
+
+}  // namespace
+
+LIB_LOGGER* LibGetLogger(LibLoggerId id) { return Logger(id); }
+
+void LibRegisterWriter(LibWriterOp writer) { gWriter = writer; }
+
+void LibLoggersReset() {
+  for (LIB_LOGGER& l : gLoggers) Deactivate(&l);
+  gDepth = 0;
+}
+
+void LibLoggersInitialize(const char* configPath) {
+  LibLoggersReset();
+  std::vector<INI_ENTRY> entries;
+  zclIniReadFile(configPath, entries);
+  if (entries.empty()) return;
+  ApplyOverwrite(entries);
+  LOG_CONFIG config;
+  zclLogConfigFromEntries(entries, &config);
+  const uint32_t own[LIB_LOGGER_COUNT] = {config.LevelOthers, config.LevelHal[0], config.LevelHal[1],
+                                          config.LevelHal[2], config.LevelHal[3]};
+  for (uint32_t i = 0; i < LIB_LOGGER_COUNT; ++i) {
+    uint32_t level = config.LevelAll ? config.LevelAll : own[i];
+    if (level) Activate(&gLoggers[i], level);
+  }
+}
+
+#define VELMAR_LIB_LINE(name, slot)                           \
+  void name(const char* format, ...) {                        \
+    LIB_LOGGER* l = Logger(LIB_LOGGER_GENERAL);               \
+    va_list args;                                             \
+    va_start(args, format);                                   \
+    l->slot(l, format, args);                                 \
+    va_end(args);                                             \
+  }
+VELMAR_LIB_LINE(LibDebug, Debug)
+VELMAR_LIB_LINE(LibDebugContinue, DebugContinue)
+VELMAR_LIB_LINE(LibVerbose, Verbose)
+#undef VELMAR_LIB_LINE
+
+void LibLoggerDebug(LibLoggerId id, const char* format, ...) {
+  LIB_LOGGER* l = Logger(id);
+  va_list args;
+  va_start(args, format);
+  l->Debug(l, format, args);
+  va_end(args);
+}
+
+void LibLoggerVerbose(LibLoggerId id, const char* format, ...) {
+  LIB_LOGGER* l = Logger(id);
+  va_list args;
+  va_start(args, format);
+  l->Verbose(l, format, args);
+  va_end(args);
+}
+
+void LibText(LibTextBuffer* buffer, uint32_t mode, const char* format, ...) {
+  LIB_LOGGER* l = Logger(LIB_LOGGER_GENERAL);
+  va_list args;
+  va_start(args, format);
+  l->Text(buffer, mode, format, args);
+  va_end(args);
+}
+
+void LibFunctionEnter(const char* function) {
+  LIB_LOGGER* l = Logger(LIB_LOGGER_GENERAL);
+  l->FunctionEnter(l, function);
+}
+
+void LibFunctionExit(const char* function) {
+  LIB_LOGGER* l = Logger(LIB_LOGGER_GENERAL);
+  l->FunctionExit(l, function);
+}
+
+void LibHexDump(const void* memory, size_t count, LibLoggerId logger) {
+  LIB_LOGGER* l = Logger(logger);
+  l->HexDump(l, memory, count);
+}
+
+uint32_t LibReadDebugLog(char** buffer, size_t* length, const char* configPath) {
+  if (!buffer || !length) return kReadBackFailed;
+  *buffer = nullptr;
+  *length = 0;
+  // The newest traces may still sit in the log buffer: write them out before reading the file.
+  zclLogFlush();
+  FILE* ini = std::fopen(configPath ? configPath : LIB_CONFIG_FILE_NAME, "rb");
+  if (!ini) return kReadBackFileOpenFailed;
+  char* text = nullptr;
+  size_t textLength = 0;
+  uint32_t status = 0;
+  bool ok = ReadAll(ini, &text, &textLength, &status);
+  std::fclose(ini);
+  if (!ok) return status;
+  std::string content(text, textLength);
+  std::free(text);
+
+  static const char kKey[] = "DEBUG_LOG_FILE=";
+  FILE* log = nullptr;
+  size_t pos = content.find(kKey);
+  while (pos != std::string::npos) {
+    size_t start = pos + sizeof kKey - 1;
+    size_t end = content.find_first_of("=\n\f\r", start);
+    if (end == std::string::npos) end = content.size();
+    std::string path = content.substr(start, end - start);
+    if (path.empty()) return kReadBackFailed;
+    log = std::fopen(path.c_str(), "rb");
+    if (log) break;
+    size_t lineEnd = content.find_first_of("\n\f\r", start);
+    if (lineEnd == std::string::npos) break;
+    pos = content.find(kKey, lineEnd);
+  }
+  if (!log) return kReadBackFileOpenFailed;
+  ok = ReadAll(log, buffer, length, &status);
+  std::fclose(log);
+  return ok ? 0 : status;
+}
+
+void LibFreeDebugLog(char* buffer) { std::free(buffer); }
