@@ -6,10 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-// Health states of a device.
-constexpr uint32_t TAMSEL_HEALTH_NOT_OPERATIONAL = 0x0B008001;
-constexpr uint32_t TAMSEL_HEALTH_HEALTHY = 0x0B008002;
-constexpr uint32_t TAMSEL_HEALTH_DEGRADED = 0x0B008003;
+#include "tamsel_lib/hal/nic/tamsel_status.h"  // health states
 
 // Firmware status register value of running firmware.
 constexpr uint32_t NIC_FW_STATUS_RUNNING = 0x8000;

@@ -1,0 +1,245 @@
+// Per-request driver methods: the older driver interface serves each firmware request through a
+// method of its own, with the request fields as named inputs and the answer as named outputs.
+// One table row per request type says where each input comes from and where each output goes;
+// the generic code below walks it.
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "output/messages.h"
+#include "tamsel_lib/hal/nic/qrix_channel.h"
+#include "tamsel_lib/hal/nic/tamsel_status.h"
+#include "tamsel_lib/platform/driver.h"
+#include "tamsel_lib/platform/platform.h"
+
+namespace {
+
+enum class InputFrom : uint8_t {
+  None = 0,
+  Request,      // little-endian field of the request message
+  DmaLength,    // length of the DMA buffer
+  DmaData,      // the DMA buffer itself (host-to-device data), as a byte array
+  RequestText,  // NUL-terminated text inside the request, as a byte array
+  Zero,         // constant 0
+};
+
+enum class OutputTo : uint8_t {
+  None = 0,
+  ResponseField,    // number written into the response at Offset/Width
+  DmaBuffer,        // byte array copied into the DMA buffer
+  ResponseMessage,  // byte array that is the whole response message
+};
+
+struct MethodInput {
+  const char* Name;
+  InputFrom From;
+  uint8_t Offset;
+  uint8_t Width;
+};
+
+struct MethodOutput {
+  const char* Name;
+  OutputTo To;
+  uint8_t Offset;
+  uint8_t Width;
+};
+
+struct PerRequestMethodRow {
+  uint16_t RequestType;
+  const char* ClassName;
+  const char* MethodName;  // nullptr: the class's properties are read instead
+  MethodInput Inputs[8];
+  MethodOutput Outputs[5];
+};
+
+constexpr const char* kFwCoredump = "KRVN_FwCoredump";
+
+constexpr PerRequestMethodRow kMethods[] = {
+    {QRIX_NVM_GET_DIR_ENTRIES, KRVN_NVRAM_ACCESS, "GetDirectoryEntries",
+     {{"length", InputFrom::DmaLength, 0, 0}},
+     {{"buffer", OutputTo::DmaBuffer, 0, 0}}},
+    {QRIX_NVM_GET_DIR_INFO, KRVN_NVRAM_ACCESS, "GetDirectoryInfo",
+     {},
+     {{"num_dir_entries", OutputTo::ResponseField, 8, 4}, {"dir_entry_length", OutputTo::ResponseField, 12, 4}}},
+    {QRIX_NVM_GET_VARIABLE, KRVN_NVRAM_ACCESS, "GetNvmOpt",
+     {{"length", InputFrom::Request, 24, 2},
+      {"option_num", InputFrom::Request, 26, 2},
+      {"dimensions", InputFrom::Request, 28, 2},
+      {"index_0", InputFrom::Request, 30, 2},
+      {"index_1", InputFrom::Request, 32, 2},
+      {"index_2", InputFrom::Request, 34, 2},
+      {"index_3", InputFrom::Request, 36, 2}},
+     {{"out_buff", OutputTo::DmaBuffer, 0, 0}}},
+    {QRIX_NVM_SET_VARIABLE, KRVN_NVRAM_ACCESS, "SetNvmOpt",
+     {{"length", InputFrom::Request, 24, 2},
+      {"option_num", InputFrom::Request, 26, 2},
+      {"dimensions", InputFrom::Request, 28, 2},
+      {"index_0", InputFrom::Request, 30, 2},
+      {"index_1", InputFrom::Request, 32, 2},
+      {"index_2", InputFrom::Request, 34, 2},
+      {"index_3", InputFrom::Request, 36, 2},
+      {"in_buff", InputFrom::DmaData, 0, 0}},
+     {}},
+    {QRIX_NVM_WRITE, KRVN_NVRAM_ACCESS, "Create",
+     {{"dir_type", InputFrom::Request, 24, 2},
+      {"dir_ordinal", InputFrom::Request, 26, 2},
+      {"dir_ext", InputFrom::Request, 28, 2},
+      {"dir_attr", InputFrom::Request, 30, 2},
+      {"dir_item_length", InputFrom::Request, 40, 4}},
+     {}},
+    {QRIX_NVM_MODIFY, KRVN_NVRAM_ACCESS, "Modify",
+     {{"dir_index", InputFrom::Request, 24, 2},
+      {"offset", InputFrom::Request, 28, 4},
+      {"length", InputFrom::Request, 32, 4},
+      {"buffer", InputFrom::DmaData, 0, 0}},
+     {}},
+    {QRIX_NVM_READ, KRVN_NVRAM_ACCESS, "Read",
+     {{"dir_index", InputFrom::Request, 24, 2}, {"length", InputFrom::Request, 32, 4},
+      {"offset", InputFrom::Request, 28, 4}},
+     {{"buffer", OutputTo::DmaBuffer, 0, 0}}},
+    {QRIX_NVM_FLUSH, KRVN_NVRAM_ACCESS, "FlushNvm", {{"dummy", InputFrom::Zero, 0, 0}}, {}},
+    {QRIX_NVM_INSTALL_UPDATE, KRVN_NVRAM_ACCESS, "InstallUpdate",
+     {{"install_type", InputFrom::Request, 16, 4}},
+     {{"result", OutputTo::ResponseField, 16, 1},
+      {"problem_item", OutputTo::ResponseField, 17, 1},
+      {"reset_required", OutputTo::ResponseField, 18, 1},
+      {"installed_items_0", OutputTo::ResponseField, 8, 4},
+      {"installed_items_1", OutputTo::ResponseField, 12, 4}}},
+    {QRIX_FW_HEALTH_CHECK, KRVN_NVRAM_ACCESS, "GetFwHealthStatus",
+     {},
+     {{"FwHealthStatus", OutputTo::ResponseField, 8, 4}}},
+    {QRIX_DBG_COREDUMP_LIST, kFwCoredump, "CoredumpList",
+     {{"seq_num", InputFrom::Request, 28, 2}},
+     {{"flags", OutputTo::ResponseField, 8, 1},
+      {"total_segments", OutputTo::ResponseField, 10, 2},
+      {"length", OutputTo::ResponseField, 12, 2},
+      {"buffer", OutputTo::DmaBuffer, 0, 0}}},
+    {QRIX_DBG_COREDUMP_INITIATE, kFwCoredump, "CoredumpInitiate",
+     {{"segment_id", InputFrom::Request, 18, 2},
+      {"component_id", InputFrom::Request, 16, 2},
+      {"flags", InputFrom::Request, 24, 1}},
+     {}},
+    {QRIX_DBG_COREDUMP_RETRIEVE, kFwCoredump, "CoredumpRetrieve",
+     {{"segment_id", InputFrom::Request, 34, 2},
+      {"component_id", InputFrom::Request, 32, 2},
+      {"flags", InputFrom::Zero, 0, 0},
+      {"seq_num", InputFrom::Request, 48, 4}},
+     {{"flags", OutputTo::ResponseField, 8, 1},
+      {"length", OutputTo::ResponseField, 10, 2},
+      {"buffer", OutputTo::DmaBuffer, 0, 0}}},
+    {QRIX_VER_GET, kFwCoredump, "CoredumpVerGet", {}, {{"buffer", OutputTo::ResponseMessage, 0, 0}}},
+    {QRIX_PCIE_QSTATS, "KRVN_ExtendedStats", "QueryPcieStats",
+     {{"pcie_qstats_length", InputFrom::Request, 16, 2}},
+     {{"pcie_qstats_length", OutputTo::ResponseField, 8, 2}, {"buffer", OutputTo::DmaBuffer, 0, 0}}},
+    {QRIX_FUNC_QCFG, "KRVN_FuncInfo", "FuncQCfg", {}, {{"buffer", OutputTo::ResponseMessage, 0, 0}}},
+    {QRIX_REQ_FW_CLI, "KRVN_FwCli", "FwCli",
+     {{"command", InputFrom::RequestText, 32, 0}},
+     {{"buffer", OutputTo::DmaBuffer, 0, 0}}},
+    {QRIX_REQ_TEMPERATURE, "KRVN_DeviceTemperature", nullptr, {}, {{"raw_output", OutputTo::ResponseMessage, 0, 0}}},
+};
+
+const PerRequestMethodRow* FindMethod(uint32_t requestType) {
+  for (const auto& row : kMethods)
+    if (row.RequestType == requestType) return &row;
+  return nullptr;
+}
+
+std::vector<uint8_t> RequestText(ConstByteSpan request, size_t offset) {
+  if (offset >= request.size()) return {};
+  auto text = request.subspan(offset);
+  auto end = std::find(text.begin(), text.end(), uint8_t{0});
+  return std::vector<uint8_t>(text.begin(), end);
+}
+
+// The driver's last NVM error replaces the status of a failed method when it has one.
+uint32_t LastNvmError(DriverManagement& driver, const std::string& instance, uint32_t status) {
+  DriverValues out;
+  if (driver.InvokeMethod(instance, KRVN_NVRAM_ACCESS, "GetNvmLastError", {}, out) != 0) return status;
+  const DriverValue* code = FindDriverValue(out, "ErrorCode");
+  if (!code || code->IsArray || code->Number == 0) return status;
+  return static_cast<uint32_t>(code->Number);
+}
+
+}  // namespace
+
+uint32_t QrixPerRequestMethod(TamselDevice* PtrDevice, uint32_t requestType, const uint8_t* PtrRequest,
+                              uint32_t requestLength, uint8_t* PtrResponse, uint32_t responseLength,
+                              const DmaIndication* PtrDma) {
+  DriverManagement* driver = Platform().Driver;
+  if (!driver || !PtrDevice) return QRIX_PTVB_NOT_CONNECTED;
+  if (!PtrRequest || requestLength < QrixRequestHeader::SIZE) return QRIX_PTVB_BAD_REQUEST;
+  const PerRequestMethodRow* row = FindMethod(requestType);
+  if (!row) {
+    LibDebug("No driver method for QRIX type 0x%x", requestType);
+    return QRIX_PTVB_METHOD_MISSING;
+  }
+  const ConstByteSpan request(PtrRequest, requestLength);
+  const bool haveDma = PtrDma && PtrDma->DmaBuffer && PtrDma->DmaLength;
+
+  DriverValues in;
+  for (const MethodInput& input : row->Inputs) {
+    if (!input.Name) break;
+    uint64_t number = 0;
+    switch (input.From) {
+      case InputFrom::Request:
+        LeReadWidth(request, input.Offset, input.Width, number);  // a short request leaves 0
+        in.push_back(DriverNumber(input.Name, number));
+        break;
+      case InputFrom::DmaLength:
+        in.push_back(DriverNumber(input.Name, PtrDma ? PtrDma->DmaLength : 0));
+        break;
+      case InputFrom::DmaData:
+        in.push_back(DriverBytes(input.Name, haveDma ? std::vector<uint8_t>(PtrDma->DmaBuffer,
+                                                                            PtrDma->DmaBuffer + PtrDma->DmaLength)
+                                                     : std::vector<uint8_t>()));
+        break;
+      case InputFrom::RequestText:
+        in.push_back(DriverBytes(input.Name, RequestText(request, input.Offset)));
+        break;
+      case InputFrom::Zero:
+        in.push_back(DriverNumber(input.Name, 0));
+        break;
+      case InputFrom::None:
+        break;
+    }
+  }
+
+  const std::string& instance = PtrDevice->InterfaceName;
+  DriverValues out;
+  uint32_t rc = row->MethodName ? driver->InvokeMethod(instance, row->ClassName, row->MethodName, in, out)
+                                : driver->ReadProperties(instance, row->ClassName, out);
+  if (rc == DRIVER_METHOD_MISSING) return QRIX_PTVB_METHOD_MISSING;
+  if (rc != 0) {
+    LibDebug("Driver method %s of %s failed with status 0x%x", row->MethodName ? row->MethodName : "(properties)",
+             row->ClassName, rc);
+    return LastNvmError(*driver, instance, rc);
+  }
+
+  // A successful answer is presented as a firmware response: header first, then the outputs.
+  ByteSpan response = PtrResponse ? ByteSpan(PtrResponse, responseLength) : ByteSpan();
+  std::fill(response.begin(), response.end(), uint8_t{0});
+  LeWrite<uint16_t>(response, QrixResponseHeader::REQ_TYPE, static_cast<uint16_t>(requestType));
+  LeWrite<uint16_t>(response, QrixResponseHeader::SEQ_ID, LeGet16(request, QrixRequestHeader::SEQ_ID));
+  LeWrite<uint16_t>(response, QrixResponseHeader::RESP_LEN, static_cast<uint16_t>(std::min<uint32_t>(responseLength, 0xFFFF)));
+
+  for (const MethodOutput& output : row->Outputs) {
+    if (!output.Name) break;
+    const DriverValue* value = FindDriverValue(out, output.Name);
+    if (output.To == OutputTo::ResponseField) {
+      if (value && !value->IsArray) LeWriteWidth(response, output.Offset, output.Width, value->Number);
+      continue;
+    }
+    if (!value || !value->IsArray) return QRIX_PTVB_OUTPUT_UNREADABLE;
+    if (value->Bytes.empty()) return QRIX_PTVB_EMPTY_OUTPUT;
+    if (output.To == OutputTo::DmaBuffer) {
+      if (!haveDma || PtrDma->DmaDirection != QRIX_DMA_DEVICE_TO_HOST) continue;
+      if (value->Bytes.size() > PtrDma->DmaLength) return QRIX_PTVB_DMA_OUT_OF_RANGE;
+      std::memcpy(PtrDma->DmaBuffer, value->Bytes.data(), value->Bytes.size());
+    } else if (output.To == OutputTo::ResponseMessage) {
+      if (response.empty()) continue;
+      if (value->Bytes.size() > response.size()) return QRIX_PTVB_RESPONSE_OFFSET_HIGH;
+      std::memcpy(response.data(), value->Bytes.data(), value->Bytes.size());
+    }
+  }
+  return 0;
+}
