@@ -1,0 +1,90 @@
+#include "sim/firmware/fw_dispatch.h"
+
+#include "sim/sim_bytes.h"
+#include "sim/sim_host.h"
+
+namespace sim {
+
+uint16_t FwExchange::ReqType() const { return Get16(Request, 0); }
+
+bool FwExchange::DmaWrite(uint64_t address, std::span<const uint8_t> data) {
+  if (Dma)
+    for (auto& b : *Dma)
+      if (b.Address == address && b.Direction == 1) {
+        if (data.size() > b.Data.size()) break;
+        std::copy(data.begin(), data.end(), b.Data.begin());
+        return true;
+      }
+  Fail(FW_ERR_RESOURCE);
+  return false;
+}
+
+bool FwExchange::DmaRead(uint64_t address, size_t length, std::vector<uint8_t>& out) {
+  if (Dma)
+    for (auto& b : *Dma)
+      if (b.Address == address && b.Direction == 0) {
+        if (length > b.Data.size()) break;
+        out.assign(b.Data.begin(), b.Data.begin() + length);
+        return true;
+      }
+  Fail(FW_ERR_RESOURCE);
+  return false;
+}
+
+const FwRequestRow* FwFindRequest(uint16_t reqType) {
+  for (auto table : {FwCommonRequests(), FwNvmDirRequests(), FwNvmOptionRequests()})
+    for (const auto& row : table)
+      if (row.ReqType == reqType) return &row;
+  return nullptr;
+}
+
+void FwRun(FwExchange& ex) {
+  ex.Response.clear();
+  ex.ErrorCode = 0;
+  ex.CmdErr = 0;
+  ex.TransportFault = nullptr;
+  uint16_t type = ex.ReqType();
+  uint16_t seq = Get16(ex.Request, 4);
+
+  const SimFault* fault = ex.Host->CheckFault(*ex.Adapter, type, "");
+  if (fault && fault->Action == FaultAction::FirmwareError) {
+    ex.Fail(fault->ErrorCode, fault->CmdErr);
+    ex.Opaque0 = fault->Opaque0;
+    ex.Opaque1 = fault->Opaque1;
+  } else if (ex.Request.size() < FW_HEADER_SIZE) {
+    ex.Fail(FW_ERR_INVALID_PARAMS);
+  } else if (const FwRequestRow* row = FwFindRequest(type); !row) {
+    ex.Fail(FW_ERR_UNSUPPORTED);
+  } else if (ex.Request.size() < row->MinRequestLength) {
+    ex.Fail(FW_ERR_INVALID_PARAMS);
+  } else {
+    row->Handler(ex);
+  }
+
+  if (ex.ErrorCode != 0) {
+    ex.Response.assign(FW_HEADER_SIZE, 0);
+    Put32(ex.Response, 8, ex.Opaque0);
+    Put16(ex.Response, 12, ex.Opaque1);
+    Put8(ex.Response, 14, ex.CmdErr);
+  } else if (ex.Response.size() < FW_HEADER_SIZE) {
+    ex.Respond(FW_HEADER_SIZE);
+  }
+  if (ex.Response.size() > 0xFFFF) ex.Response.resize(0xFFFF);
+  Put16(ex.Response, 0, ex.ErrorCode);
+  Put16(ex.Response, 2, type);
+  Put16(ex.Response, 4, seq);
+  Put16(ex.Response, 6, ex.Response.size());
+  if (ex.Response.size() == FW_HEADER_SIZE) Put8(ex.Response, 15, 1);  // valid
+
+  if (fault && fault->Action == FaultAction::Opaque && ex.ErrorCode == 0) {
+    Put32(ex.Response, 8, fault->Opaque0);
+    Put16(ex.Response, 12, fault->Opaque1);
+  } else if (fault && fault->Action == FaultAction::ShortResponse) {
+    if (fault->Length < ex.Response.size()) ex.Response.resize(fault->Length);
+    Put16(ex.Response, 6, ex.Response.size());
+  } else if (fault && fault->Action != FaultAction::FirmwareError) {
+    ex.TransportFault = fault;
+  }
+}
+
+}  // namespace sim

@@ -1,0 +1,102 @@
+#pragma once
+// The simulated adapter firmware: one request message in, one response message out, with the
+// host's DMA buffers reachable by the addresses the driver placed in the request.
+//
+// Message layout (the firmware's own view; little-endian):
+//   request header   u16 req_type @0, u16 cmpl_ring @2, u16 seq_id @4, u16 target_id @6, u64 resp_addr @8
+//   response header  u16 error_code @0, u16 req_type @2, u16 seq_id @4, u16 resp_len @6
+//   failed response  (16 bytes) u32 opaque_0 @8, u16 opaque_1 @12, u8 cmd_err @14, u8 valid @15
+//
+// Requests are answered by rows of handler tables (request type, name, minimum request length,
+// handler); each file under sim/firmware/ contributes its table to FwTables().
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "sim/sim_faults.h"
+#include "sim/sim_state.h"
+
+namespace sim {
+
+class SimHost;
+
+// General error codes of the simulated firmware.
+inline constexpr uint16_t FW_ERR_FAIL = 0x0001;
+inline constexpr uint16_t FW_ERR_INVALID_PARAMS = 0x0002;
+inline constexpr uint16_t FW_ERR_NO_PERMISSION = 0x0003;   // needs administrative access
+inline constexpr uint16_t FW_ERR_RESOURCE = 0x0004;        // item, option or DMA buffer not usable
+inline constexpr uint16_t FW_ERR_UNSUPPORTED = 0xFFFF;     // request type not known
+
+// Request types this firmware answers.
+inline constexpr uint16_t QRIX_VER_GET = 0x0000;
+inline constexpr uint16_t QRIX_FUNC_QCAPS = 0x0015;
+inline constexpr uint16_t QRIX_FUNC_QCFG = 0x0016;
+inline constexpr uint16_t QRIX_PORT_PHY_QCFG = 0x0027;
+inline constexpr uint16_t QRIX_FW_HEALTH_CHECK = 0x00C2;
+inline constexpr uint16_t QRIX_NVM_FLUSH = 0xFFF0;
+inline constexpr uint16_t QRIX_NVM_GET_VARIABLE = 0xFFF1;
+inline constexpr uint16_t QRIX_NVM_SET_VARIABLE = 0xFFF2;
+inline constexpr uint16_t QRIX_NVM_GET_DEV_INFO = 0xFFF6;
+inline constexpr uint16_t QRIX_NVM_GET_DIR_ENTRIES = 0xFFFA;
+inline constexpr uint16_t QRIX_NVM_GET_DIR_INFO = 0xFFFB;
+inline constexpr uint16_t QRIX_NVM_RAW_DUMP = 0xFFFC;
+inline constexpr uint16_t QRIX_NVM_READ = 0xFFFD;
+
+inline constexpr size_t FW_HEADER_SIZE = 16;
+
+// One host data buffer of the exchange. Direction 0: host to device (firmware reads it),
+// 1: device to host (firmware writes it).
+struct FwDmaBuffer {
+  uint64_t Address = 0;
+  uint16_t Direction = 1;
+  std::vector<uint8_t> Data;
+};
+
+struct FwExchange {
+  SimHost* Host = nullptr;
+  SimAdapter* Adapter = nullptr;
+  size_t FunctionIndex = 0;
+  std::vector<uint8_t> Request;            // whole request message
+  std::vector<FwDmaBuffer>* Dma = nullptr;  // may be null: no DMA buffers
+  // Filled by the handler: Response is sized to the full response length (header included)
+  // and its fields from offset 8 written; or Fail() was called.
+  std::vector<uint8_t> Response;
+  uint16_t ErrorCode = 0;
+  uint8_t CmdErr = 0;
+  uint32_t Opaque0 = 0;
+  uint16_t Opaque1 = 0;
+  // A fault whose action belongs to the transport (the driver applies it), or nullptr.
+  const SimFault* TransportFault = nullptr;
+
+  SimFunction& Function() { return Adapter->Functions[FunctionIndex]; }
+  uint16_t ReqType() const;
+  void Fail(uint16_t errorCode, uint8_t cmdErr = 0) {
+    ErrorCode = errorCode;
+    CmdErr = cmdErr;
+  }
+  void Respond(size_t length) { Response.assign(length < FW_HEADER_SIZE ? FW_HEADER_SIZE : length, 0); }
+  // DMA access by host address; false (and the exchange failed with FW_ERR_RESOURCE) when the
+  // address is not a buffer of the right direction or the range does not fit it.
+  bool DmaWrite(uint64_t address, std::span<const uint8_t> data);
+  bool DmaRead(uint64_t address, size_t length, std::vector<uint8_t>& out);
+};
+
+using FwHandler = void (*)(FwExchange&);
+struct FwRequestRow {
+  uint16_t ReqType;
+  const char* Name;
+  uint16_t MinRequestLength;
+  FwHandler Handler;
+};
+
+std::span<const FwRequestRow> FwCommonRequests();   // fw_common.cpp
+std::span<const FwRequestRow> FwNvmDirRequests();   // nvm_dir.cpp
+std::span<const FwRequestRow> FwNvmOptionRequests();  // nvm_options.cpp
+// Every table, in lookup order.
+const FwRequestRow* FwFindRequest(uint16_t reqType);
+
+// Runs one request: faults, handler, response header. The response is always at least a
+// 16-byte message.
+void FwRun(FwExchange& ex);
+
+}  // namespace sim

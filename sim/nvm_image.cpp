@@ -1,0 +1,133 @@
+#include "sim/nvm_image.h"
+
+#include <algorithm>
+
+#include "sim/sim_bytes.h"
+
+namespace sim {
+
+void NvmFormat(std::vector<uint8_t>& nvm, uint32_t size, uint32_t entryLength) {
+  nvm.assign(size, 0xFF);
+  std::fill(nvm.begin(), nvm.begin() + std::min<size_t>(size, NVM_ITEMS_START), 0);
+  Put32(nvm, 0, NVM_BOOT_MAGIC);
+  Put32(nvm, 4, NVM_DIR_OFFSET);
+  Put32(nvm, 8, NVM_DIR_BLOCK);
+  Put32(nvm, NVM_DIR_OFFSET, NVM_DIR_MAGIC);
+  Put32(nvm, NVM_DIR_OFFSET + 4, 0);
+  Put32(nvm, NVM_DIR_OFFSET + 8, entryLength);
+}
+
+NvmResult NvmDirectoryInfo(std::span<const uint8_t> nvm, uint32_t& count, uint32_t& entryLength) {
+  if (nvm.size() < NVM_ITEMS_START || Get32(nvm, 0) != NVM_BOOT_MAGIC || Get32(nvm, NVM_DIR_OFFSET) != NVM_DIR_MAGIC)
+    return NvmResult::BadImage;
+  count = Get32(nvm, NVM_DIR_OFFSET + 4);
+  entryLength = Get32(nvm, NVM_DIR_OFFSET + 8);
+  if (entryLength < NVM_ENTRY_SIZE || uint64_t(count) * entryLength > NVM_DIR_BLOCK - NVM_DIR_HEADER)
+    return NvmResult::BadImage;
+  return NvmResult::Ok;
+}
+
+static size_t EntryPos(uint32_t index, uint32_t entryLength) {
+  return NVM_DIR_OFFSET + NVM_DIR_HEADER + size_t(index) * entryLength;
+}
+
+NvmResult NvmGetEntry(std::span<const uint8_t> nvm, uint32_t index, NvmEntry& e) {
+  uint32_t count, len;
+  if (NvmResult r = NvmDirectoryInfo(nvm, count, len); r != NvmResult::Ok) return r;
+  if (index >= count) return NvmResult::NoSuchEntry;
+  size_t p = EntryPos(index, len);
+  e.Type = Get16(nvm, p);
+  e.Ordinal = Get16(nvm, p + 2);
+  e.Extension = Get16(nvm, p + 4);
+  e.Attribute = Get16(nvm, p + 6);
+  e.Offset = Get32(nvm, p + 8);
+  e.ItemLength = Get32(nvm, p + 12);
+  e.DataLength = Get32(nvm, p + 16);
+  e.CheckSum = Get32(nvm, p + 20);
+  return NvmResult::Ok;
+}
+
+NvmResult NvmPutEntry(std::span<uint8_t> nvm, uint32_t index, const NvmEntry& e) {
+  uint32_t count, len;
+  if (NvmResult r = NvmDirectoryInfo(nvm, count, len); r != NvmResult::Ok) return r;
+  if (index >= count) return NvmResult::NoSuchEntry;
+  size_t p = EntryPos(index, len);
+  Put16(nvm, p, e.Type);
+  Put16(nvm, p + 2, e.Ordinal);
+  Put16(nvm, p + 4, e.Extension);
+  Put16(nvm, p + 6, e.Attribute);
+  Put32(nvm, p + 8, e.Offset);
+  Put32(nvm, p + 12, e.ItemLength);
+  Put32(nvm, p + 16, e.DataLength);
+  Put32(nvm, p + 20, e.CheckSum);
+  return NvmResult::Ok;
+}
+
+NvmResult NvmAddItem(std::vector<uint8_t>& nvm, uint16_t type, uint16_t ordinal, uint16_t extension,
+                     uint16_t attribute, std::span<const uint8_t> data, uint32_t itemLength, uint32_t& index) {
+  uint32_t count, len;
+  if (NvmResult r = NvmDirectoryInfo(nvm, count, len); r != NvmResult::Ok) return r;
+  if (data.size() > 0xFFFFFFF0u) return NvmResult::NoSpace;
+  uint64_t need = std::max<uint64_t>(itemLength, data.size());
+  need = (need + 3) & ~uint64_t(3);
+  // First free space after every live item.
+  uint64_t end = NVM_ITEMS_START;
+  int64_t reuse = -1;
+  for (uint32_t i = 0; i < count; ++i) {
+    NvmEntry e;
+    NvmGetEntry(nvm, i, e);
+    if (e.Type == 0) {
+      if (reuse < 0) reuse = i;
+      continue;
+    }
+    end = std::max<uint64_t>(end, uint64_t(e.Offset) + e.ItemLength);
+  }
+  end = (end + NVM_ITEM_ALIGN - 1) / NVM_ITEM_ALIGN * NVM_ITEM_ALIGN;
+  if (end + need > nvm.size()) return NvmResult::NoSpace;
+  uint32_t slot;
+  if (reuse >= 0) {
+    slot = uint32_t(reuse);
+  } else {
+    if (uint64_t(count + 1) * len > NVM_DIR_BLOCK - NVM_DIR_HEADER) return NvmResult::DirectoryFull;
+    slot = count;
+    Put32(nvm, NVM_DIR_OFFSET + 4, count + 1);
+  }
+  NvmEntry e;
+  e.Type = type;
+  e.Ordinal = ordinal;
+  e.Extension = extension;
+  e.Attribute = attribute;
+  e.Offset = uint32_t(end);
+  e.ItemLength = uint32_t(need);
+  e.DataLength = uint32_t(data.size());
+  e.CheckSum = Crc32(data);
+  std::copy(data.begin(), data.end(), nvm.begin() + end);
+  NvmPutEntry(nvm, slot, e);
+  index = slot;
+  return NvmResult::Ok;
+}
+
+NvmResult NvmFindItem(std::span<const uint8_t> nvm, uint16_t type, uint16_t ordinal, uint16_t extension,
+                      uint32_t& index) {
+  uint32_t count, len;
+  if (NvmResult r = NvmDirectoryInfo(nvm, count, len); r != NvmResult::Ok) return r;
+  for (uint32_t i = 0; i < count; ++i) {
+    NvmEntry e;
+    NvmGetEntry(nvm, i, e);
+    if (e.Type == type && e.Ordinal == ordinal && e.Extension == extension) {
+      index = i;
+      return NvmResult::Ok;
+    }
+  }
+  return NvmResult::NoSuchEntry;
+}
+
+NvmResult NvmItemData(std::span<const uint8_t> nvm, uint32_t index, std::vector<uint8_t>& out) {
+  NvmEntry e;
+  if (NvmResult r = NvmGetEntry(nvm, index, e); r != NvmResult::Ok) return r;
+  if (!Fits(nvm.size(), e.Offset, e.DataLength)) return NvmResult::OutOfRange;
+  out.assign(nvm.begin() + e.Offset, nvm.begin() + e.Offset + e.DataLength);
+  return NvmResult::Ok;
+}
+
+}  // namespace sim

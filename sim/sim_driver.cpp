@@ -1,0 +1,473 @@
+// The simulated NIC driver's management classes. Each method row decodes its inputs, hands a
+// request to the adapter firmware (sim/firmware) or touches the adapter's registers, and fills
+// its outputs. The passthrough buffer of QrixPtVb is decoded and encoded here from the driver's
+// own view of its layout:
+//
+//   @0 u32 format version (1), @4 u32 0, @8 u32 time-out in seconds, @12 u32 entry count n,
+//   @16 u32 request offset (in) / response offset (out), @20 u32 request length (in) /
+//   response length (out), @24 u32 total length, @28 n entries of 12 bytes: u32 data offset,
+//   u32 data length, u16 DmaOffset, u16 direction; then data and the message.
+//
+// Statuses: 0 success, 255 method missing, SIM_WMI_* failures of the call itself. A per-request
+// method whose request the firmware refused fails with the firmware's error_code, which is also
+// kept for GetNvmLastError.
+#include <algorithm>
+
+#include "sim/firmware/fw_dispatch.h"
+#include "sim/sim_bytes.h"
+#include "sim/sim_host.h"
+#include "sim/sim_internal.h"
+
+namespace sim {
+namespace {
+
+constexpr uint32_t SIM_WMI_FAILED = 0x80041001;
+constexpr uint32_t SIM_WMI_NOT_FOUND = 0x80041002;
+constexpr uint32_t SIM_WMI_INVALID_PARAMETER = 0x80041008;
+
+constexpr size_t PTVB_HEADER = 28;
+constexpr size_t PTVB_ENTRY = 12;
+constexpr uint32_t PTVB_MAX_ENTRIES = 16;
+constexpr uint64_t PTVB_MAX_LENGTH = 0x40000000;
+// Host addresses the driver gives the DMA buffers of one exchange (one 4 GiB window each).
+constexpr uint64_t DMA_WINDOW_BASE = 0x00007F0000000000ull;
+constexpr uint64_t DMA_WINDOW_SIZE = 0x100000000ull;
+// Largest buffer a per-request method hands out.
+constexpr uint64_t METHOD_MAX_BUFFER = 0x1000000;
+
+struct Call {
+  SimHost& Host;
+  SimAdapter& Adapter;
+  size_t Function;
+  const std::string& Method;
+  const DriverValues& In;
+  DriverValues& Out;
+};
+
+bool InNumber(const Call& c, const char* name, uint64_t max, uint64_t& v) {
+  const DriverValue* d = FindDriverValue(c.In, name);
+  if (!d || d->IsArray || d->Number > max) return false;
+  v = d->Number;
+  return true;
+}
+
+const std::vector<uint8_t>* InBytes(const Call& c, const char* name) {
+  const DriverValue* d = FindDriverValue(c.In, name);
+  return d && d->IsArray ? &d->Bytes : nullptr;
+}
+
+// Runs one firmware request for a method. The request is logged as the driver built it.
+FwExchange RunFirmware(Call& c, std::vector<uint8_t> request, std::vector<FwDmaBuffer>* dma, const char* via) {
+  c.Host.LogRequest(c.Adapter, c.Function, via, request);
+  FwExchange ex;
+  ex.Host = &c.Host;
+  ex.Adapter = &c.Adapter;
+  ex.FunctionIndex = c.Function;
+  ex.Request = std::move(request);
+  ex.Dma = dma;
+  FwRun(ex);
+  return ex;
+}
+
+// A request message with the header filled the way the driver sends it on its own.
+std::vector<uint8_t> NewRequest(uint16_t type, size_t length) {
+  std::vector<uint8_t> r(length, 0);
+  Put16(r, 0, type);
+  Put16(r, 2, 0xFFFF);
+  Put16(r, 6, 0xFFFF);
+  return r;
+}
+
+// Outcome of a per-request method: transport faults first, then the firmware's verdict.
+uint32_t MethodStatus(Call& c, const FwExchange& ex) {
+  if (const SimFault* f = ex.TransportFault) {
+    if (f->Action == FaultAction::TransportStatus) return f->Status;
+    if (f->Action == FaultAction::MissingMethod) return DRIVER_METHOD_MISSING;
+  }
+  if (c.Adapter.NvmLastError != ex.ErrorCode) {
+    c.Adapter.NvmLastError = ex.ErrorCode;
+    c.Host.MarkAdapter(c.Adapter);
+  }
+  return ex.ErrorCode;
+}
+
+bool EmptyOutputFault(const FwExchange& ex) {
+  return ex.TransportFault && ex.TransportFault->Action == FaultAction::EmptyOutput;
+}
+
+// ---- KRVN_HwDeviceAccess ------------------------------------------------------------------
+
+uint32_t QrixPtVb(Call& c) {
+  uint64_t inLength, outCapacity;
+  const std::vector<uint8_t>* inBuf = InBytes(c, "qrixptvb_in");
+  if (!InNumber(c, "qrixptvb_in_length", PTVB_MAX_LENGTH, inLength) ||
+      !InNumber(c, "qrixptvb_out_length", PTVB_MAX_LENGTH, outCapacity) || !inBuf || inBuf->size() != inLength)
+    return SIM_WMI_INVALID_PARAMETER;
+  std::span<const uint8_t> in(*inBuf);
+  if (in.size() < PTVB_HEADER || Get32(in, 0) != 1 || Get32(in, 24) != in.size()) return SIM_WMI_INVALID_PARAMETER;
+  uint32_t n = Get32(in, 12);
+  if (n > PTVB_MAX_ENTRIES || !Fits(in.size(), PTVB_HEADER, uint64_t(n) * PTVB_ENTRY)) return SIM_WMI_INVALID_PARAMETER;
+  uint32_t reqOffset = Get32(in, 16), reqLength = Get32(in, 20);
+  if (reqLength < FW_HEADER_SIZE || !Fits(in.size(), reqOffset, reqLength)) return SIM_WMI_INVALID_PARAMETER;
+
+  std::vector<FwDmaBuffer> dma(n);
+  std::vector<uint16_t> dmaOffsets(n);
+  uint64_t outData = 0;
+  for (uint32_t i = 0; i < n; ++i) {
+    size_t e = PTVB_HEADER + PTVB_ENTRY * i;
+    uint32_t dataOffset = Get32(in, e), dataLength = Get32(in, e + 4);
+    dmaOffsets[i] = Get16(in, e + 8);
+    uint16_t dir = Get16(in, e + 10);
+    dma[i].Address = DMA_WINDOW_BASE + DMA_WINDOW_SIZE * i;
+    dma[i].Direction = dir;
+    if (dir == 0) {
+      if (!Fits(in.size(), dataOffset, dataLength)) return SIM_WMI_INVALID_PARAMETER;
+      dma[i].Data.assign(in.begin() + dataOffset, in.begin() + dataOffset + dataLength);
+    } else if (dir == 1) {
+      outData += dataLength;
+      if (outData > PTVB_MAX_LENGTH) return SIM_WMI_INVALID_PARAMETER;
+      dma[i].Data.assign(dataLength, 0);
+    } else {
+      return SIM_WMI_INVALID_PARAMETER;
+    }
+  }
+  uint64_t respOffset = PTVB_HEADER + PTVB_ENTRY * uint64_t(n) + outData;
+  if (outCapacity < respOffset + FW_HEADER_SIZE) return SIM_WMI_INVALID_PARAMETER;
+
+  std::vector<uint8_t> request(in.begin() + reqOffset, in.begin() + reqOffset + reqLength);
+  c.Host.LogRequest(c.Adapter, c.Function, "QrixPtVb", request);
+  // The driver places each buffer's host address into the request where the sender asked.
+  for (uint32_t i = 0; i < n; ++i)
+    if (dmaOffsets[i] >= FW_HEADER_SIZE && Fits(request.size(), dmaOffsets[i], 8))
+      Put64(request, dmaOffsets[i], dma[i].Address);
+  FwExchange ex;
+  ex.Host = &c.Host;
+  ex.Adapter = &c.Adapter;
+  ex.FunctionIndex = c.Function;
+  ex.Request = std::move(request);
+  ex.Dma = &dma;
+  FwRun(ex);
+
+  size_t respBytes = std::min<uint64_t>(ex.Response.size(), outCapacity - respOffset);
+  std::vector<uint8_t> out(respOffset + respBytes, 0);
+  Put32(out, 0, 1);
+  Put32(out, 8, Get32(in, 8));
+  Put32(out, 12, n);
+  Put32(out, 16, respOffset);
+  Put32(out, 20, respBytes);
+  Put32(out, 24, out.size());
+  size_t dataPos = PTVB_HEADER + PTVB_ENTRY * size_t(n);
+  size_t firstOutEntry = SIZE_MAX;
+  for (uint32_t i = 0; i < n; ++i) {
+    size_t e = PTVB_HEADER + PTVB_ENTRY * i;
+    Put32(out, e + 4, dma[i].Data.size());
+    Put16(out, e + 8, dmaOffsets[i]);
+    Put16(out, e + 10, dma[i].Direction);
+    if (dma[i].Direction == 1) {
+      if (firstOutEntry == SIZE_MAX) firstOutEntry = e;
+      Put32(out, e, dataPos);
+      std::copy(dma[i].Data.begin(), dma[i].Data.end(), out.begin() + dataPos);
+      dataPos += dma[i].Data.size();
+    }
+  }
+  std::copy_n(ex.Response.begin(), respBytes, out.begin() + respOffset);
+
+  if (const SimFault* f = ex.TransportFault) {
+    switch (f->Action) {
+      case FaultAction::TransportStatus: return f->Status;
+      case FaultAction::MissingMethod: return DRIVER_METHOD_MISSING;
+      case FaultAction::EmptyOutput: out.clear(); break;
+      case FaultAction::ResponseOffset: Put32(out, 16, out.size()); break;
+      case FaultAction::ResponseOffsetLow: Put32(out, 16, 0); break;
+      case FaultAction::DmaOutOfRange:
+        if (firstOutEntry != SIZE_MAX) Put32(out, firstOutEntry, out.size());
+        break;
+      default: break;
+    }
+  }
+  c.Out.push_back(DriverNumber("qrixptvb_out_length", out.size()));
+  c.Out.push_back(DriverBytes("qrixptvb_out", std::move(out)));
+  return 0;
+}
+
+uint32_t QrixPt(Call& c) {
+  uint64_t length;
+  const std::vector<uint8_t>* msg = InBytes(c, "hw_msg");
+  if (!InNumber(c, "msg_length", 0xFFFF, length) || !msg || length > msg->size() || length < FW_HEADER_SIZE)
+    return SIM_WMI_INVALID_PARAMETER;
+  FwExchange ex = RunFirmware(c, std::vector<uint8_t>(msg->begin(), msg->begin() + length), nullptr, "QrixPt");
+  if (const SimFault* f = ex.TransportFault) {
+    if (f->Action == FaultAction::TransportStatus) return f->Status;
+    if (f->Action == FaultAction::MissingMethod) return DRIVER_METHOD_MISSING;
+    if (f->Action == FaultAction::EmptyOutput) ex.Response.clear();
+  }
+  c.Out.push_back(DriverNumber("msg_length", ex.Response.size()));
+  c.Out.push_back(DriverBytes("hw_msg", std::move(ex.Response)));
+  return 0;
+}
+
+// Register methods. A fault with action "opaque" makes a read return its opaque0.
+uint32_t RegisterRead(Call& c, std::map<uint32_t, uint32_t>* regs) {
+  uint64_t offset;
+  if (!InNumber(c, "offset", 0xFFFFFFFF, offset)) return SIM_WMI_INVALID_PARAMETER;
+  uint32_t value = 0;
+  if (regs) {
+    auto it = regs->find(uint32_t(offset));
+    value = it == regs->end() ? 0 : it->second;
+  } else {
+    value = SimPciConfigRead(c.Adapter, c.Adapter.Functions[c.Function], uint32_t(offset));
+  }
+  c.Out.push_back(DriverNumber("value", value));
+  return 0;
+}
+uint32_t Bar0Read32(Call& c) { return RegisterRead(c, &c.Adapter.Bar0); }
+uint32_t ReadReg32(Call& c) { return RegisterRead(c, &c.Adapter.Regs); }
+uint32_t PciCfgRead32(Call& c) { return RegisterRead(c, nullptr); }
+
+uint32_t RegisterWrite(Call& c, std::map<uint32_t, uint32_t>& regs) {
+  uint64_t offset, value;
+  if (!InNumber(c, "offset", 0xFFFFFFFF, offset) || !InNumber(c, "value", 0xFFFFFFFF, value))
+    return SIM_WMI_INVALID_PARAMETER;
+  regs[uint32_t(offset)] = uint32_t(value);
+  c.Host.MarkAdapter(c.Adapter);
+  return 0;
+}
+uint32_t Bar0Write32(Call& c) { return RegisterWrite(c, c.Adapter.Bar0); }
+uint32_t WriteReg32(Call& c) { return RegisterWrite(c, c.Adapter.Regs); }
+
+uint32_t WriteReg32Block(Call& c) {
+  uint64_t offset, count;
+  const std::vector<uint8_t>* buf = InBytes(c, "buffer");
+  if (!InNumber(c, "grc_offset", 0xFFFFFFFF, offset) || !InNumber(c, "dword_cnt", 0x100000, count) || !buf ||
+      buf->size() < count * 4 || offset + count * 4 > 0x100000000ull)
+    return SIM_WMI_INVALID_PARAMETER;
+  for (uint64_t i = 0; i < count; ++i) c.Adapter.Regs[uint32_t(offset + 4 * i)] = Get32(*buf, size_t(4 * i));
+  c.Host.MarkAdapter(c.Adapter);
+  return 0;
+}
+
+uint32_t DriverGetMode(Call& c) {
+  c.Out.push_back(DriverNumber("mode", c.Adapter.DriverMode));
+  return 0;
+}
+uint32_t DriverSetMode(Call& c) {
+  uint64_t mode;
+  if (!InNumber(c, "mode_to_set", 0xFFFFFFFF, mode)) return SIM_WMI_INVALID_PARAMETER;
+  c.Adapter.DriverMode = uint32_t(mode);
+  c.Host.MarkAdapter(c.Adapter);
+  return 0;
+}
+
+// ---- KRVN_NVRAMAccess and other per-request methods ---------------------------------------
+
+uint32_t GetDirectoryInfo(Call& c) {
+  FwExchange ex = RunFirmware(c, NewRequest(QRIX_NVM_GET_DIR_INFO, 16), nullptr, "GetDirectoryInfo");
+  if (uint32_t st = MethodStatus(c, ex)) return st;
+  if (EmptyOutputFault(ex)) return 0;
+  c.Out.push_back(DriverNumber("num_dir_entries", Get32(ex.Response, 8)));
+  c.Out.push_back(DriverNumber("dir_entry_length", Get32(ex.Response, 12)));
+  return 0;
+}
+
+// A method whose request carries one device-to-host buffer of `length` bytes at offset 16,
+// returned as the output `buffer`.
+uint32_t ReadIntoBuffer(Call& c, std::vector<uint8_t> req, uint64_t length, const char* via) {
+  std::vector<FwDmaBuffer> dma(1);
+  dma[0].Address = DMA_WINDOW_BASE;
+  dma[0].Direction = 1;
+  dma[0].Data.assign(length, 0);
+  Put64(req, 16, dma[0].Address);
+  FwExchange ex = RunFirmware(c, std::move(req), &dma, via);
+  if (uint32_t st = MethodStatus(c, ex)) return st;
+  if (EmptyOutputFault(ex)) dma[0].Data.clear();
+  c.Out.push_back(DriverBytes("buffer", std::move(dma[0].Data)));
+  return 0;
+}
+
+uint32_t GetDirectoryEntries(Call& c) {
+  uint64_t length;
+  if (!InNumber(c, "length", METHOD_MAX_BUFFER, length)) return SIM_WMI_INVALID_PARAMETER;
+  return ReadIntoBuffer(c, NewRequest(QRIX_NVM_GET_DIR_ENTRIES, 24), length, "GetDirectoryEntries");
+}
+
+uint32_t NvramRead(Call& c) {
+  uint64_t index, length, offset;
+  if (!InNumber(c, "dir_index", 0xFFFF, index) || !InNumber(c, "length", METHOD_MAX_BUFFER, length) ||
+      !InNumber(c, "offset", 0xFFFFFFFF, offset))
+    return SIM_WMI_INVALID_PARAMETER;
+  std::vector<uint8_t> req = NewRequest(QRIX_NVM_READ, 40);
+  Put16(req, 24, index);
+  Put32(req, 28, offset);
+  Put32(req, 32, length);
+  return ReadIntoBuffer(c, std::move(req), length, "Read");
+}
+
+// GetNvmOpt / SetNvmOpt: `length` is the value width in bits (the request's data_len).
+bool OptionRequest(Call& c, uint16_t type, std::vector<uint8_t>& req, uint64_t& bytes) {
+  uint64_t bits, num, dims, idx[4];
+  if (!InNumber(c, "length", 4096, bits) || bits == 0 || !InNumber(c, "option_num", 0xFFFF, num) ||
+      !InNumber(c, "dimensions", 0xFFFF, dims) || !InNumber(c, "index_0", 0xFFFF, idx[0]) ||
+      !InNumber(c, "index_1", 0xFFFF, idx[1]) || !InNumber(c, "index_2", 0xFFFF, idx[2]) ||
+      !InNumber(c, "index_3", 0xFFFF, idx[3]))
+    return false;
+  req = NewRequest(type, 40);
+  Put16(req, 24, bits);
+  Put16(req, 26, num);
+  Put16(req, 28, dims);
+  for (int i = 0; i < 4; ++i) Put16(req, 30 + 2 * i, idx[i]);
+  bytes = (bits + 7) / 8;
+  return true;
+}
+
+uint32_t GetNvmOpt(Call& c) {
+  std::vector<uint8_t> req;
+  uint64_t bytes;
+  if (!OptionRequest(c, QRIX_NVM_GET_VARIABLE, req, bytes)) return SIM_WMI_INVALID_PARAMETER;
+  std::vector<FwDmaBuffer> dma(1);
+  dma[0].Address = DMA_WINDOW_BASE;
+  dma[0].Direction = 1;
+  dma[0].Data.assign(bytes, 0);
+  Put64(req, 16, dma[0].Address);
+  FwExchange ex = RunFirmware(c, std::move(req), &dma, "GetNvmOpt");
+  if (uint32_t st = MethodStatus(c, ex)) return st;
+  if (EmptyOutputFault(ex)) dma[0].Data.clear();
+  c.Out.push_back(DriverBytes("out_buff", std::move(dma[0].Data)));
+  return 0;
+}
+
+uint32_t SetNvmOpt(Call& c) {
+  std::vector<uint8_t> req;
+  uint64_t bytes;
+  const std::vector<uint8_t>* value = InBytes(c, "in_buff");
+  if (!OptionRequest(c, QRIX_NVM_SET_VARIABLE, req, bytes) || !value || value->size() < bytes)
+    return SIM_WMI_INVALID_PARAMETER;
+  std::vector<FwDmaBuffer> dma(1);
+  dma[0].Address = DMA_WINDOW_BASE;
+  dma[0].Direction = 0;
+  dma[0].Data.assign(value->begin(), value->begin() + bytes);
+  Put64(req, 16, dma[0].Address);
+  return MethodStatus(c, RunFirmware(c, std::move(req), &dma, "SetNvmOpt"));
+}
+
+uint32_t FlushNvm(Call& c) {
+  return MethodStatus(c, RunFirmware(c, NewRequest(QRIX_NVM_FLUSH, 16), nullptr, "FlushNvm"));
+}
+
+uint32_t GetFwHealthStatus(Call& c) {
+  FwExchange ex = RunFirmware(c, NewRequest(QRIX_FW_HEALTH_CHECK, 16), nullptr, "GetFwHealthStatus");
+  if (uint32_t st = MethodStatus(c, ex)) return st;
+  if (!EmptyOutputFault(ex)) c.Out.push_back(DriverNumber("FwHealthStatus", Get32(ex.Response, 8)));
+  return 0;
+}
+
+uint32_t GetNvmLastError(Call& c) {
+  c.Out.push_back(DriverNumber("ErrorCode", c.Adapter.NvmLastError));
+  return 0;
+}
+
+uint32_t FuncQCfg(Call& c) {
+  std::vector<uint8_t> req = NewRequest(QRIX_FUNC_QCFG, 24);
+  Put16(req, 16, 0xFFFF);
+  FwExchange ex = RunFirmware(c, std::move(req), nullptr, "FuncQCfg");
+  if (uint32_t st = MethodStatus(c, ex)) return st;
+  if (EmptyOutputFault(ex)) ex.Response.clear();
+  c.Out.push_back(DriverNumber("length", ex.Response.size()));
+  c.Out.push_back(DriverBytes("buffer", std::move(ex.Response)));
+  return 0;
+}
+
+struct MethodRow {
+  const char* Class;
+  const char* Method;
+  uint32_t (*Handler)(Call&);
+};
+
+const MethodRow kMethods[] = {
+    {"KRVN_HwDeviceAccess", "QrixPtVb", QrixPtVb},
+    {"KRVN_HwDeviceAccess", "QrixPt", QrixPt},
+    {"KRVN_HwDeviceAccess", "Bar0Read32", Bar0Read32},
+    {"KRVN_HwDeviceAccess", "ReadReg32", ReadReg32},
+    {"KRVN_HwDeviceAccess", "PCICfgRead32", PciCfgRead32},
+    {"KRVN_HwDeviceAccess", "Bar0Write32", Bar0Write32},
+    {"KRVN_HwDeviceAccess", "WriteReg32", WriteReg32},
+    {"KRVN_HwDeviceAccess", "WriteReg32Block", WriteReg32Block},
+    {"KRVN_HwDeviceAccess", "DriverGetMode", DriverGetMode},
+    {"KRVN_HwDeviceAccess", "DriverSetMode", DriverSetMode},
+    {"KRVN_NVRAMAccess", "GetDirectoryInfo", GetDirectoryInfo},
+    {"KRVN_NVRAMAccess", "GetDirectoryEntries", GetDirectoryEntries},
+    {"KRVN_NVRAMAccess", "Read", NvramRead},
+    {"KRVN_NVRAMAccess", "GetNvmOpt", GetNvmOpt},
+    {"KRVN_NVRAMAccess", "SetNvmOpt", SetNvmOpt},
+    {"KRVN_NVRAMAccess", "FlushNvm", FlushNvm},
+    {"KRVN_NVRAMAccess", "GetFwHealthStatus", GetFwHealthStatus},
+    {"KRVN_NVRAMAccess", "GetNvmLastError", GetNvmLastError},
+    {"KRVN_FuncInfo", "FuncQCfg", FuncQCfg},
+};
+
+class SimDriver : public DriverManagement {
+ public:
+  explicit SimDriver(SimHost& host) : host_(host) {}
+
+  uint32_t InvokeMethod(const std::string& instanceName, const std::string& className, const std::string& methodName,
+                        const DriverValues& in, DriverValues& out) override {
+    out.clear();
+    host_.ChargeCall();
+    const MethodRow* row = nullptr;
+    for (const auto& r : kMethods)
+      if (className == r.Class && methodName == r.Method) row = &r;
+    if (!row) return DRIVER_METHOD_MISSING;
+    size_t ai, fi;
+    if (!host_.FindInstance(instanceName, ai, fi)) return SIM_WMI_NOT_FOUND;
+    SimAdapter& a = host_.State().Adapters[ai];
+    if (a.MissingMethods.count(className + "." + methodName)) return DRIVER_METHOD_MISSING;
+    uint32_t status;
+    if (const SimFault* f = host_.CheckFault(a, 0, methodName)) {
+      status = Faulted(*f, a, fi, methodName, in, out);
+    } else {
+      Call c{host_, a, fi, methodName, in, out};
+      status = row->Handler(c);
+    }
+    host_.SaveDirty();
+    return status;
+  }
+
+  uint32_t ReadProperties(const std::string& instanceName, const std::string& className, DriverValues& out) override {
+    out.clear();
+    host_.ChargeCall();
+    size_t ai, fi;
+    if (!host_.FindInstance(instanceName, ai, fi)) return SIM_WMI_NOT_FOUND;
+    return DRIVER_METHOD_MISSING;  // no properties are provided yet
+  }
+
+ private:
+  // A method-level fault: the call fails as the fault says instead of running.
+  uint32_t Faulted(const SimFault& f, SimAdapter& a, size_t fi, const std::string& method, const DriverValues& in,
+                   DriverValues& out) {
+    switch (f.Action) {
+      case FaultAction::MissingMethod: return DRIVER_METHOD_MISSING;
+      case FaultAction::TransportStatus: return f.Status;
+      case FaultAction::EmptyOutput:
+        if (method == "QrixPtVb") out.push_back(DriverNumber("qrixptvb_out_length", 0));
+        return 0;
+      case FaultAction::Opaque:
+        if (method.find("Read") != std::string::npos) {
+          out.push_back(DriverNumber("value", f.Opaque0));
+          return 0;
+        }
+        break;
+      default: break;
+    }
+    Call c{host_, a, fi, method, in, out};
+    for (const auto& r : kMethods)
+      if (method == r.Method) return r.Handler(c);
+    return SIM_WMI_FAILED;
+  }
+
+  SimHost& host_;
+};
+
+}  // namespace
+
+std::unique_ptr<DriverManagement> MakeSimDriver(SimHost& host) { return std::make_unique<SimDriver>(host); }
+
+}  // namespace sim

@@ -1,0 +1,256 @@
+#include "sim/sim_host.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "sim/nvm_image.h"
+#include "sim/sim_bytes.h"
+#include "sim/sim_internal.h"
+#include "sim/sim_store.h"
+#include "tamsel_lib/platform/driver.h"
+
+namespace sim {
+
+namespace {
+constexpr uint64_t CALL_COST_US = 50;  // virtual time of one driver or register call
+}
+
+struct SimHost::ServiceSet {
+  std::unique_ptr<DriverManagement> Driver;
+  std::unique_ptr<DeviceInstallServices> Devices;
+  std::unique_ptr<RegistryAccess> Registry;
+  std::unique_ptr<NetworkStack> Network;
+  std::unique_ptr<HelperDriver> Helper;
+  std::unique_ptr<SerialPorts> Serial;
+  std::unique_ptr<HostServices> Clock;
+};
+
+SimHost::SimHost() : services_(std::make_unique<ServiceSet>()) {
+  services_->Driver = MakeSimDriver(*this);
+  services_->Devices = MakeSimDevices(*this);
+  services_->Registry = MakeSimRegistry(*this);
+  services_->Network = MakeSimNetwork(*this);
+  services_->Helper = MakeSimHelper(*this);
+  services_->Serial = MakeSimSerial(*this);
+  services_->Clock = MakeSimClockHost(*this);
+}
+
+SimHost::~SimHost() = default;
+
+uint32_t SimHost::Open(const std::string& dir, std::string& error) {
+  dir_ = dir;
+  state_ = SimHostState{};
+  faults_.clear();
+  std::string text;
+  if (!ReadTextFile(dir + "/host.state", text)) {
+    error = "no simulated host in " + dir;
+    return SIM_ERR_NO_HOST;
+  }
+  KeyValues kv;
+  std::vector<std::string> names;
+  if (!ParseKeyValues(text, kv) || !SettingsFromKeyValues(kv, state_.Settings, names, error)) {
+    if (error.empty()) error = "host.state is malformed";
+    return SIM_ERR_BAD_STATE;
+  }
+  for (const auto& n : names) {
+    KeyValues akv;
+    SimAdapter a;
+    if (!ReadTextFile(dir + "/" + n + ".state", text) || !ParseKeyValues(text, akv)) {
+      error = n + ".state cannot be read";
+      return SIM_ERR_BAD_STATE;
+    }
+    if (!AdapterFromKeyValues(akv, a, error)) {
+      error = n + ".state: " + error;
+      return SIM_ERR_BAD_STATE;
+    }
+    if (a.Name != n) {
+      error = n + ".state names another adapter";
+      return SIM_ERR_BAD_STATE;
+    }
+    state_.Adapters.push_back(std::move(a));
+  }
+  if (ReadTextFile(dir + "/faults.state", text) && !ParseFaults(text, faults_, error)) return SIM_ERR_BAD_STATE;
+  adapterDirty_.assign(state_.Adapters.size(), false);
+  nvmDirty_.assign(state_.Adapters.size(), false);
+  faultsDirty_ = settingsDirty_ = false;
+  return SIM_OK;
+}
+
+uint32_t SimHost::Write(const std::string& dir, SimHostState& state, const std::vector<SimFault>& faults,
+                        std::string& error) {
+  if (!MakeDirectories(dir)) {
+    error = "cannot create " + dir;
+    return SIM_ERR_WRITE;
+  }
+  FolderLock lock(dir);
+  if (!lock.Held()) {
+    error = "cannot lock " + dir;
+    return SIM_ERR_WRITE;
+  }
+  std::vector<std::string> names;
+  bool ok = true;
+  for (auto& a : state.Adapters) {
+    names.push_back(a.Name);
+    KeyValues kv;
+    AdapterToKeyValues(a, kv);
+    ok = ok && WriteTextAtomic(dir, a.Name + ".state", FormatKeyValues(kv));
+    ok = ok && WriteFileAtomic(dir, a.Name + ".nvm", a.Nvm);
+  }
+  KeyValues kv;
+  SettingsToKeyValues(state.Settings, names, kv);
+  ok = ok && WriteTextAtomic(dir, "faults.state", FormatFaults(faults));
+  ok = ok && WriteTextAtomic(dir, "host.state", FormatKeyValues(kv));
+  if (!ok) {
+    error = "cannot write the state of " + dir;
+    return SIM_ERR_WRITE;
+  }
+  return SIM_OK;
+}
+
+SimAdapter* SimHost::FindAdapter(const std::string& name) {
+  for (auto& a : state_.Adapters)
+    if (a.Name == name) return &a;
+  return nullptr;
+}
+
+bool SimHost::FindInstance(const std::string& instanceName, size_t& adapter, size_t& function) {
+  for (size_t ai = 0; ai < state_.Adapters.size(); ++ai) {
+    const auto& fns = state_.Adapters[ai].Functions;
+    for (size_t fi = 0; fi < fns.size(); ++fi)
+      if (fns[fi].InstanceName == instanceName) {
+        adapter = ai;
+        function = fi;
+        return true;
+      }
+  }
+  return false;
+}
+
+std::vector<uint8_t>& SimHost::Nvm(SimAdapter& a) {
+  if (!a.NvmLoaded) {
+    // A missing or unreadable image reads as blank flash (no directory).
+    if (!ReadWholeFile(dir_ + "/" + a.Name + ".nvm", a.Nvm)) a.Nvm.clear();
+    if (a.Nvm.empty() && a.NvramSize) a.Nvm.assign(a.NvramSize, 0xFF);
+    a.NvmLoaded = true;
+  }
+  return a.Nvm;
+}
+
+static size_t IndexOf(const std::vector<SimAdapter>& v, const SimAdapter& a) { return size_t(&a - v.data()); }
+
+void SimHost::MarkAdapter(const SimAdapter& a) {
+  size_t i = IndexOf(state_.Adapters, a);
+  if (i < adapterDirty_.size()) adapterDirty_[i] = true;
+}
+
+void SimHost::MarkNvm(const SimAdapter& a) {
+  size_t i = IndexOf(state_.Adapters, a);
+  if (i < nvmDirty_.size()) nvmDirty_[i] = true;
+}
+
+void SimHost::MarkAll() {
+  adapterDirty_.assign(state_.Adapters.size(), true);
+  nvmDirty_.assign(state_.Adapters.size(), true);
+  faultsDirty_ = settingsDirty_ = true;
+}
+
+uint32_t SimHost::SaveDirty() {
+  bool any = faultsDirty_ || settingsDirty_;
+  for (size_t i = 0; i < adapterDirty_.size(); ++i) any = any || adapterDirty_[i] || nvmDirty_[i];
+  if (!any || dir_.empty()) return SIM_OK;
+  FolderLock lock(dir_);
+  bool ok = lock.Held();
+  for (size_t i = 0; ok && i < state_.Adapters.size(); ++i) {
+    SimAdapter& a = state_.Adapters[i];
+    if (adapterDirty_[i]) {
+      KeyValues kv;
+      AdapterToKeyValues(a, kv);
+      ok = WriteTextAtomic(dir_, a.Name + ".state", FormatKeyValues(kv));
+      adapterDirty_[i] = false;
+    }
+    if (ok && nvmDirty_[i] && a.NvmLoaded) {
+      ok = WriteFileAtomic(dir_, a.Name + ".nvm", a.Nvm);
+      nvmDirty_[i] = false;
+    }
+  }
+  if (ok && faultsDirty_) {
+    ok = WriteTextAtomic(dir_, "faults.state", FormatFaults(faults_));
+    faultsDirty_ = false;
+  }
+  if (ok && settingsDirty_) {
+    std::vector<std::string> names;
+    for (const auto& a : state_.Adapters) names.push_back(a.Name);
+    KeyValues kv;
+    SettingsToKeyValues(state_.Settings, names, kv);
+    ok = WriteTextAtomic(dir_, "host.state", FormatKeyValues(kv));
+    settingsDirty_ = false;
+  }
+  if (!ok) {
+    fprintf(stderr, "velmar-sim: cannot write the state of %s\n", dir_.c_str());
+    return SIM_ERR_WRITE;
+  }
+  return SIM_OK;
+}
+
+const SimFault* SimHost::CheckFault(const SimAdapter& a, uint32_t requestType, const std::string& method) {
+  if (faults_.empty()) return nullptr;
+  bool changed = false;
+  const SimFault* f = MatchFault(faults_, a.Name, requestType, method, changed);
+  if (changed) faultsDirty_ = true;
+  return f;
+}
+
+void SimHost::LogRequest(const SimAdapter& a, size_t function, const char* via, std::span<const uint8_t> request) {
+  if (!state_.Settings.RequestLog || dir_.empty()) return;
+  char head[160];
+  snprintf(head, sizeof head, "%s fn=%zu via=%s type=0x%04x len=%zu req=", a.Name.c_str(), function, via,
+           unsigned(Get16(request, 0)), request.size());
+  FolderLock lock(dir_);
+  AppendText(dir_, "requests.log", head + HexBytes(request) + "\n");
+}
+
+void SimHost::ChargeCall() {
+  if (state_.Settings.VirtualClock) virtualUs_ += CALL_COST_US;
+}
+
+PlatformServices SimHost::Services() {
+  PlatformServices p;
+  p.Driver = services_->Driver.get();
+  p.Devices = services_->Devices.get();
+  p.Registry = services_->Registry.get();
+  p.Network = services_->Network.get();
+  p.Helper = services_->Helper.get();
+  p.Serial = services_->Serial.get();
+  return p;
+}
+
+HostServices& SimHost::ClockHost() { return *services_->Clock; }
+
+uint32_t SimPciConfigRead(const SimAdapter& a, const SimFunction& f, uint32_t offset) {
+  switch (offset & ~3u) {
+    case 0x00: return uint32_t(a.DeviceId) << 16 | a.VendorId;
+    case 0x04: return 0x00100006;  // status: capability list; command: memory space, bus master
+    case 0x08: return 0x02000000u | a.Revision;  // Ethernet controller
+    case 0x0C: return 0x00800000;  // multi-function header
+    case 0x10: return 0xE000000Cu + (uint32_t(f.Bus) << 20) + (uint32_t(f.Function) << 16);  // 64-bit prefetchable
+    case 0x14: return 0;
+    case 0x2C: return uint32_t(a.SubsysId) << 16 | a.SubsysVendorId;
+    default: return 0;
+  }
+}
+
+std::string SimInstanceId(const SimAdapter& a, const SimFunction& f) {
+  char buf[96];
+  snprintf(buf, sizeof buf, "PCI\\VEN_%04X&DEV_%04X&SUBSYS_%04X%04X&REV_%02X\\", a.VendorId, a.DeviceId, a.SubsysId,
+           a.SubsysVendorId, a.Revision);
+  return buf + f.InstanceSuffix;
+}
+
+std::string SimDefaultDir() {
+  std::string v;
+  if (Host().GetEnvironment("VELMAR_SIM_DIR", v) && !v.empty()) return v;
+  if (Host().GetEnvironment("HOME", v) && !v.empty()) return v + "/.velmar-sim";
+  return "/tmp/.velmar-sim";
+}
+
+}  // namespace sim

@@ -1,0 +1,90 @@
+#pragma once
+// The simulated host: the state of a state folder, loaded once, and the platform services that
+// answer from it. Changes made by the services are written back to the folder after each call.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "sim/sim_faults.h"
+#include "sim/sim_state.h"
+#include "tamsel_lib/platform/platform.h"
+
+namespace sim {
+
+// Statuses of the host's own operations (not of the platform services).
+inline constexpr uint32_t SIM_OK = 0;
+inline constexpr uint32_t SIM_ERR_NO_HOST = 1;      // the folder holds no host
+inline constexpr uint32_t SIM_ERR_BAD_STATE = 2;    // a state file cannot be read
+inline constexpr uint32_t SIM_ERR_WRITE = 3;        // a state file cannot be written
+inline constexpr uint32_t SIM_ERR_BAD_PRESET = 4;
+inline constexpr uint32_t SIM_ERR_NOT_FOUND = 5;
+
+class SimHost {
+ public:
+  SimHost();
+  ~SimHost();
+  SimHost(const SimHost&) = delete;
+  SimHost& operator=(const SimHost&) = delete;
+
+  // Loads the host of `dir`.
+  uint32_t Open(const std::string& dir, std::string& error);
+  // Writes a whole new host (state and flash images) into `dir`, replacing what was there.
+  static uint32_t Write(const std::string& dir, SimHostState& state, const std::vector<SimFault>& faults,
+                        std::string& error);
+
+  const std::string& Dir() const { return dir_; }
+  SimHostState& State() { return state_; }
+  std::vector<SimFault>& Faults() { return faults_; }
+  SimAdapter* FindAdapter(const std::string& name);
+  // The management instance (WMI instance name) of a function.
+  bool FindInstance(const std::string& instanceName, size_t& adapter, size_t& function);
+  // The flash image, read from the folder on first use.
+  std::vector<uint8_t>& Nvm(SimAdapter& a);
+
+  // Changes to be written by SaveDirty().
+  void MarkAdapter(const SimAdapter& a);
+  void MarkNvm(const SimAdapter& a);
+  void MarkFaults() { faultsDirty_ = true; }
+  void MarkSettings() { settingsDirty_ = true; }
+  // Everything, e.g. after a test changed the state directly.
+  void MarkAll();
+  uint32_t SaveDirty();
+
+  // Counts a firmware or driver event against the faults; the fault that fires, or nullptr.
+  const SimFault* CheckFault(const SimAdapter& a, uint32_t requestType, const std::string& method);
+  // Request log line (when the log is on): the request exactly as the program sent it.
+  void LogRequest(const SimAdapter& a, size_t function, const char* via, std::span<const uint8_t> request);
+
+  // Virtual clock: every driver call costs a little time; sleeps advance it at once.
+  void ChargeCall();
+  uint64_t VirtualMicros() const { return virtualUs_.load(); }
+  void AdvanceMicros(uint64_t us) { virtualUs_ += us; }
+
+  // The platform services of this host.
+  PlatformServices Services();
+  // A replacement for Host() whose time is the virtual clock (other services are Linux's).
+  HostServices& ClockHost();
+
+ private:
+  std::string dir_;
+  SimHostState state_;
+  std::vector<SimFault> faults_;
+  std::vector<bool> adapterDirty_, nvmDirty_;
+  bool faultsDirty_ = false, settingsDirty_ = false;
+  std::atomic<uint64_t> virtualUs_{0};
+  struct ServiceSet;
+  std::unique_ptr<ServiceSet> services_;
+};
+
+// PCI configuration dword of a function, made from the adapter's identity.
+uint32_t SimPciConfigRead(const SimAdapter& a, const SimFunction& f, uint32_t offset);
+// "PCI\VEN_vvvv&DEV_dddd&SUBSYS_ssssuuuu&REV_rr\<suffix>"
+std::string SimInstanceId(const SimAdapter& a, const SimFunction& f);
+
+// Default state folder: VELMAR_SIM_DIR, else "$HOME/.velmar-sim".
+std::string SimDefaultDir();
+
+}  // namespace sim

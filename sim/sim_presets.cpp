@@ -1,0 +1,325 @@
+#include "sim/sim_presets.h"
+
+#include <array>
+#include <cstdio>
+#include <map>
+
+#include "sim/nvm_image.h"
+#include "sim/sim_bytes.h"
+#include "sim/sim_ids.h"
+
+namespace sim {
+namespace {
+
+// Directory types used by the images built here.
+constexpr uint16_t DIR_PKG_LOG = 1, DIR_VORN_PATCH = 3, DIR_VORN_BOOT = 4, DIR_VPD = 5, DIR_MBA = 6,
+                   DIR_VORN_QRIX = 18, DIR_SHARED_CFG = 40, DIR_PORT_CFG = 41, DIR_FUNC_CFG = 42, DIR_SBI = 61,
+                   DIR_SRT = 62, DIR_CRT = 63, DIR_FRU = 81;
+constexpr uint16_t ATTR_TRAILER = 0x10;
+
+// Locally administered MAC prefix of the simulated adapters.
+constexpr uint8_t MAC_PREFIX[3] = {0x4A, 0x52, 0x56};
+
+std::vector<uint8_t> Bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
+
+// Firmware image: "KRV" 0x1A header with code type and version, body, CRC-32 in the last 4 bytes.
+std::vector<uint8_t> FirmwareImage(uint8_t codeType, const uint8_t ver[4], size_t size) {
+  std::vector<uint8_t> d(size, 0);
+  for (size_t i = 32; i + 4 < size; ++i) d[i] = uint8_t(i * 7 + codeType);
+  d[0] = 'K', d[1] = 'R', d[2] = 'V', d[3] = 0x1A;
+  d[5] = codeType;
+  d[6] = 19;  // device: this adapter family
+  char text[17];
+  snprintf(text, sizeof text, "%u.%u.%u.%u", ver[0], ver[1], ver[2], ver[3]);
+  PutText(d, 8, 12, text);
+  d[24] = ver[3], d[25] = ver[2], d[26] = ver[1], d[27] = ver[0];
+  Put32(d, size - 4, Crc32(std::span<const uint8_t>(d).first(size - 4)));
+  return d;
+}
+
+// Secure image: 0xA5A5A5A5 at 0 and the header signature 0x45F2D99A at 60.
+std::vector<uint8_t> SecureImage(uint32_t seed, size_t size) {
+  std::vector<uint8_t> d(size, 0);
+  for (size_t i = 64; i < size; ++i) d[i] = uint8_t(i * 13 + seed);
+  Put32(d, 0, 0xA5A5A5A5);
+  Put32(d, 60, 0x45F2D99A);
+  return d;
+}
+
+// Component with a 32-byte trailer: expansion ROM version record, DirType, "Trlr", CRC-32.
+std::vector<uint8_t> TrailerComponent(uint16_t dirType, const uint8_t ver[3], size_t size) {
+  std::vector<uint8_t> d(size, 0);
+  for (size_t i = 0; i + 32 < size; ++i) d[i] = uint8_t(i * 3 + dirType);
+  size_t t = size - 32;
+  Put16(d, t, 0);
+  Put8(d, t + 2, 3);  // version format: expansion ROM records
+  Put8(d, t + 3, 8);
+  Put8(d, t + 4, 0);  // PXE
+  Put8(d, t + 5, ver[0]);
+  Put8(d, t + 6, ver[1]);
+  Put8(d, t + 7, ver[2]);
+  Put16(d, t + 20, dirType);
+  Put16(d, t + 22, 32);
+  PutText(d, t + 24, 4, "Trlr");
+  Put32(d, size - 4, Crc32(std::span<const uint8_t>(d).first(size - 4)));
+  return d;
+}
+
+void AddField(std::vector<uint8_t>& v, const char* key, const std::string& value) {
+  v.push_back(uint8_t(key[0]));
+  v.push_back(uint8_t(key[1]));
+  v.push_back(uint8_t(value.size()));
+  v.insert(v.end(), value.begin(), value.end());
+}
+
+// VPD image: u32 image version 1, then the PCI VPD resources: identifier string, VPD-R with its
+// fields and the "RV" checksum, end tag.
+std::vector<uint8_t> VpdImage(const SimAdapter& a) {
+  std::vector<uint8_t> v(4, 0);
+  Put32(v, 0, 1);
+  std::string name = "Korvane " + a.Model;
+  v.push_back(0x82);
+  v.push_back(uint8_t(name.size()));
+  v.push_back(uint8_t(name.size() >> 8));
+  v.insert(v.end(), name.begin(), name.end());
+  std::vector<uint8_t> r;
+  char pn[16];
+  snprintf(pn, sizeof pn, "KN%04X%02X", a.DeviceId, a.SubsysId & 0xFF);
+  AddField(r, "PN", pn);
+  AddField(r, "EC", "A1");
+  AddField(r, "MN", "E7C1");
+  AddField(r, "SN", a.SerialNumber);
+  AddField(r, "V0", "Korvane Ethernet");
+  r.push_back('R');
+  r.push_back('V');
+  r.push_back(4);
+  size_t vpdr = v.size();
+  v.push_back(0x90);
+  size_t rlen = r.size() + 4;
+  v.push_back(uint8_t(rlen));
+  v.push_back(uint8_t(rlen >> 8));
+  v.insert(v.end(), r.begin(), r.end());
+  // Checksum over the resources (after the image version) through the checksum byte.
+  uint8_t sum = 0;
+  for (size_t i = 4; i < v.size(); ++i) sum = uint8_t(sum + v[i]);
+  v.push_back(uint8_t(0x100 - sum));
+  v.insert(v.end(), {0, 0, 0});
+  (void)vpdr;
+  v.push_back(0x78);
+  return v;
+}
+
+// FRU: description at 19 (32), serial number at 52 (14), part number at 67 (6), revision at 73 (3).
+std::vector<uint8_t> FruItem(const SimAdapter& a) {
+  std::vector<uint8_t> d(128, 0);
+  PutText(d, 19, 32, a.Model);
+  PutText(d, 52, 14, a.SerialNumber);
+  char pn[8];
+  snprintf(pn, sizeof pn, "%04X%02X", a.DeviceId, a.SubsysId & 0xFF);
+  PutText(d, 67, 6, pn);
+  PutText(d, 73, 3, "A1");
+  return d;
+}
+
+std::vector<uint8_t> ConfigBlock(uint16_t type, uint16_t ordinal, size_t size) {
+  std::vector<uint8_t> d(size, 0);
+  Put16(d, 0, type);
+  Put16(d, 2, ordinal);
+  for (size_t i = 8; i < size; ++i) d[i] = uint8_t((i + ordinal) & 0x3F);
+  return d;
+}
+
+void SeedOption(SimAdapter& a, uint16_t num, uint16_t dims, uint16_t i0, uint16_t bits, std::vector<uint8_t> value) {
+  SimOptionKey k;
+  k.OptionNum = num;
+  k.Dimensions = dims;
+  k.Index[0] = i0;
+  SimOptionValue v;
+  v.Bits = bits;
+  v.Current = value;
+  v.Default = std::move(value);
+  a.Options[k] = std::move(v);
+}
+
+}  // namespace
+
+bool BuildNvmImage(SimAdapter& a, std::string& error) {
+  uint32_t entryLength = NVM_ENTRY_SIZE;
+  NvmFormat(a.Nvm, a.NvramSize, entryLength);
+  a.NvmLoaded = true;
+  struct Item {
+    uint16_t Type, Ordinal, Attribute;
+    std::vector<uint8_t> Data;
+    uint32_t ItemLength;
+  };
+  std::vector<Item> items;
+  char log[160];
+  snprintf(log, sizeof log, "Korvane %s firmware package\t%s\t2026-10-30\n", a.Model.c_str(), a.PackageVersion.c_str());
+  items.push_back({DIR_PKG_LOG, 0, 0, Bytes(log), 4096});
+  if (a.Generation >= 5) {
+    items.push_back({DIR_SBI, 0, 0, SecureImage(1, 8192), 16384});
+    items.push_back({DIR_SRT, 0, 0, SecureImage(2, 16384), 32768});
+    items.push_back({DIR_CRT, 0, 0, SecureImage(3, 16384), 32768});
+  } else {
+    items.push_back({DIR_VORN_BOOT, 0, 0, FirmwareImage(5, a.FwVersion, 8192), 16384});
+    items.push_back({DIR_VORN_PATCH, 0, 0, FirmwareImage(21, a.FwVersion, 4096), 8192});
+    items.push_back({DIR_VORN_QRIX, 0, 0, FirmwareImage(5, a.FwVersion, 4096), 8192});
+  }
+  const uint8_t mbaVersion[3] = {a.FwVersion[0], a.FwVersion[1], a.FwVersion[2]};
+  items.push_back({DIR_MBA, 0, ATTR_TRAILER, TrailerComponent(DIR_MBA, mbaVersion, 4096), 8192});
+  items.push_back({DIR_VPD, 0, 0, VpdImage(a), 1024});
+  items.push_back({DIR_FRU, 0, 0, FruItem(a), 256});
+  items.push_back({DIR_SHARED_CFG, 0, 0, ConfigBlock(DIR_SHARED_CFG, 0, 512), 1024});
+  for (size_t p = 0; p < a.Ports.size(); ++p)
+    items.push_back({DIR_PORT_CFG, uint16_t(p), 0, ConfigBlock(DIR_PORT_CFG, uint16_t(p), 256), 512});
+  for (size_t f = 0; f < a.Functions.size(); ++f)
+    items.push_back({DIR_FUNC_CFG, uint16_t(f), 0, ConfigBlock(DIR_FUNC_CFG, uint16_t(f), 256), 512});
+  for (const auto& it : items) {
+    uint32_t index;
+    if (NvmAddItem(a.Nvm, it.Type, it.Ordinal, 0, it.Attribute, it.Data, it.ItemLength, index) != NvmResult::Ok) {
+      error = "flash image of " + a.Name + " is too small";
+      return false;
+    }
+  }
+  return true;
+}
+
+bool BuildAdapter(uint16_t deviceId, uint32_t ordinal, uint8_t bus, uint32_t functions, uint32_t nvramSize,
+                  SimAdapter& a, std::string& error) {
+  const SimBoard* b = FindBoard(deviceId);
+  if (!b || functions == 0 || functions > 64) {
+    error = "no such board or function count";
+    return false;
+  }
+  a = SimAdapter{};
+  a.Name = "adapter" + std::to_string(ordinal);
+  a.VendorId = MAKER_NIC_VENDOR_ID;
+  a.DeviceId = b->DeviceId;
+  a.SubsysVendorId = MAKER_NIC_VENDOR_ID;
+  a.SubsysId = b->SubsystemId;
+  a.Revision = b->Revision;
+  a.Generation = b->Generation;
+  a.FamilyCode = b->FamilyCode;
+  a.ChipNumber = b->ChipNumber;
+  a.ChipRev = 1;
+  a.ChipMetal = 0;
+  a.Model = b->Model;
+  a.BaseMac[0] = MAC_PREFIX[0], a.BaseMac[1] = MAC_PREFIX[1], a.BaseMac[2] = MAC_PREFIX[2];
+  a.BaseMac[3] = uint8_t(ordinal >> 8), a.BaseMac[4] = uint8_t(ordinal), a.BaseMac[5] = 0x00;
+  char serial[32];
+  snprintf(serial, sizeof serial, "KN%02u%08u", b->Generation * 10 + b->FamilyCode % 10, 26100000 + ordinal);
+  a.SerialNumber = serial;
+  // Firmware by generation: (major, minor, build, patch).
+  static const std::map<uint32_t, std::array<uint8_t, 4>> versions = {
+      {3, {218, 0, 166, 0}}, {4, {222, 1, 58, 0}}, {5, {226, 0, 145, 0}}, {6, {230, 0, 155, 0}}};
+  auto v = versions.count(b->Generation) ? versions.at(b->Generation) : std::array<uint8_t, 4>{1, 0, 0, 0};
+  for (int i = 0; i < 4; ++i) a.FwVersion[i] = v[i];
+  char pkg[32];
+  snprintf(pkg, sizeof pkg, "%u.%u.%u.%u", v[0], v[1], v[2], v[3]);
+  a.PackageVersion = pkg;
+  a.InterfaceVersion[0] = 1, a.InterfaceVersion[1] = 10, a.InterfaceVersion[2] = 4;
+  // Short commands (0x4|0x8); from generation 5 the on-chip mailbox (0x10), debug tokens (bit 17)
+  // and factory/link defaults (bit 18).
+  a.DevCapsCfg = 0x0C | (b->Generation >= 5 ? (0x10u | 1u << 17 | 1u << 18) : 0);
+  a.MaxRequestLength = 1024;
+  a.HealthWord = 0;
+  a.NvramSize = nvramSize;
+  if (b->Generation >= 5) a.Bar0[0x520] = 0x8000;
+  else a.Regs[0x3100008] = 0x8000;
+
+  a.Ports.assign(b->PortCount, SimPort{});
+  for (auto& p : a.Ports) {
+    p.LinkState = 2;
+    p.LinkSpeed = b->SpeedUnits;
+    p.Media = b->Media;
+    p.SupportedSpeeds = b->SpeedUnits >= 1000 ? 0x0300 : 0x0060;
+    p.Pam4Speeds = b->SpeedUnits >= 1000 ? 0x0003 : 0;
+    p.SupportedSpeeds2 = b->SpeedUnits >= 1000 ? 0x01C0 : 0x0030;
+  }
+  for (uint32_t i = 0; i < functions; ++i) {
+    SimFunction f;
+    f.Bus = bus;
+    f.Device = uint8_t(i / 8);
+    f.Function = uint8_t(i % 8);
+    f.Port = uint16_t(i % b->PortCount);
+    f.FunctionId = uint16_t(i + 1);
+    f.Description = std::string("Korvane ") + b->Model + " Ethernet Adapter";
+    f.Service = MAKER_DRIVER_SERVICE;
+    for (int k = 0; k < 6; ++k) f.Mac[k] = a.BaseMac[k];
+    f.Mac[5] = uint8_t(a.BaseMac[5] + i);
+    std::copy(f.Mac, f.Mac + 6, f.PermanentMac);
+    char suffix[48];
+    snprintf(suffix, sizeof suffix, "6&%08X&0&%02X%02X", 0x1E7C1000u + ordinal, f.Device, f.Function);
+    f.InstanceSuffix = suffix;
+    char guid[48];
+    snprintf(guid, sizeof guid, "{5E1A%04X-%04X-4000-8000-00004A525600}", ordinal & 0xFFFF, i);
+    f.NetCfgInstanceId = guid;
+    a.Functions.push_back(f);
+    // Option 1: the MAC of PF i (index_0 = i); index 0 is the adapter's base MAC.
+    SeedOption(a, 1, 1, uint16_t(i), 64, MacToOptionValue(f.Mac));
+  }
+  return BuildNvmImage(a, error);
+}
+
+void NameFunctions(SimHostState& state) {
+  std::map<std::string, int> seen;
+  unsigned key = 1, ethernet = 2;
+  for (auto& a : state.Adapters)
+    for (auto& f : a.Functions) {
+      int n = ++seen[f.Description];
+      f.InstanceName = n == 1 ? f.Description : f.Description + " #" + std::to_string(n);
+      char dk[64];
+      snprintf(dk, sizeof dk, "%s\\%04u", "{4D36E972-E325-11CE-BFC1-08002BE10318}", key++);
+      f.DriverKey = dk;
+      f.InterfaceName = "Ethernet " + std::to_string(ethernet++);
+    }
+}
+
+std::vector<std::string> PresetNames() { return {"default", "single", "large"}; }
+
+bool BuildPreset(const std::string& name, SimHostState& out, std::string& error) {
+  out = SimHostState{};
+  out.Settings.Preset = name;
+  struct Row {
+    uint16_t DeviceId;
+    uint32_t Functions;
+  };
+  std::vector<Row> rows;
+  uint32_t nvram = 0x100000;
+  if (name == "default") {
+    rows = {{0x6A10, 2}, {0x5A08, 2}, {0x4B07, 4}, {0x3C05, 2}};
+  } else if (name == "single") {
+    rows = {{0x6A10, 2}};
+  } else if (name == "large") {
+    for (uint32_t i = 0; i < 64; ++i) rows.push_back({SIM_BOARDS[i % std::size(SIM_BOARDS)].DeviceId, 4});
+    nvram = 0x40000;
+  } else {
+    error = "unknown preset '" + name + "'";
+    return false;
+  }
+  for (size_t i = 0; i < rows.size(); ++i) {
+    SimAdapter a;
+    if (!BuildAdapter(rows[i].DeviceId, uint32_t(i), uint8_t(3 + i), rows[i].Functions, nvram, a, error)) return false;
+    out.Adapters.push_back(std::move(a));
+  }
+  NameFunctions(out);
+  return true;
+}
+
+}  // namespace sim
+
+#include "sim/sim_host.h"
+#include "sim/sim_store.h"
+
+namespace sim {
+
+uint32_t CreateHostFromPreset(const std::string& dir, const std::string& preset, std::string& error) {
+  SimHostState state;
+  if (!BuildPreset(preset, state, error)) return SIM_ERR_BAD_PRESET;
+  if (uint32_t st = SimHost::Write(dir, state, {}, error)) return st;
+  FolderLock lock(dir);
+  WriteTextAtomic(dir, "requests.log", "");
+  return SIM_OK;
+}
+
+}  // namespace sim

@@ -1,0 +1,143 @@
+#include "sim/sim_testing.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "sim/sim_bytes.h"
+#include "sim/sim_presets.h"
+#include "sim/sim_store.h"
+
+namespace sim {
+
+bool ParseRequestLogLine(const std::string& line, SimLoggedRequest& out) {
+  char adapter[128], via[64], hex[16];
+  unsigned long fn = 0, len = 0;
+  unsigned type = 0;
+  int used = 0;
+  if (sscanf(line.c_str(), "%127s fn=%lu via=%63s type=0x%x len=%lu req=%n", adapter, &fn, via, &type, &len, &used) < 5 ||
+      used == 0)
+    return false;
+  (void)hex;
+  out.Adapter = adapter;
+  out.Function = fn;
+  out.Via = via;
+  out.Type = uint16_t(type);
+  return ParseHexBytes(line.substr(size_t(used)), out.Bytes) && out.Bytes.size() == len;
+}
+
+SimTestHost::SimTestHost(const std::string& preset, const std::string& dir) : host_(std::make_unique<SimHost>()) {
+  previous_ = Platform();
+  dir_ = dir;
+  if (dir_.empty()) {
+    std::string tmpl = std::filesystem::temp_directory_path().string() + "/velmar-sim-test-XXXXXX";
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back(0);
+    if (!mkdtemp(buf.data())) {
+      error_ = "cannot create a temp folder";
+      return;
+    }
+    dir_ = buf.data();
+    ownDir_ = true;
+  }
+  if (CreateHostFromPreset(dir_, preset, error_) != SIM_OK) return;
+  if (host_->Open(dir_, error_) != SIM_OK) return;
+  SetPlatform(host_->Services());
+  if (host_->State().Settings.VirtualClock) UseVirtualClock(true);
+  ok_ = true;
+}
+
+SimTestHost::~SimTestHost() {
+  if (clockInstalled_) SetHost(nullptr);
+  SetPlatform(previous_);
+  if (ownDir_) {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+}
+
+std::vector<std::string> SimTestHost::AdapterNames() {
+  std::vector<std::string> names;
+  for (const auto& a : host_->State().Adapters) names.push_back(a.Name);
+  return names;
+}
+
+SimAdapter* SimTestHost::Adapter(const std::string& name) { return host_->FindAdapter(name); }
+
+std::vector<std::string> SimTestHost::InstanceNames(const std::string& adapter) {
+  std::vector<std::string> names;
+  for (const auto& a : host_->State().Adapters)
+    if (adapter.empty() || a.Name == adapter)
+      for (const auto& f : a.Functions) names.push_back(f.InstanceName);
+  return names;
+}
+
+bool SimTestHost::AddFault(const std::string& line) {
+  SimFault f;
+  if (!ParseFault(line, f, error_)) return false;
+  host_->Faults().push_back(f);
+  host_->MarkFaults();
+  return host_->SaveDirty() == SIM_OK;
+}
+
+void SimTestHost::ClearFaults() {
+  host_->Faults().clear();
+  host_->MarkFaults();
+  host_->SaveDirty();
+}
+
+void SimTestHost::EnableRequestLog(bool on) {
+  host_->State().Settings.RequestLog = on;
+  host_->MarkSettings();
+  host_->SaveDirty();
+}
+
+std::vector<SimLoggedRequest> SimTestHost::RequestLog() {
+  std::vector<SimLoggedRequest> out;
+  std::string text;
+  if (!ReadTextFile(dir_ + "/requests.log", text)) return out;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string::npos) end = text.size();
+    SimLoggedRequest r;
+    if (ParseRequestLogLine(text.substr(pos, end - pos), r)) out.push_back(std::move(r));
+    pos = end + 1;
+  }
+  return out;
+}
+
+void SimTestHost::ClearRequestLog() {
+  FolderLock lock(dir_);
+  WriteTextAtomic(dir_, "requests.log", "");
+}
+
+void SimTestHost::UseVirtualClock(bool on) {
+  if (host_->State().Settings.VirtualClock != on) {
+    host_->State().Settings.VirtualClock = on;
+    host_->MarkSettings();
+    host_->SaveDirty();
+  }
+  if (on && !clockInstalled_) SetHost(&host_->ClockHost());
+  if (!on && clockInstalled_) SetHost(nullptr);
+  clockInstalled_ = on;
+}
+
+bool SimTestHost::Save() {
+  for (auto& a : host_->State().Adapters) host_->Nvm(a);  // keep images whole when rewriting
+  host_->MarkAll();
+  return host_->SaveDirty() == SIM_OK;
+}
+
+bool SimTestHost::Reload() {
+  auto fresh = std::make_unique<SimHost>();
+  if (fresh->Open(dir_, error_) != SIM_OK) return false;
+  host_ = std::move(fresh);
+  SetPlatform(host_->Services());
+  if (clockInstalled_) SetHost(&host_->ClockHost());
+  return true;
+}
+
+}  // namespace sim

@@ -1,0 +1,236 @@
+// velmar-sim: creates, inspects and fault-injects simulated hosts.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "sim/nvm_image.h"
+#include "sim/sim_host.h"
+#include "sim/sim_presets.h"
+#include "sim/sim_store.h"
+
+namespace {
+
+const char* kHelp =
+    "Usage: velmar-sim [--dir DIR] COMMAND [ARGS]\n"
+    "\n"
+    "Creates and inspects the simulated host that velmar runs against. The state folder is DIR,\n"
+    "else $VELMAR_SIM_DIR, else ~/.velmar-sim.\n"
+    "\n"
+    "Commands:\n"
+    "  create [--preset NAME]   make a new host from a preset (default: \"default\"), replacing the\n"
+    "                           folder's host, its faults and its request log\n"
+    "  presets                  list the presets\n"
+    "  list                     list the adapters: name, device id, generation, family, functions,\n"
+    "                           health, model\n"
+    "  show ADAPTER             show one adapter: identity, firmware, functions, ports, registers,\n"
+    "                           options and NVM directory\n"
+    "  fault add WORDS...       add a fault, e.g.\n"
+    "                             fault add adapter=adapter0 request=0xfff1 when=nth n=2 \\\n"
+    "                                       action=fw_error error_code=2 cmd_err=1\n"
+    "                           keys: adapter=NAME|*  request=TYPE | method=NAME\n"
+    "                                 when=nth|every|from  n=N\n"
+    "                                 action=fw_error (error_code, cmd_err, opaque0, opaque1)\n"
+    "                                        transport (status) | missing | empty | short (length)\n"
+    "                                        resp_offset | resp_offset_low | dma_range\n"
+    "                                        opaque (opaque0, opaque1; register reads return opaque0)\n"
+    "  fault list               list the faults with their seen counters\n"
+    "  fault clear              remove every fault\n"
+    "  log on|off               record every firmware request in requests.log\n"
+    "  log show                 print the request log\n"
+    "  log clear                empty the request log\n"
+    "  clock on|off             virtual clock: sleeps advance time at once, calls cost 50 us\n"
+    "  --help, -h               this text\n";
+
+int Fail(const std::string& message) {
+  fprintf(stderr, "velmar-sim: %s\n", message.c_str());
+  return 1;
+}
+
+int Usage(const std::string& message) {
+  fprintf(stderr, "velmar-sim: %s\nTry 'velmar-sim --help'.\n", message.c_str());
+  return 2;
+}
+
+bool Load(sim::SimHost& host, const std::string& dir, std::string& error) {
+  return host.Open(dir, error) == sim::SIM_OK;
+}
+
+const char* FamilyName(uint32_t code) {
+  switch (code) {
+    case 4:
+    case 5: return "CALDER+";
+    case 6: return "BELMOT";
+    case 8: return "ARDEN";
+    case 10: return "ARDEN2";
+    default: return "?";
+  }
+}
+
+const char* HealthText(const sim::SimAdapter& a) {
+  uint32_t fw = a.Generation >= 5 ? (a.Bar0.count(0x520) ? a.Bar0.at(0x520) : 0)
+                                  : (a.Regs.count(0x3100008) ? a.Regs.at(0x3100008) : 0);
+  if (fw != 0x8000) return "not-operational";
+  return (a.HealthWord & 0x1E2A) ? "degraded" : "healthy";
+}
+
+std::string Mac(const uint8_t* m) {
+  char b[32];
+  snprintf(b, sizeof b, "%02x:%02x:%02x:%02x:%02x:%02x", m[0], m[1], m[2], m[3], m[4], m[5]);
+  return b;
+}
+
+int List(sim::SimHost& host) {
+  printf("%-10s %-6s %-3s %-8s %-4s %-16s %s\n", "ADAPTER", "DEVID", "GEN", "FAMILY", "FNS", "HEALTH", "MODEL");
+  for (const auto& a : host.State().Adapters)
+    printf("%-10s 0x%04x %-3u %-8s %-4zu %-16s %s\n", a.Name.c_str(), a.DeviceId, a.Generation, FamilyName(a.FamilyCode),
+           a.Functions.size(), HealthText(a), a.Model.c_str());
+  return 0;
+}
+
+int Show(sim::SimHost& host, const std::string& name) {
+  sim::SimAdapter* a = host.FindAdapter(name);
+  if (!a) return Fail("no adapter '" + name + "'");
+  printf("adapter          %s\n", a->Name.c_str());
+  printf("model            %s\n", a->Model.c_str());
+  printf("ids              vendor 0x%04x device 0x%04x subsystem 0x%04x:0x%04x rev 0x%02x\n", a->VendorId, a->DeviceId,
+         a->SubsysVendorId, a->SubsysId, a->Revision);
+  printf("generation       %u (family code %u, %s)\n", a->Generation, a->FamilyCode, FamilyName(a->FamilyCode));
+  printf("serial number    %s\n", a->SerialNumber.c_str());
+  printf("base MAC         %s\n", Mac(a->BaseMac).c_str());
+  printf("firmware         %u.%u.%u.%u (package %s, interface %u.%u.%u)\n", a->FwVersion[0], a->FwVersion[1],
+         a->FwVersion[2], a->FwVersion[3], a->PackageVersion.c_str(), a->InterfaceVersion[0], a->InterfaceVersion[1],
+         a->InterfaceVersion[2]);
+  printf("dev_caps_cfg     0x%08x\n", a->DevCapsCfg);
+  printf("health           %s (health word 0x%x)\n", HealthText(*a), a->HealthWord);
+  printf("nvm              %u bytes, %u flushes%s\n", a->NvramSize, a->FlushCount,
+         a->FlushPending ? ", changes pending" : "");
+  for (size_t i = 0; i < a->Functions.size(); ++i) {
+    const auto& f = a->Functions[i];
+    printf("function %-2zu      %04x:%02x:%02x.%x port %u fid %u mac %s%s%s \"%s\"\n", i, f.Segment, f.Bus, f.Device,
+           f.Function, f.Port, f.FunctionId, Mac(f.Mac).c_str(), f.Enabled ? "" : " disabled",
+           f.DriverLoaded ? "" : " no-driver", f.InstanceName.c_str());
+  }
+  for (size_t i = 0; i < a->Ports.size(); ++i) {
+    const auto& p = a->Ports[i];
+    printf("port %-2zu          link %u speed %u media %u module %u\n", i, p.LinkState, p.LinkSpeed, p.Media,
+           p.ModuleStatus);
+  }
+  for (const auto& [off, v] : a->Bar0) printf("bar0 0x%08x  0x%08x\n", off, v);
+  for (const auto& [off, v] : a->Regs) printf("reg  0x%08x  0x%08x\n", off, v);
+  printf("options          %zu stored\n", a->Options.size());
+  for (const auto& m : a->MissingMethods) printf("missing method   %s\n", m.c_str());
+  const auto& nvm = host.Nvm(*a);
+  uint32_t count = 0, len = 0;
+  if (sim::NvmDirectoryInfo(nvm, count, len) != sim::NvmResult::Ok) {
+    printf("nvm directory    unreadable\n");
+    return 0;
+  }
+  printf("nvm directory    %u entries of %u bytes\n", count, len);
+  printf("  %-3s %-5s %-4s %-4s %-4s %-10s %-10s %-10s %s\n", "IDX", "TYPE", "ORD", "EXT", "ATTR", "OFFSET", "ITEMLEN",
+         "DATALEN", "CRC");
+  for (uint32_t i = 0; i < count; ++i) {
+    sim::NvmEntry e;
+    sim::NvmGetEntry(nvm, i, e);
+    printf("  %-3u %-5u %-4u %-4u 0x%02x 0x%08x 0x%08x 0x%08x 0x%08x\n", i, e.Type, e.Ordinal, e.Extension, e.Attribute,
+           e.Offset, e.ItemLength, e.DataLength, e.CheckSum);
+  }
+  return 0;
+}
+
+int FaultCommand(sim::SimHost& host, const std::vector<std::string>& args) {
+  if (args.empty()) return Usage("fault needs add, list or clear");
+  if (args[0] == "list") {
+    for (const auto& f : host.Faults()) printf("%s\n", sim::FormatFault(f).c_str());
+    return 0;
+  }
+  if (args[0] == "clear") {
+    host.Faults().clear();
+  } else if (args[0] == "add") {
+    std::string line;
+    for (size_t i = 1; i < args.size(); ++i) line += (i > 1 ? " " : "") + args[i];
+    sim::SimFault f;
+    std::string error;
+    if (!sim::ParseFault(line, f, error)) return Usage(error);
+    f.Seen = 0;
+    host.Faults().push_back(f);
+  } else {
+    return Usage("unknown fault command '" + args[0] + "'");
+  }
+  host.MarkFaults();
+  return host.SaveDirty() == sim::SIM_OK ? 0 : Fail("cannot write faults.state");
+}
+
+int LogCommand(sim::SimHost& host, const std::vector<std::string>& args) {
+  if (args.size() != 1) return Usage("log needs on, off, show or clear");
+  const std::string& a = args[0];
+  if (a == "on" || a == "off") {
+    host.State().Settings.RequestLog = a == "on";
+    host.MarkSettings();
+    return host.SaveDirty() == sim::SIM_OK ? 0 : Fail("cannot write host.state");
+  }
+  if (a == "show") {
+    std::string text;
+    if (sim::ReadTextFile(host.Dir() + "/requests.log", text)) fputs(text.c_str(), stdout);
+    return 0;
+  }
+  if (a == "clear") {
+    sim::FolderLock lock(host.Dir());
+    return sim::WriteTextAtomic(host.Dir(), "requests.log", "") ? 0 : Fail("cannot write requests.log");
+  }
+  return Usage("unknown log command '" + a + "'");
+}
+
+int ClockCommand(sim::SimHost& host, const std::vector<std::string>& args) {
+  if (args.size() != 1 || (args[0] != "on" && args[0] != "off")) return Usage("clock needs on or off");
+  host.State().Settings.VirtualClock = args[0] == "on";
+  host.MarkSettings();
+  return host.SaveDirty() == sim::SIM_OK ? 0 : Fail("cannot write host.state");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string dir, preset = "default";
+  bool presetGiven = false;
+  std::vector<std::string> words;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--help" || a == "-h") {
+      fputs(kHelp, stdout);
+      return 0;
+    }
+    if (a == "--dir" || a == "--preset") {
+      if (i + 1 >= argc) return Usage(a + " needs a value");
+      (a == "--dir" ? dir : preset) = argv[++i];
+      presetGiven = presetGiven || a == "--preset";
+      continue;
+    }
+    words.push_back(a);
+  }
+  if (words.empty()) return Usage("no command");
+  if (dir.empty()) dir = sim::SimDefaultDir();
+  std::string cmd = words[0];
+  std::vector<std::string> args(words.begin() + 1, words.end());
+  if (presetGiven && cmd != "create") return Usage("--preset belongs to create");
+
+  if (cmd == "presets") {
+    for (const auto& p : sim::PresetNames()) printf("%s\n", p.c_str());
+    return 0;
+  }
+  std::string error;
+  if (cmd == "create") {
+    if (!args.empty()) return Usage("create takes no words");
+    if (sim::CreateHostFromPreset(dir, preset, error) != sim::SIM_OK) return Fail(error);
+    printf("Created the \"%s\" host in %s\n", preset.c_str(), dir.c_str());
+    return 0;
+  }
+  sim::SimHost host;
+  if (!Load(host, dir, error)) return Fail(error + " (use 'velmar-sim create')");
+  if (cmd == "list") return args.empty() ? List(host) : Usage("list takes no words");
+  if (cmd == "show") return args.size() == 1 ? Show(host, args[0]) : Usage("show needs one adapter name");
+  if (cmd == "fault") return FaultCommand(host, args);
+  if (cmd == "log") return LogCommand(host, args);
+  if (cmd == "clock") return ClockCommand(host, args);
+  return Usage("unknown command '" + cmd + "'");
+}
