@@ -195,11 +195,12 @@ uint32_t QrixPtExchange(TamselDevice* PtrDevice, const uint8_t* PtrRequest, uint
   if (!PtrRequest || requestLength < QrixRequestHeader::SIZE) return QRIX_PTVB_BAD_REQUEST;
   if (PtrDevice->Channel.QrixPt == DriverMethodPresence::Missing) return QRIX_PTVB_METHOD_MISSING;
 
+  // msg_length is the request's length; the buffer is large enough for the response as well.
   const uint32_t capacity = std::max(requestLength, responseLength);
   std::vector<uint8_t> message(capacity, 0);
   CopyCounted(message.data(), PtrRequest, requestLength);
   DriverValues inValues;
-  inValues.push_back(DriverNumber("msg_length", capacity));
+  inValues.push_back(DriverNumber("msg_length", requestLength));
   inValues.push_back(DriverBytes("hw_msg", std::move(message)));
   DriverValues outValues;
   uint32_t rc = driver->InvokeMethod(InstanceName(PtrDevice), KRVN_HW_DEVICE_ACCESS, "QrixPt", inValues, outValues);
