@@ -237,7 +237,7 @@ void LibLoggersReset() {
 void LibLoggersInitialize(const char* configPath) {
   LibLoggersReset();
   std::vector<INI_ENTRY> entries;
-  zclIniReadFile(configPath, entries);
+  zclIniReadFile(zclLogConfigLocation(configPath).c_str(), entries);
   if (entries.empty()) return;
   ApplyOverwrite(entries);
   LOG_CONFIG config;
@@ -308,7 +308,7 @@ uint32_t LibReadDebugLog(char** buffer, size_t* length, const char* configPath) 
   *length = 0;
   // The newest traces may still sit in the log buffer: write them out before reading the file.
   zclLogFlush();
-  FILE* ini = std::fopen(configPath ? configPath : LIB_CONFIG_FILE_NAME, "rb");
+  FILE* ini = std::fopen(zclLogConfigLocation(configPath ? configPath : LIB_CONFIG_FILE_NAME).c_str(), "rb");
   if (!ini) return kReadBackFileOpenFailed;
   char* text = nullptr;
   size_t textLength = 0;

@@ -189,6 +189,16 @@ std::string TwoDigitTime(const char* format, bool yearFirst) {
 
 // ---- configuration file ----
 
+std::string zclLogConfigLocation(const char* path) {
+  if (!path || !path[0]) return std::string();
+  if (path[0] == '/') return path;
+  // Configuration files are looked up in the current folder as the host reports it.
+  std::string folder = Host().CurrentDirectory();
+  if (folder.empty()) return path;
+  if (folder.back() != '/') folder.push_back('/');
+  return folder + path;
+}
+
 uint32_t zclIniParse(const char* text, size_t length, std::vector<INI_ENTRY>& entries) {
   entries.clear();
   if (!text) return ZCL_STATUS_SUCCESS;
@@ -393,14 +403,18 @@ void zclLogSetDefaultFolder(const char* folder) {
 std::string zclLogDefaultPath(const char* programName) {
   std::string folder = gDefaultFolder;
   struct stat st {};
-  if (!Host().CreateDirectories(folder) && !(stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode))) folder = "./";
+  if (!Host().CreateDirectories(folder) && !(stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode))) {
+    folder = Host().CurrentDirectory();
+    if (folder.empty()) folder = ".";
+    if (folder.back() != '/') folder.push_back('/');
+  }
   return folder + (programName ? std::string(programName) : gProgramName) + "_logs.log";
 }
 
 void zclLogStartup(const char* programName, const char* configPath) {
   if (programName && programName[0]) gProgramName = programName;
   std::vector<INI_ENTRY> entries;
-  zclIniReadFile(configPath, entries);
+  zclIniReadFile(zclLogConfigLocation(configPath).c_str(), entries);
   LOG_CONFIG config;
   zclLogConfigFromEntries(entries, &config);
   zclSinksInstallDefault();

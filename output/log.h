@@ -42,6 +42,9 @@ constexpr size_t INI_SECTION_ENTRIES_MAX = 524287;
 uint32_t zclIniParse(const char* text, size_t length, std::vector<INI_ENTRY>& entries);
 // Reads and parses a file; a missing file or one of 2 bytes or less gives no entries and 0.
 uint32_t zclIniReadFile(const char* path, std::vector<INI_ENTRY>& entries);
+// Where a configuration file named relative to the current folder is read from (the host's
+// current folder; absolute paths are kept).
+std::string zclLogConfigLocation(const char* path);
 // Decimal value of a numeric key: leading blanks skipped, any non-digit (or overflow) gives 0.
 uint32_t zclIniNumber(const std::string& value);
 

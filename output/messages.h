@@ -6,6 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 
+// PrintLine("") is how the program prints an empty line; do not warn about it.
+#pragma GCC diagnostic ignored "-Wformat-zero-length"
+
 #define VELMAR_PRINTF(fmtIndex, firstArg) __attribute__((format(printf, fmtIndex, firstArg)))
 
 typedef int (*MessageSinkOp)(const char* format, va_list args);

@@ -114,6 +114,14 @@ TEST_F(LogTest, DefaultLogFromConfigurationReceivesTracesFromTheFirstLine) {
       ReadFile(log));
 }
 
+TEST_F(LogTest, ConfigurationIsReadFromTheCurrentFolder) {
+  WriteIni("DEBUG_LOG_LEVEL_ALL=1\nDEBUG_LOG_FILE=" + (dir_ / "here.log").string() + "\n");
+  host_.Cwd = dir_.string();
+  zclLogStartup("velmar");
+  EXPECT_TRUE(zclLogIsActive());
+  EXPECT_EQ((dir_ / "here.log").string(), zclLogPath());
+}
+
 TEST_F(LogTest, LevelZeroLogsNothingWhateverTheFileSays) {
   fs::path ini = WriteIni("DEBUG_LOG_LEVEL_ALL=0\nDEBUG_LOG_FILE=" + (dir_ / "x.log").string() + "\n");
   zclLogStartup("velmar", ini.c_str());

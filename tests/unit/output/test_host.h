@@ -22,12 +22,13 @@ class ScriptedHost : public HostServices {
   HostLocalTime Time = DefaultTime();  // 12/13/2026 07:30:00 unless changed
   std::deque<Reply> Replies;
   int Reads = 0;
+  std::string Cwd;  // reported current folder; empty: the real one
 
   uint64_t TickMs() override { return LinuxHost().TickMs(); }
   void SleepMs(uint32_t) override {}
   HostLocalTime LocalTime() override { return Time; }
   HostOsVersion OsVersion() override { return LinuxHost().OsVersion(); }
-  std::string CurrentDirectory() override { return LinuxHost().CurrentDirectory(); }
+  std::string CurrentDirectory() override { return Cwd.empty() ? LinuxHost().CurrentDirectory() : Cwd; }
   std::string ExecutablePath() override { return LinuxHost().ExecutablePath(); }
   std::string TempDirectory() override { return LinuxHost().TempDirectory(); }
   bool GetEnvironment(const char* name, std::string& value) override { return LinuxHost().GetEnvironment(name, value); }
