@@ -1,0 +1,60 @@
+#pragma once
+// The command-line layer's device list: the NicDevice entries claimed by discovery (at most 256,
+// in discovery order), the device-library start and stop, discovery with selection of
+// gPtrCurrentDevice, and the device listings of the list run modes.
+#include <cstdint>
+
+#include "cli/zcl_cli.h"
+
+struct TamselDeviceInfo;
+
+constexpr uint32_t ZCL_MAX_NIC_DEVICES = 256;
+constexpr uint32_t ZCL_PRODUCT_STRING_MAX = 255;
+
+// Device families of the maker's NICs.
+enum : uint32_t {
+  DEVICE_FAMILY_CALDER_PLUS = 0x1001,
+  DEVICE_FAMILY_BELMOT = 0x1002,
+  DEVICE_FAMILY_ARDEN = 0x1003,
+  DEVICE_FAMILY_ARDEN2 = 0x1004,
+};
+
+// Interface types of a device record.
+constexpr uint32_t ZCL_INTERFACE_TYPE_PCIE = 0x1006;
+constexpr uint32_t ZCL_INTERFACE_TYPE_SERIAL = 0x103;
+// Health state of a controller that is not operational.
+constexpr uint32_t ZCL_HEALTH_NOT_OPERATIONAL = 0x0B008001;
+// Discovery refused for lack of privileges (passed through to the exit code).
+constexpr uint32_t ZCL_DISCOVERY_ACCESS_DENIED = 0x0B003042;
+
+struct NicDevice {
+  TamselDeviceInfo* PtrDeviceInfo;      // the entry's own copy of the library record (malloc)
+  uint32_t DeviceFamily;
+  const ZCL_COMMAND* PtrCommandTable;   // commands this device offers
+  char ProductString[ZCL_PRODUCT_STRING_MAX + 1];
+  uint32_t DisplayIndex;                // the index it was selected by, 0 until then
+};
+
+// The command table a device may use, by family, bus and controller state (null: none).
+const ZCL_COMMAND* zclCommandTableFor(uint32_t deviceFamily, uint32_t interfaceType, uint32_t healthState);
+
+// Device library start and stop.
+uint32_t zclLibraryStart();
+void zclLibraryStop();
+
+// Full discovery, then selection of gPtrCurrentDevice by the selector of args. 0: go on
+// (a device was selected or none was asked for); ZCL_DISCOVERY_ACCESS_DENIED;
+// ZCL_STATUS_INDEX_OUT_OF_RANGE; anything else: discovery failed (messages printed).
+uint32_t zclInitializeDiscovery(CLI_ARGUMENTS* args);
+
+// Entries in discovery order. zclAddNicDevice stores a copy (null when the list is full).
+uint32_t zclGetDeviceCount();
+NicDevice* zclGetDevice(uint32_t position);  // 0-based; null beyond the list
+NicDevice* zclAddNicDevice(const NicDevice& entry);
+// Releases every entry (and its info copy) and clears gPtrCurrentDevice.
+void zclReleaseDevices();
+
+// The list run modes: table list (--list; JSON form when JSON output is on) and the legacy
+// list (--list_devices). Both fail when no device was discovered.
+uint32_t zclListDevices(bool json);
+uint32_t zclListDevicesLegacy();

@@ -1,0 +1,55 @@
+#pragma once
+// Small file helpers shared by the commands, and the command-line tokenizer of the interactive
+// and batch modes. Every helper returns a status (0 = success) and prints its own messages.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+#include "output/messages.h"
+
+// Reads the whole file into a new buffer holding exactly its bytes (no terminator). The buffer
+// belongs to the caller: release it with zclFreeFileBuffer. ZCL_STATUS_FILE_READ_FAILED when the
+// file cannot be opened or read or is empty; ZCL_STATUS_NO_MEMORY when it does not fit in memory.
+uint32_t zclReadWholeFile(const char* path, uint8_t** PtrBuffer, size_t* size);
+void zclFreeFileBuffer(uint8_t* buffer);
+
+// Creates or truncates the file and writes the bytes; ZCL_STATUS_FILE_WRITE_FAILED on failure.
+uint32_t zclWriteWholeFile(const char* path, const void* bytes, size_t length);
+
+// Writes exactly length bytes to an open file; ZCL_STATUS_INVALID_SYNTAX without a file or on a
+// short write.
+uint32_t zclWriteExact(FILE* file, const void* bytes, size_t length);
+
+// Formats at most 8191 characters and writes them like zclWriteExact.
+uint32_t zclPrintToFile(FILE* file, const char* format, ...) VELMAR_PRINTF(2, 3);
+
+// 0 when exactly length bytes were read, else ZCL_STATUS_INVALID_SYNTAX.
+uint32_t zclReadExact(FILE* file, void* buffer, size_t length);
+
+// The size of an open file; its position is left where it was.
+uint32_t zclGetFileSize(FILE* file, uint64_t* size);
+
+// origin is SEEK_SET, SEEK_CUR or SEEK_END.
+uint32_t zclSeek(FILE* file, int64_t offset, int origin);
+
+bool zclFileExists(const char* path);
+bool zclIsDirectory(const char* path);
+// Looks at the first 512 bytes: true when one is above 0x7E or a control byte other than NUL,
+// tab, line feed and carriage return. False for a missing or empty file.
+bool zclIsBinaryFile(const char* path);
+
+// ---- Command lines ----
+constexpr size_t ZCL_LINE_MAX = 1023;  // characters of one command line
+
+// The words of one line, each allocated separately; release with zclFreeWordList.
+struct ZCL_WORD_LIST {
+  uint32_t Count;
+  char** PtrWords;  // Count words followed by a null entry
+};
+
+// Splits a line into words at blanks; a double quote switches quoting on and off and is not
+// copied. The line ends at its end or at a line feed or carriage return.
+// ZCL_STATUS_NOTHING_TO_RUN for a line without words, ZCL_STATUS_INVALID_SYNTAX for a line of
+// 1024 characters or more (after the message and the usage text), ZCL_STATUS_NO_MEMORY.
+uint32_t zclTokenizeLine(const char* line, ZCL_WORD_LIST* words);
+void zclFreeWordList(ZCL_WORD_LIST* words);
