@@ -92,6 +92,9 @@ struct FwRequestRow {
 std::span<const FwRequestRow> FwCommonRequests();   // fw_common.cpp
 std::span<const FwRequestRow> FwNvmDirRequests();   // nvm_dir.cpp
 std::span<const FwRequestRow> FwNvmOptionRequests();  // nvm_options.cpp
+std::span<const FwRequestRow> FwNvmWriteRequests();   // nvm_write.cpp
+// QRIX_NVM_READ addressed by position (dir index 0xFFFF), nvm_write.cpp.
+void FwNvmReadByPosition(FwExchange& ex);
 // Every table, in lookup order.
 const FwRequestRow* FwFindRequest(uint16_t reqType);
 

@@ -36,6 +36,7 @@ void GetDirEntries(FwExchange& ex) {
 void Read(FwExchange& ex) {
   const auto& nvm = ex.Host->Nvm(*ex.Adapter);
   uint32_t index = Get16(ex.Request, 24), offset = Get32(ex.Request, 28), length = Get32(ex.Request, 32);
+  if (index == 0xFFFF) return FwNvmReadByPosition(ex);
   NvmEntry e;
   if (NvmGetEntry(nvm, index, e) != NvmResult::Ok || e.Type == 0)
     return ex.Fail(FW_ERR_INVALID_PARAMS, NVM_READ_ERR_NO_ITEM);

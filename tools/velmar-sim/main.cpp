@@ -1,4 +1,5 @@
 // velmar-sim: creates, inspects and fault-injects simulated hosts.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -224,6 +225,15 @@ int main(int argc, char** argv) {
     if (sim::CreateHostFromPreset(dir, preset, error) != sim::SIM_OK) return Fail(error);
     printf("Created the \"%s\" host in %s\n", preset.c_str(), dir.c_str());
     return 0;
+  }
+  static const char* const kCommands[] = {"list", "show", "fault", "log", "clock"};
+  if (std::find(std::begin(kCommands), std::end(kCommands), cmd) == std::end(kCommands))
+    return Usage("unknown command '" + cmd + "'");
+  if (cmd == "fault" && !args.empty() && args[0] == "add") {
+    std::string line;
+    for (size_t i = 1; i < args.size(); ++i) line += (i > 1 ? " " : "") + args[i];
+    sim::SimFault f;
+    if (!sim::ParseFault(line, f, error)) return Usage(error);
   }
   sim::SimHost host;
   if (!Load(host, dir, error)) return Fail(error + " (use 'velmar-sim create')");

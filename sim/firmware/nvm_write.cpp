@@ -1,0 +1,218 @@
+// NVM item creation and writes, raw block writes, defragmentation and position reads: the
+// firmware side that changes the flash.
+//
+// Allocation: a new item goes after every live item (4 KiB aligned). Space of deleted entries
+// (type 0) is only reclaimed by QRIX_NVM_DEFRAG, so a flash whose free space lies in such holes
+// refuses creation as fragmented until it is defragmented.
+//
+// DataLength and CRC: the firmware keeps them up to date. A modify ending a transfer (flags 0,
+// or 3 for the last chunk of a multi-chunk transfer) sets DataLength to the end of the written
+// range and erases the rest of the item; an intermediate chunk (flags 1) only grows DataLength.
+// Writes past the item's reserved length are refused.
+#include <algorithm>
+
+#include "sim/firmware/fw_dispatch.h"
+#include "sim/nvm_image.h"
+#include "sim/sim_bytes.h"
+#include "sim/sim_host.h"
+
+namespace sim {
+namespace {
+
+inline constexpr uint16_t QRIX_NVM_DEFRAG = 0xFFEC;
+inline constexpr uint16_t QRIX_NVM_MODIFY = 0xFFF4;
+inline constexpr uint16_t QRIX_NVM_WRITE = 0xFFFE;
+inline constexpr uint16_t QRIX_NVM_RAW_WRITE_BLK = 0xFFFF;
+
+// Command-specific errors.
+constexpr uint8_t NVM_WRITE_ERR_FRAGMENTED = 1;  // enough free space, but not in one piece
+constexpr uint8_t NVM_WRITE_ERR_NO_SPACE = 2;
+constexpr uint8_t NVM_WRITE_ERR_EXISTS = 3;
+constexpr uint8_t NVM_WRITE_ERR_DIR_FULL = 4;
+constexpr uint8_t NVM_MODIFY_ERR_NO_ITEM = 1;
+constexpr uint8_t NVM_MODIFY_ERR_RANGE = 2;
+constexpr uint8_t NVM_READ_ERR_NO_ITEM = 1;
+constexpr uint8_t NVM_READ_ERR_RANGE = 2;
+
+// Request fields (after the 16-byte header).
+constexpr size_t REQ_HOST_ADDRESS = 16;
+constexpr size_t WRITE_TYPE = 24, WRITE_ORDINAL = 26, WRITE_EXT = 28, WRITE_ATTR = 30;
+constexpr size_t WRITE_DATA_LENGTH = 32, WRITE_ITEM_LENGTH = 40;
+constexpr size_t MODIFY_INDEX = 24, MODIFY_FLAGS = 26, MODIFY_OFFSET = 28, MODIFY_LENGTH = 32;
+constexpr size_t RAW_ADDRESS = 24, RAW_LENGTH = 28;
+constexpr uint16_t MODIFY_FLAG_MORE = 0x1;
+constexpr uint16_t MODIFY_FLAG_LAST = 0x3;
+
+uint64_t AlignUp(uint64_t v) { return (v + NVM_ITEM_ALIGN - 1) / NVM_ITEM_ALIGN * NVM_ITEM_ALIGN; }
+
+std::vector<NvmEntry> Entries(std::span<const uint8_t> nvm) {
+  std::vector<NvmEntry> out;
+  uint32_t count = 0, len = 0;
+  if (NvmDirectoryInfo(nvm, count, len) != NvmResult::Ok) return out;
+  out.resize(count);
+  for (uint32_t i = 0; i < count; ++i) NvmGetEntry(nvm, i, out[i]);
+  return out;
+}
+
+void RefreshChecksum(std::span<uint8_t> nvm, uint32_t index, NvmEntry& e) {
+  e.CheckSum = Fits(nvm.size(), e.Offset, e.DataLength) ? Crc32(nvm.subspan(e.Offset, e.DataLength)) : 0;
+  NvmPutEntry(nvm, index, e);
+}
+
+// Writes data at `offset` of item `index` with the modify rules above.
+bool WriteIntoItem(FwExchange& ex, uint32_t index, uint16_t flags, uint32_t offset, std::span<const uint8_t> data) {
+  auto& nvm = ex.Host->Nvm(*ex.Adapter);
+  NvmEntry e;
+  if (NvmGetEntry(nvm, index, e) != NvmResult::Ok || e.Type == 0) {
+    ex.Fail(FW_ERR_INVALID_PARAMS, NVM_MODIFY_ERR_NO_ITEM);
+    return false;
+  }
+  if (!Fits(e.ItemLength, offset, data.size()) || !Fits(nvm.size(), uint64_t(e.Offset) + offset, data.size())) {
+    ex.Fail(FW_ERR_INVALID_PARAMS, NVM_MODIFY_ERR_RANGE);
+    return false;
+  }
+  std::copy(data.begin(), data.end(), nvm.begin() + e.Offset + offset);
+  uint32_t end = offset + uint32_t(data.size());
+  if (flags == MODIFY_FLAG_MORE) {
+    e.DataLength = std::max(e.DataLength, end);
+  } else {
+    e.DataLength = end;
+    std::fill(nvm.begin() + e.Offset + end, nvm.begin() + e.Offset + e.ItemLength, uint8_t(0xFF));
+  }
+  RefreshChecksum(nvm, index, e);
+  ex.Host->MarkNvm(*ex.Adapter);
+  return true;
+}
+
+// QRIX_NVM_WRITE: creates (type, ordinal, extension) with the item length; with data (data
+// length and a host buffer) the data is written into it too.
+void Write(FwExchange& ex) {
+  auto& nvm = ex.Host->Nvm(*ex.Adapter);
+  uint16_t type = Get16(ex.Request, WRITE_TYPE), ordinal = Get16(ex.Request, WRITE_ORDINAL);
+  uint16_t ext = Get16(ex.Request, WRITE_EXT), attr = Get16(ex.Request, WRITE_ATTR);
+  uint32_t dataLength = Get32(ex.Request, WRITE_DATA_LENGTH), itemLength = Get32(ex.Request, WRITE_ITEM_LENGTH);
+  if (type == 0) return ex.Fail(FW_ERR_INVALID_PARAMS);
+  uint32_t existing;
+  if (NvmFindItem(nvm, type, ordinal, ext, existing) == NvmResult::Ok)
+    return ex.Fail(FW_ERR_INVALID_PARAMS, NVM_WRITE_ERR_EXISTS);
+  std::vector<uint8_t> data;
+  if (dataLength != 0 && !ex.DmaRead(Get64(ex.Request, REQ_HOST_ADDRESS), dataLength, data)) return;
+  uint64_t need = (std::max<uint64_t>(itemLength, dataLength) + 3) & ~uint64_t(3);
+  if (need == 0) return ex.Fail(FW_ERR_INVALID_PARAMS);
+
+  // Free space: the tail after the last live item, and the holes of deleted entries.
+  uint64_t end = NVM_ITEMS_START, holes = 0;
+  bool freeSlot = false;
+  for (const NvmEntry& e : Entries(nvm)) {
+    if (e.Type == 0) {
+      holes += e.ItemLength;
+      freeSlot = true;
+    } else {
+      end = std::max<uint64_t>(end, uint64_t(e.Offset) + e.ItemLength);
+    }
+  }
+  uint64_t tail = nvm.size() > AlignUp(end) ? nvm.size() - AlignUp(end) : 0;
+  if (need > tail) return ex.Fail(FW_ERR_RESOURCE, need <= tail + holes ? NVM_WRITE_ERR_FRAGMENTED : NVM_WRITE_ERR_NO_SPACE);
+  uint32_t index;
+  NvmResult r = NvmAddItem(nvm, type, ordinal, ext, attr, {}, uint32_t(need), index);
+  if (r == NvmResult::DirectoryFull && !freeSlot) return ex.Fail(FW_ERR_RESOURCE, NVM_WRITE_ERR_DIR_FULL);
+  if (r != NvmResult::Ok) return ex.Fail(FW_ERR_RESOURCE, NVM_WRITE_ERR_NO_SPACE);
+  // The new item may lie over bytes of deleted items: it starts erased.
+  NvmEntry created;
+  NvmGetEntry(nvm, index, created);
+  std::fill(nvm.begin() + created.Offset, nvm.begin() + created.Offset + created.ItemLength, uint8_t(0xFF));
+  ex.Host->MarkNvm(*ex.Adapter);
+  if (!data.empty() && !WriteIntoItem(ex, index, 0, 0, data)) return;
+  ex.Respond(16);
+}
+
+// QRIX_NVM_MODIFY: host address u64 @16, dir index u16 @24, flags u16 @26, offset u32 @28,
+// length u32 @32; the host buffer supplies the bytes.
+void Modify(FwExchange& ex) {
+  uint32_t length = Get32(ex.Request, MODIFY_LENGTH);
+  std::vector<uint8_t> data;
+  if (length != 0 && !ex.DmaRead(Get64(ex.Request, REQ_HOST_ADDRESS), length, data)) return;
+  if (!WriteIntoItem(ex, Get16(ex.Request, MODIFY_INDEX), Get16(ex.Request, MODIFY_FLAGS),
+                     Get32(ex.Request, MODIFY_OFFSET), data))
+    return;
+  ex.Respond(16);
+}
+
+// QRIX_NVM_RAW_WRITE_BLK: host address u64 @16, NVM address u32 @24, length u32 @28.
+void RawWrite(FwExchange& ex) {
+  auto& nvm = ex.Host->Nvm(*ex.Adapter);
+  uint32_t address = Get32(ex.Request, RAW_ADDRESS), length = Get32(ex.Request, RAW_LENGTH);
+  if (!Fits(nvm.size(), address, length)) return ex.Fail(FW_ERR_INVALID_PARAMS);
+  std::vector<uint8_t> data;
+  if (length != 0 && !ex.DmaRead(Get64(ex.Request, REQ_HOST_ADDRESS), length, data)) return;
+  std::copy(data.begin(), data.end(), nvm.begin() + address);
+  ex.Host->MarkNvm(*ex.Adapter);
+  ex.Respond(16);
+}
+
+// QRIX_NVM_DEFRAG: flags u32 @16. Moves every live item down to the lowest free aligned offset,
+// in offset order, drops deleted entries and erases what is left behind.
+void Defrag(FwExchange& ex) {
+  auto& nvm = ex.Host->Nvm(*ex.Adapter);
+  uint32_t count = 0, entryLength = 0;
+  if (NvmDirectoryInfo(nvm, count, entryLength) != NvmResult::Ok) return ex.Fail(FW_ERR_RESOURCE);
+  std::vector<NvmEntry> live;
+  for (const NvmEntry& e : Entries(nvm))
+    if (e.Type != 0 && Fits(nvm.size(), e.Offset, e.ItemLength)) live.push_back(e);
+  std::vector<size_t> order(live.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return live[a].Offset < live[b].Offset; });
+  uint64_t at = NVM_ITEMS_START;
+  for (size_t k : order) {
+    NvmEntry& e = live[k];
+    at = AlignUp(at);
+    if (at != e.Offset) std::copy(nvm.begin() + e.Offset, nvm.begin() + e.Offset + e.ItemLength, nvm.begin() + at);
+    e.Offset = uint32_t(at);
+    at += e.ItemLength;
+  }
+  std::fill(nvm.begin() + std::min<uint64_t>(AlignUp(at), nvm.size()), nvm.end(), uint8_t(0xFF));
+  // Rewrite the directory with the live entries only, in their previous order.
+  size_t dirStart = NVM_DIR_OFFSET + NVM_DIR_HEADER;
+  std::fill(nvm.begin() + dirStart, nvm.begin() + NVM_DIR_OFFSET + NVM_DIR_BLOCK, uint8_t(0));
+  Put32(nvm, NVM_DIR_OFFSET + 4, live.size());
+  for (size_t i = 0; i < live.size(); ++i) NvmPutEntry(nvm, uint32_t(i), live[i]);
+  ex.Host->MarkNvm(*ex.Adapter);
+  ex.Respond(16);
+}
+
+}  // namespace
+
+// QRIX_NVM_READ with dir index 0xFFFF: the offset field is a position, (index + 1) << 24 |
+// offset; a top byte of 0 reads the directory block.
+void FwNvmReadByPosition(FwExchange& ex) {
+  const auto& nvm = ex.Host->Nvm(*ex.Adapter);
+  uint32_t position = Get32(ex.Request, MODIFY_OFFSET), length = Get32(ex.Request, MODIFY_LENGTH);
+  uint32_t top = position >> 24, offset = position & 0xFFFFFF;
+  uint64_t start;
+  if (top == 0) {
+    if (!Fits(NVM_DIR_BLOCK, offset, length)) return ex.Fail(FW_ERR_INVALID_PARAMS, NVM_READ_ERR_RANGE);
+    start = uint64_t(NVM_DIR_OFFSET) + offset;
+  } else {
+    NvmEntry e;
+    if (NvmGetEntry(nvm, top - 1, e) != NvmResult::Ok || e.Type == 0)
+      return ex.Fail(FW_ERR_INVALID_PARAMS, NVM_READ_ERR_NO_ITEM);
+    if (!Fits(e.ItemLength, offset, length)) return ex.Fail(FW_ERR_INVALID_PARAMS, NVM_READ_ERR_RANGE);
+    start = uint64_t(e.Offset) + offset;
+  }
+  if (!Fits(nvm.size(), start, length)) return ex.Fail(FW_ERR_INVALID_PARAMS, NVM_READ_ERR_RANGE);
+  if (!ex.DmaWrite(Get64(ex.Request, REQ_HOST_ADDRESS), std::span<const uint8_t>(nvm).subspan(start, length))) return;
+  ex.Respond(16);
+}
+
+namespace {
+const FwRequestRow kRows[] = {
+    {QRIX_NVM_WRITE, "QRIX_NVM_WRITE", 44, Write},
+    {QRIX_NVM_MODIFY, "QRIX_NVM_MODIFY", 36, Modify},
+    {QRIX_NVM_RAW_WRITE_BLK, "QRIX_NVM_RAW_WRITE_BLK", 32, RawWrite},
+    {QRIX_NVM_DEFRAG, "QRIX_NVM_DEFRAG", 20, Defrag},
+};
+}  // namespace
+
+std::span<const FwRequestRow> FwNvmWriteRequests() { return kRows; }
+
+}  // namespace sim

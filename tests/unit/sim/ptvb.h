@@ -1,0 +1,108 @@
+#pragma once
+// The passthrough buffer as the program side lays it out, written here from the layout table
+// (independently of the simulator's decoder), and small byte helpers for the tests.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tamsel_lib/platform/driver.h"
+#include "tamsel_lib/platform/platform.h"
+
+namespace simtest {
+
+inline void Put(std::vector<uint8_t>& b, size_t o, uint64_t v, int width) {
+  for (int i = 0; i < width; ++i) b.at(o + i) = uint8_t(v >> (8 * i));
+}
+inline uint64_t Get(const std::vector<uint8_t>& b, size_t o, int width) {
+  uint64_t v = 0;
+  for (int i = 0; i < width; ++i) v |= uint64_t(b.at(o + i)) << (8 * i);
+  return v;
+}
+
+struct Dma {
+  uint16_t Offset;     // where the host address goes in the request
+  uint16_t Direction;  // 0 host to device, 1 device to host
+  std::vector<uint8_t> Data;  // direction 0: the data; direction 1: sized receive buffer
+};
+
+// A request message: header with req_type, cmpl_ring 0xFFFF, seq_id, target_id 0xFFFF.
+inline std::vector<uint8_t> Request(uint16_t type, size_t length, uint16_t seq = 0) {
+  std::vector<uint8_t> r(length, 0);
+  Put(r, 0, type, 2);
+  Put(r, 2, 0xFFFF, 2);
+  Put(r, 4, seq, 2);
+  Put(r, 6, 0xFFFF, 2);
+  return r;
+}
+
+inline std::vector<uint8_t> InBuffer(const std::vector<uint8_t>& request, const std::vector<Dma>& dma,
+                                     uint32_t timeout = 12) {
+  size_t n = dma.size(), pos = 28 + 12 * n;
+  size_t total = pos + request.size();
+  for (const auto& d : dma)
+    if (d.Direction == 0) total += d.Data.size();
+  std::vector<uint8_t> b(total, 0);
+  Put(b, 0, 1, 4);
+  Put(b, 8, timeout, 4);
+  Put(b, 12, n, 4);
+  Put(b, 20, request.size(), 4);
+  Put(b, 24, total, 4);
+  for (size_t i = 0; i < n; ++i) {
+    size_t e = 28 + 12 * i;
+    Put(b, e + 4, dma[i].Data.size(), 4);
+    Put(b, e + 8, dma[i].Offset, 2);
+    Put(b, e + 10, dma[i].Direction, 2);
+    if (dma[i].Direction == 0) {
+      Put(b, e, pos, 4);
+      std::copy(dma[i].Data.begin(), dma[i].Data.end(), b.begin() + pos);
+      pos += dma[i].Data.size();
+    }
+  }
+  Put(b, 16, pos, 4);
+  std::copy(request.begin(), request.end(), b.begin() + pos);
+  return b;
+}
+
+inline size_t OutCapacity(const std::vector<Dma>& dma, size_t responseCapacity) {
+  size_t c = 28 + 12 * dma.size() + responseCapacity;
+  for (const auto& d : dma)
+    if (d.Direction == 1) c += d.Data.size();
+  return c;
+}
+
+struct PtvbResult {
+  uint32_t Status = 0;
+  std::vector<uint8_t> Out;
+};
+
+inline PtvbResult CallPtvb(const std::string& instance, const std::vector<uint8_t>& in, size_t outCapacity) {
+  DriverValues args = {DriverNumber("qrixptvb_in_length", in.size()), DriverNumber("qrixptvb_out_length", outCapacity),
+                       DriverBytes("qrixptvb_in", in)};
+  DriverValues out;
+  PtvbResult r;
+  r.Status = Platform().Driver->InvokeMethod(instance, "KRVN_HwDeviceAccess", "QrixPtVb", args, out);
+  if (const DriverValue* v = FindDriverValue(out, "qrixptvb_out")) r.Out = v->Bytes;
+  return r;
+}
+
+// One exchange the way the channel makes it; fills direction-1 buffers and returns the response.
+inline uint32_t Exchange(const std::string& instance, const std::vector<uint8_t>& request, std::vector<Dma>& dma,
+                         std::vector<uint8_t>& response, size_t responseCapacity = 512) {
+  PtvbResult r = CallPtvb(instance, InBuffer(request, dma), OutCapacity(dma, responseCapacity));
+  if (r.Status != 0) return r.Status;
+  if (r.Out.size() < 28) return 9;
+  size_t off = Get(r.Out, 16, 4);
+  if (off > r.Out.size() || r.Out.size() - off < 8) return 13;
+  size_t len = std::min<size_t>({Get(r.Out, off + 6, 2), responseCapacity, r.Out.size() - off});
+  response.assign(r.Out.begin() + off, r.Out.begin() + off + len);
+  for (size_t i = 0; i < dma.size(); ++i) {
+    size_t e = 28 + 12 * i;
+    if (dma[i].Direction != 1) continue;
+    size_t dOff = Get(r.Out, e, 4), dLen = Get(r.Out, e + 4, 4);
+    if (dOff > r.Out.size() || dLen > r.Out.size() - dOff) return 15;
+    std::copy_n(r.Out.begin() + dOff, std::min(dLen, dma[i].Data.size()), dma[i].Data.begin());
+  }
+  return Get(response, 0, 2) ? 14 : 0;
+}
+
+}  // namespace simtest

@@ -1,0 +1,265 @@
+// The simulated driver and firmware seen from the program's side of the driver interface.
+#include <gtest/gtest.h>
+
+#include "sim/nvm_image.h"
+#include "sim/sim_bytes.h"
+#include "sim/sim_testing.h"
+#include "unit/sim/ptvb.h"
+
+using simtest::Dma;
+using simtest::Get;
+using simtest::Put;
+
+namespace {
+
+class SimDriver : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(host.Ok()) << host.Error();
+    host.EnableRequestLog(true);
+    fn0 = host.InstanceNames("adapter0").at(0);
+  }
+  // QRIX_NVM_GET_VARIABLE / SET_VARIABLE request as the option code builds it.
+  static std::vector<uint8_t> OptionRequest(uint16_t type, uint16_t bits, uint16_t num, uint16_t dims, uint16_t i0,
+                                            uint8_t flags = 0) {
+    auto r = simtest::Request(type, 40);
+    Put(r, 24, bits, 2);
+    Put(r, 26, num, 2);
+    Put(r, 28, dims, 2);
+    Put(r, 30, i0, 2);
+    Put(r, 38, flags, 1);
+    return r;
+  }
+  sim::SimTestHost host{"default"};
+  std::string fn0;
+};
+
+TEST_F(SimDriver, VerGetOutBufferHasHeaderAndEchoedResponse) {
+  auto req = simtest::Request(0x0000, 24, 0x1234);
+  req[16] = 1, req[17] = 10, req[18] = 3;
+  auto r = simtest::CallPtvb(fn0, simtest::InBuffer(req, {}), simtest::OutCapacity({}, 192));
+  ASSERT_EQ(r.Status, 0u);
+  ASSERT_EQ(r.Out.size(), 28u + 192u);
+  EXPECT_EQ(Get(r.Out, 0, 4), 1u);            // format version
+  EXPECT_EQ(Get(r.Out, 8, 4), 12u);           // time-out travels back
+  EXPECT_EQ(Get(r.Out, 12, 4), 0u);           // no entries
+  EXPECT_EQ(Get(r.Out, 16, 4), 28u);          // response right after the header
+  EXPECT_EQ(Get(r.Out, 24, 4), r.Out.size());
+  const size_t o = 28;
+  EXPECT_EQ(Get(r.Out, o + 0, 2), 0u);        // error_code
+  EXPECT_EQ(Get(r.Out, o + 2, 2), 0u);        // req_type
+  EXPECT_EQ(Get(r.Out, o + 4, 2), 0x1234u);   // seq_id echo
+  EXPECT_EQ(Get(r.Out, o + 6, 2), 192u);      // resp_len
+  EXPECT_EQ(r.Out[o + 8], 1);                 // interface major
+  const auto* a = host.Adapter("adapter0");
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(r.Out[o + 12 + i], a->FwVersion[i]);
+  EXPECT_EQ(Get(r.Out, o + 24, 4), a->DevCapsCfg);
+  EXPECT_EQ(Get(r.Out, o + 118, 2), a->MaxRequestLength);
+  // The log keeps the request exactly as sent.
+  auto log = host.RequestLog();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].Via, "QrixPtVb");
+  EXPECT_EQ(log[0].Bytes, req);
+}
+
+TEST_F(SimDriver, BaseMacOptionComesBackInItsDmaEntry) {
+  std::vector<Dma> dma = {{16, 1, std::vector<uint8_t>(8, 0xEE)}};
+  auto req = OptionRequest(0xFFF1, 64, 1, 1, 0);
+  auto r = simtest::CallPtvb(fn0, simtest::InBuffer(req, dma), simtest::OutCapacity(dma, 16));
+  ASSERT_EQ(r.Status, 0u);
+  // Entry 0: data right after the entry table, then the response.
+  ASSERT_EQ(r.Out.size(), 28u + 12u + 8u + 16u);
+  EXPECT_EQ(Get(r.Out, 28, 4), 40u);
+  EXPECT_EQ(Get(r.Out, 32, 4), 8u);
+  EXPECT_EQ(Get(r.Out, 36, 2), 16u);
+  EXPECT_EQ(Get(r.Out, 38, 2), 1u);
+  EXPECT_EQ(Get(r.Out, 16, 4), 48u);
+  // MAC bytes 0..5 sit in value bytes 1, 0, 7, 6, 5, 4.
+  const uint8_t* mac = host.Adapter("adapter0")->BaseMac;
+  std::vector<uint8_t> value(r.Out.begin() + 40, r.Out.begin() + 48);
+  EXPECT_EQ(value, (std::vector<uint8_t>{mac[1], mac[0], 0, 0, mac[5], mac[4], mac[3], mac[2]}));
+  EXPECT_EQ(Get(r.Out, 48 + 6, 2), 16u);
+  EXPECT_EQ(Get(r.Out, 48 + 2, 2), 0xFFF1u);
+  // The host address field was left 0 by the sender and the log shows it so.
+  EXPECT_EQ(host.RequestLog().at(0).Bytes, req);
+}
+
+TEST_F(SimDriver, OptionSetIsReadBackAndCountsAFlush) {
+  std::vector<Dma> set = {{16, 0, {0x34, 0x12}}};
+  std::vector<uint8_t> resp;
+  ASSERT_EQ(simtest::Exchange(fn0, OptionRequest(0xFFF2, 16, 157, 1, 0), set, resp), 0u);
+  EXPECT_TRUE(host.Adapter("adapter0")->FlushPending);
+  std::vector<Dma> get = {{16, 1, std::vector<uint8_t>(2, 0)}};
+  ASSERT_EQ(simtest::Exchange(fn0, OptionRequest(0xFFF1, 16, 157, 1, 0), get, resp), 0u);
+  EXPECT_EQ(get[0].Data, (std::vector<uint8_t>{0x34, 0x12}));
+  // The factory default stays what it was (unknown options start at zero).
+  get[0].Data.assign(2, 0xFF);
+  ASSERT_EQ(simtest::Exchange(fn0, OptionRequest(0xFFF1, 16, 157, 1, 0, 1), get, resp), 0u);
+  EXPECT_EQ(get[0].Data, (std::vector<uint8_t>{0, 0}));
+  std::vector<Dma> none;
+  ASSERT_EQ(simtest::Exchange(fn0, simtest::Request(0xFFF0, 16), none, resp), 0u);
+  EXPECT_FALSE(host.Adapter("adapter0")->FlushPending);
+  EXPECT_EQ(host.Adapter("adapter0")->FlushCount, 1u);
+}
+
+TEST_F(SimDriver, DirectoryAndItemReadMatchTheFlashImage) {
+  std::vector<uint8_t> resp;
+  std::vector<Dma> none;
+  ASSERT_EQ(simtest::Exchange(fn0, simtest::Request(0xFFFB, 16), none, resp), 0u);
+  ASSERT_EQ(resp.size(), 24u);
+  uint32_t count = Get(resp, 8, 4), len = Get(resp, 12, 4);
+  ASSERT_GT(count, 3u);
+  ASSERT_EQ(len, 24u);
+
+  std::vector<Dma> dir = {{16, 1, std::vector<uint8_t>(4096, 0)}};
+  ASSERT_EQ(simtest::Exchange(fn0, simtest::Request(0xFFFA, 24), dir, resp), 0u);
+  // Find the VPD item (type 5) and read it whole.
+  int vpd = -1;
+  for (uint32_t i = 0; i < count; ++i)
+    if (Get(dir[0].Data, i * len, 2) == 5) vpd = int(i);
+  ASSERT_GE(vpd, 0);
+  uint32_t dataLength = Get(dir[0].Data, vpd * len + 16, 4), crc = Get(dir[0].Data, vpd * len + 20, 4);
+  auto read = simtest::Request(0xFFFD, 40);
+  Put(read, 24, vpd, 2);
+  Put(read, 28, 0, 4);
+  Put(read, 32, dataLength, 4);
+  std::vector<Dma> data = {{16, 1, std::vector<uint8_t>(dataLength, 0)}};
+  ASSERT_EQ(simtest::Exchange(fn0, read, data, resp), 0u);
+  EXPECT_EQ(sim::Crc32(data[0].Data), crc);
+  EXPECT_EQ(Get(data[0].Data, 0, 4), 1u);  // VPD image version
+  EXPECT_EQ(data[0].Data[4], 0x82);
+  EXPECT_EQ(data[0].Data.back(), 0x78);
+
+  // A range past the item's reserved length is refused with a command error.
+  Put(read, 28, 0x400, 4);
+  Put(read, 32, 16, 4);
+  std::vector<Dma> small = {{16, 1, std::vector<uint8_t>(16, 0)}};
+  EXPECT_EQ(simtest::Exchange(fn0, read, small, resp), 14u);
+  EXPECT_EQ(Get(resp, 0, 2), 2u);
+  EXPECT_EQ(resp[14], 2);
+}
+
+TEST_F(SimDriver, FirmwareAnswersByRequestTable) {
+  struct Case {
+    uint16_t type;
+    size_t requestLength;
+    uint16_t errorCode;
+    size_t respLen;
+  } cases[] = {
+      {0x0015, 24, 0, 144}, {0x0016, 24, 0, 176}, {0x0027, 24, 0, 152}, {0x00C2, 16, 0, 16},
+      {0xFFF6, 24, 0, 96},  {0x1234, 24, 0xFFFF, 16},  // unknown request type
+      {0x0016, 16, 2, 16},                               // too short for its fields
+  };
+  for (const auto& c : cases) {
+    auto req = simtest::Request(c.type, c.requestLength, 7);
+    if (c.requestLength >= 18) Put(req, 16, 0xFFFF, 2);
+    std::vector<Dma> none;
+    std::vector<uint8_t> resp;
+    uint32_t st = simtest::Exchange(fn0, req, none, resp);
+    EXPECT_EQ(st, c.errorCode ? 14u : 0u) << std::hex << c.type;
+    EXPECT_EQ(Get(resp, 0, 2), c.errorCode) << std::hex << c.type;
+    EXPECT_EQ(Get(resp, 2, 2), c.type);
+    EXPECT_EQ(Get(resp, 4, 2), 7u);
+    EXPECT_EQ(Get(resp, 6, 2), c.respLen) << std::hex << c.type;
+  }
+  // Own function's MAC through QRIX_FUNC_QCFG at 16.
+  auto req = simtest::Request(0x0016, 24);
+  Put(req, 16, 0xFFFF, 2);
+  std::vector<Dma> none;
+  std::vector<uint8_t> resp;
+  ASSERT_EQ(simtest::Exchange(host.InstanceNames("adapter0").at(1), req, none, resp), 0u);
+  const uint8_t* mac = host.Adapter("adapter0")->Functions[1].Mac;
+  EXPECT_EQ(std::vector<uint8_t>(resp.begin() + 16, resp.begin() + 22), std::vector<uint8_t>(mac, mac + 6));
+}
+
+TEST_F(SimDriver, MalformedInBuffersAreRefused) {
+  auto req = simtest::Request(0x0000, 24);
+  std::vector<Dma> dma = {{16, 0, {1, 2, 3, 4}}};
+  const auto good = simtest::InBuffer(req, dma);
+  struct Case {
+    const char* what;
+    size_t offset;
+    uint64_t value;
+    int width;
+  } cases[] = {
+      {"format version", 0, 2, 4},          {"total length", 24, 999, 4},
+      {"entry count", 12, 1000, 4},         {"request offset", 16, 0xFFFF, 4},
+      {"request length", 20, 15, 4},        {"entry data beyond buffer", 28, 0x10000, 4},
+      {"entry direction", 38, 7, 2},
+  };
+  for (const auto& c : cases) {
+    auto in = good;
+    Put(in, c.offset, c.value, c.width);
+    auto r = simtest::CallPtvb(fn0, in, simtest::OutCapacity(dma, 192));
+    EXPECT_NE(r.Status, 0u) << c.what;
+    EXPECT_NE(r.Status, DRIVER_METHOD_MISSING) << c.what;
+  }
+  // A stated in length that differs from the bytes given.
+  DriverValues args = {DriverNumber("qrixptvb_in_length", good.size() + 1), DriverNumber("qrixptvb_out_length", 512),
+                       DriverBytes("qrixptvb_in", good)};
+  DriverValues out;
+  EXPECT_NE(Platform().Driver->InvokeMethod(fn0, "KRVN_HwDeviceAccess", "QrixPtVb", args, out), 0u);
+  // An out buffer too small for even a response header.
+  EXPECT_NE(simtest::CallPtvb(fn0, good, 28 + 12 + 8).Status, 0u);
+}
+
+TEST_F(SimDriver, SmallResponseCapacityCutsTheCopyNotResponseLength) {
+  auto req = simtest::Request(0x0000, 24);
+  auto r = simtest::CallPtvb(fn0, simtest::InBuffer(req, {}), simtest::OutCapacity({}, 32));
+  ASSERT_EQ(r.Status, 0u);
+  EXPECT_EQ(r.Out.size(), 28u + 32u);
+  EXPECT_EQ(Get(r.Out, 28 + 6, 2), 192u);
+}
+
+TEST_F(SimDriver, MethodPresenceAndInstances) {
+  DriverValues out;
+  host.Adapter("adapter0")->MissingMethods.insert("KRVN_HwDeviceAccess.QrixPtVb");
+  EXPECT_EQ(simtest::CallPtvb(fn0, simtest::InBuffer(simtest::Request(0, 24), {}), 256).Status, DRIVER_METHOD_MISSING);
+  EXPECT_EQ(Platform().Driver->InvokeMethod(fn0, "KRVN_HwDeviceAccess", "NoSuchMethod", {}, out), DRIVER_METHOD_MISSING);
+  uint32_t st = Platform().Driver->InvokeMethod("No Such Adapter", "KRVN_HwDeviceAccess", "Bar0Read32",
+                                                {DriverNumber("offset", 0x520)}, out);
+  EXPECT_NE(st, 0u);
+  EXPECT_NE(st, DRIVER_METHOD_MISSING);
+  // QrixPt carries a request without DMA when QrixPtVb is absent.
+  auto req = simtest::Request(0x00C2, 16);
+  ASSERT_EQ(Platform().Driver->InvokeMethod(fn0, "KRVN_HwDeviceAccess", "QrixPt",
+                                            {DriverNumber("msg_length", 16), DriverBytes("hw_msg", req)}, out),
+            0u);
+  const DriverValue* msg = FindDriverValue(out, "hw_msg");
+  ASSERT_TRUE(msg);
+  EXPECT_EQ(Get(msg->Bytes, 2, 2), 0x00C2u);
+  EXPECT_EQ(Get(msg->Bytes, 6, 2), 16u);
+}
+
+TEST_F(SimDriver, RegistersAndPerRequestMethods) {
+  DriverValues out;
+  auto call = [&](const char* cls, const char* method, DriverValues in) {
+    return Platform().Driver->InvokeMethod(fn0, cls, method, in, out);
+  };
+  ASSERT_EQ(call("KRVN_HwDeviceAccess", "Bar0Read32", {DriverNumber("offset", 0x520)}), 0u);
+  EXPECT_EQ(FindDriverValue(out, "value")->Number, 0x8000u);
+  ASSERT_EQ(call("KRVN_HwDeviceAccess", "WriteReg32", {DriverNumber("offset", 0x3100030), DriverNumber("value", 7)}), 0u);
+  ASSERT_EQ(call("KRVN_HwDeviceAccess", "ReadReg32", {DriverNumber("offset", 0x3100030)}), 0u);
+  EXPECT_EQ(FindDriverValue(out, "value")->Number, 7u);
+  ASSERT_EQ(call("KRVN_HwDeviceAccess", "PCICfgRead32", {DriverNumber("offset", 0)}), 0u);
+  EXPECT_EQ(FindDriverValue(out, "value")->Number, uint32_t(host.Adapter("adapter0")->DeviceId) << 16 | 0xE7C1u);
+
+  ASSERT_EQ(call("KRVN_NVRAMAccess", "GetDirectoryInfo", {}), 0u);
+  EXPECT_EQ(FindDriverValue(out, "dir_entry_length")->Number, 24u);
+  DriverValues opt = {DriverNumber("length", 64),  DriverNumber("option_num", 1), DriverNumber("dimensions", 1),
+                      DriverNumber("index_0", 1), DriverNumber("index_1", 0),    DriverNumber("index_2", 0),
+                      DriverNumber("index_3", 0)};
+  ASSERT_EQ(call("KRVN_NVRAMAccess", "GetNvmOpt", opt), 0u);
+  const uint8_t* mac = host.Adapter("adapter0")->Functions[1].Mac;
+  EXPECT_EQ(FindDriverValue(out, "out_buff")->Bytes, sim::MacToOptionValue(mac));
+  // A refused request fails the method and is remembered for GetNvmLastError.
+  host.Adapter("adapter0")->OptionsAny = false;
+  opt[1] = DriverNumber("option_num", 4000);
+  EXPECT_EQ(call("KRVN_NVRAMAccess", "GetNvmOpt", opt), 2u);
+  ASSERT_EQ(call("KRVN_NVRAMAccess", "GetNvmLastError", {}), 0u);
+  EXPECT_EQ(FindDriverValue(out, "ErrorCode")->Number, 2u);
+  ASSERT_EQ(call("KRVN_FuncInfo", "FuncQCfg", {}), 0u);
+  EXPECT_EQ(FindDriverValue(out, "length")->Number, 176u);
+}
+
+}  // namespace

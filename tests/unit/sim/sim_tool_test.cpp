@@ -1,0 +1,98 @@
+// The velmar-sim tool, run as a program against fresh folders.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+struct ToolRun {
+  int Exit = -1;
+  std::string Out;
+};
+
+ToolRun Tool(const std::string& args) {
+  ToolRun r;
+  std::string cmd = std::string(VELMAR_SIM_BINARY) + " " + args + " 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  std::array<char, 4096> buf;
+  size_t n;
+  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.Out.append(buf.data(), n);
+  int st = pclose(p);
+  r.Exit = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return r;
+}
+
+class SimTool : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/velmar-sim-tool-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir = tmpl;
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+  std::string dir;
+};
+
+TEST_F(SimTool, CreatesTheDefaultHostAndListsItsAdapters) {
+  std::string host = dir + "/host";
+  ToolRun c = Tool("create --dir " + host);
+  ASSERT_EQ(c.Exit, 0) << c.Out;
+  ToolRun l = Tool("--dir " + host + " list");
+  ASSERT_EQ(l.Exit, 0) << l.Out;
+  for (const char* row : {"adapter0   0x6a10 6   ARDEN2", "adapter1   0x5a08 5   ARDEN", "adapter2   0x4b07 4   BELMOT",
+                          "adapter3   0x3c05 3   CALDER+"})
+    EXPECT_NE(l.Out.find(row), std::string::npos) << row << "\n" << l.Out;
+  EXPECT_NE(Tool("--dir " + host + " show adapter3").Out.find("nvm directory"), std::string::npos);
+  // The folder can also come from the environment.
+  setenv("VELMAR_SIM_DIR", host.c_str(), 1);
+  ToolRun env = Tool("list");
+  unsetenv("VELMAR_SIM_DIR");
+  EXPECT_EQ(env.Out, l.Out);
+}
+
+TEST_F(SimTool, FaultsLogAndClockAreKeptInTheFolder) {
+  ASSERT_EQ(Tool("--dir " + dir + " create --preset single").Exit, 0);
+  ASSERT_EQ(Tool("--dir " + dir + " fault add adapter=adapter0 request=0xfff1 when=nth n=2 action=fw_error "
+                 "error_code=2 cmd_err=1").Exit,
+            0);
+  ToolRun list = Tool("--dir " + dir + " fault list");
+  EXPECT_EQ(list.Out,
+            "adapter=adapter0 request=0xfff1 when=nth n=2 action=fw_error error_code=0x2 cmd_err=0x1 opaque0=0x0 "
+            "opaque1=0x0 seen=0\n");
+  ASSERT_EQ(Tool("--dir " + dir + " fault clear").Exit, 0);
+  EXPECT_EQ(Tool("--dir " + dir + " fault list").Out, "");
+  ASSERT_EQ(Tool("--dir " + dir + " log on").Exit, 0);
+  ASSERT_EQ(Tool("--dir " + dir + " clock on").Exit, 0);
+  std::FILE* f = std::fopen((dir + "/host.state").c_str(), "r");
+  ASSERT_NE(f, nullptr);
+  char buf[512] = {};
+  size_t n = fread(buf, 1, sizeof buf - 1, f);
+  fclose(f);
+  std::string state(buf, n);
+  EXPECT_NE(state.find("request_log=1"), std::string::npos);
+  EXPECT_NE(state.find("virtual_clock=1"), std::string::npos);
+}
+
+TEST_F(SimTool, UsageErrors) {
+  struct Case {
+    std::string args;
+    int exit;
+  } cases[] = {
+      {"--help", 0},
+      {"", 2},
+      {"--dir " + dir + " frobnicate", 2},
+      {"--dir " + dir + " create --preset nosuch", 1},
+      {"--dir " + dir + "/empty list", 1},
+      {"--dir " + dir + " fault add action=missing", 2},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Tool(c.args).Exit, c.exit) << c.args;
+  EXPECT_NE(Tool("--help").Out.find("fault add"), std::string::npos);
+}
+
+}  // namespace
