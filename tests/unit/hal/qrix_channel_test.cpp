@@ -2,9 +2,12 @@
 // fallbacks of an older driver, response checks, and driver out buffers that lie.
 #include <gtest/gtest.h>
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
+#include "output/log.h"
 #include "tamsel_lib/hal/nic/qrix_channel.h"
 #include "tamsel_lib/hal/nic/tamsel_status.h"
 #include "unit/hal/fake_driver.h"
@@ -448,6 +451,52 @@ TEST_F(QrixChannel, FailedHandshakeKeepsTheFirmwareStatus) {
   EXPECT_EQ(QrixInterfaceHandshake(device, nullptr), 0x0F00FFFFu);
   EXPECT_EQ(device->Channel.FirmwareVersion, 0u);
   EXPECT_FALSE(device->Channel.HandshakeDone);
+}
+
+// ---- Traces ------------------------------------------------------------------------------------
+
+std::vector<std::string>* gTraceLines = nullptr;
+void CaptureTrace(LIB_LOGGER*, const char* format, va_list args) {
+  char line[512];
+  std::vsnprintf(line, sizeof line, format, args);
+  if (gTraceLines) gTraceLines->push_back(line);
+}
+
+class QrixTraces : public QrixChannel {
+ protected:
+  std::vector<std::string> lines;
+  LibLineOp saved = nullptr;
+  void SetUp() override {
+    QrixChannel::SetUp();
+    saved = LibGetLogger(LIB_LOGGER_GENERAL)->Debug;
+    LibGetLogger(LIB_LOGGER_GENERAL)->Debug = CaptureTrace;
+    gTraceLines = &lines;
+  }
+  void TearDown() override {
+    LibGetLogger(LIB_LOGGER_GENERAL)->Debug = saved;
+    gTraceLines = nullptr;
+    QrixChannel::TearDown();
+  }
+  bool Traced(const std::string& text) const {
+    for (const auto& l : lines)
+      if (l == text) return true;
+    return false;
+  }
+};
+
+TEST_F(QrixTraces, ExchangeAndErrorTraces) {
+  firmware = [](const fake::PtVbRequest& r) { return FirmwareAnswer{fake::Response(r.Type(), 16, 0x8001, 0), {}}; };
+  Bytes req(24, 0), resp(16, 0), data(4);
+  fake::Put(req, 4, 2, 7);
+  EXPECT_EQ(QrixSend(device, 0x0016, req.data(), 24, resp.data(), 16, 0, nullptr, 0, nullptr), 0x0F000001u);
+  EXPECT_TRUE(Traced("Command Header Frame [RT : CR : SID : TID ] : [0x16 : 0xFFFF : 0x7 : 0xFFFF]"));
+  EXPECT_TRUE(Traced("Sending QRIX type 0x16 and NumInds 0 to FW through WMI"));
+  EXPECT_TRUE(Traced("**** QRIX Request(REQ = 0016) failed : Error Code = 00008001, Sub Error Code = 00000000 ****"));
+  EXPECT_TRUE(Traced("**** Default : Command Error code : 00008001 ****"));
+  EXPECT_TRUE(Traced("**** Returned error code : 0f000001 ****"));
+  EXPECT_TRUE(Traced("QRIX Resp error code : 32769"));
+  EXPECT_EQ(QrixSendDma(device, 0xFFFD, req.data(), 24, resp.data(), 16, 16, 1, data.data(), 0), 0x18u);
+  EXPECT_TRUE(Traced("QRIX cmd:0xfffd, DMA len:0\n"));
 }
 
 }  // namespace
