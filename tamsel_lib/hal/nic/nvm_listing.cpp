@@ -55,7 +55,7 @@ void niciNvmFormatListing(const NvmDirEntry* entries, uint32_t count, const NvmL
   const int typeWidth = o.NumericType ? 4 : 22;
   const int versionWidth = o.Detail >= 1 ? 40 : 16;
   std::string text;
-  if (!o.Tab) {
+  if (!o.Tab && o.Header) {
     if (many) text += "item ";
     Appendf(&text, "%-*s ord.ext    data/length  attr %-*s", typeWidth, "type", versionWidth, "version");
     if (o.Detail >= 3) text += "                chksum   offset ";

@@ -14,6 +14,7 @@ struct NvmListOptions {
   int32_t TypeFilter = 0;    // -1 every entry, 0 every used entry, else that type
   bool Totals = false;
   bool Quiet = false;        // records only
+  bool Header = true;        // the column header line (not in tab form)
 };
 
 struct NvmListRecord {

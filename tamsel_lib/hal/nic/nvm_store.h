@@ -1,0 +1,106 @@
+#pragma once
+// NVM store operations over the firmware channel: directory, item reads (three readers), item
+// creation and writes (fixed and adaptive chunks), defragmentation, flush, device information
+// and raw (address-based) access. Every operation takes the device's ProductHandle.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tamsel_lib/hal/nic/nvm_dir.h"
+
+// Request layouts (after the 16-byte request header), the program's side.
+namespace NvmRequest {
+constexpr size_t HOST_ADDRESS = 16;   // u64, filled by the transport
+// QRIX_NVM_GET_DIR_INFO response
+constexpr size_t DIR_INFO_RESPONSE = 24;
+constexpr size_t DIR_INFO_ENTRIES = 8;
+constexpr size_t DIR_INFO_ENTRY_LENGTH = 12;
+constexpr size_t DIR_ENTRIES_LENGTH = 24;
+// QRIX_NVM_READ and QRIX_NVM_MODIFY
+constexpr size_t ITEM_DIR_INDEX = 24;  // u16
+constexpr size_t ITEM_FLAGS = 26;      // u16 (modify)
+constexpr size_t ITEM_OFFSET = 28;     // u32
+constexpr size_t ITEM_LENGTH = 32;     // u32
+constexpr size_t ITEM_REQUEST = 40;
+// QRIX_NVM_WRITE
+constexpr size_t WRITE_TYPE = 24;
+constexpr size_t WRITE_ORDINAL = 26;
+constexpr size_t WRITE_EXTENSION = 28;
+constexpr size_t WRITE_ATTRIBUTE = 30;
+constexpr size_t WRITE_DATA_LENGTH = 32;
+constexpr size_t WRITE_ITEM_LENGTH = 40;
+constexpr size_t WRITE_REQUEST = 56;
+// QRIX_NVM_RAW_DUMP and QRIX_NVM_RAW_WRITE_BLK
+constexpr size_t RAW_ADDRESS = 24;
+constexpr size_t RAW_LENGTH = 28;
+constexpr size_t RAW_REQUEST = 40;
+// QRIX_NVM_DEFRAG
+constexpr size_t DEFRAG_FLAGS = 16;
+constexpr size_t DEFRAG_REQUEST = 24;
+// QRIX_NVM_GET_DEV_INFO
+constexpr size_t DEV_INFO_FLAG = 16;
+constexpr size_t DEV_INFO_REQUEST = 24;
+constexpr size_t DEV_INFO_RESPONSE = 96;
+constexpr size_t DEV_INFO_NVRAM_SIZE = 16;
+constexpr size_t PLAIN_RESPONSE = 16;
+}  // namespace NvmRequest
+
+// Modify flags.
+constexpr uint16_t NVM_MODIFY_FLAG_MULTI = 0x1;  // the transfer is larger than 4096 bytes
+constexpr uint16_t NVM_MODIFY_FLAG_LAST = 0x3;   // its last chunk
+
+// The fallback reader addresses (index + 1) << 24 | offset in the read offset, with this index.
+constexpr uint16_t NVM_READ_BY_POSITION = 0xFFFF;
+
+constexpr uint32_t NVM_NO_DIR_ENTRIES = 33;               // niciGetDir: the directory is empty
+constexpr uint32_t NVM_DEFAULT_NVRAM_SIZE = 4096;         // assumed when the size cannot be read
+constexpr uint32_t TAMSEL_STATUS_NIC_NVM_WRITE_FAILED = 0x0B003149;
+constexpr uint32_t TAMSEL_STATUS_NIC_FRU_NOT_FOUND = 0x0B003139;
+constexpr uint32_t TAMSEL_STATUS_NIC_DEFRAG_VERIFY_FAILED = 0x0B00B005;
+
+// Recovery mode shrinks item reads and writes to 4096-byte requests (process-wide).
+void niciNvmSetRecoveryMode(bool on);
+bool niciNvmRecoveryMode();
+
+// Directory.
+uint32_t niciNvmGetDirectoryInformation(uint32_t handle, uint32_t* count, uint32_t* entryLength);
+uint32_t niciGetDir(uint32_t handle, uint32_t maxEntries, NvmDirEntry* entries, uint32_t* count);
+// The command line's reader with its stricter geometry rule; message receives its error text.
+uint32_t niciNvmGetDirectory(uint32_t handle, uint32_t maxEntries, std::vector<NvmDirEntry>* entries,
+                             std::string* message);
+// Index of the first entry with (type, ordinal, extension); entry filled when given.
+uint32_t niciNvmGetDirectoryEntry(uint32_t handle, uint16_t type, uint16_t ordinal, uint16_t extension,
+                                  uint32_t* index, NvmDirEntry* entry);
+
+// Item readers: length bytes from offset of item `index` into buffer.
+uint32_t niciLinuxGetItem(uint32_t handle, uint32_t index, uint32_t offset, uint8_t* buffer, uint32_t length);
+uint32_t niciNvmImageGetItemFromDirInChunks(uint32_t handle, uint32_t index, uint32_t offset, uint8_t* buffer,
+                                            uint32_t length);
+uint32_t nicNvmGetItemFromEeprom(uint32_t handle, uint32_t index, uint32_t offset, uint8_t* buffer, uint32_t length);
+// niciLinuxGetItem, then the fallback reader when the data starts with a 0 byte.
+uint32_t niciNvmReadItemWithFallback(uint32_t handle, uint32_t index, uint32_t offset, uint8_t* buffer,
+                                     uint32_t length);
+
+// Creation and writes.
+uint32_t qrixiNvmCreate(uint32_t handle, uint16_t type, uint16_t ordinal, uint16_t extension, uint16_t attribute,
+                        uint32_t itemLength);
+uint32_t qrixiNvmModiy(uint32_t handle, uint32_t index, uint32_t offset, const uint8_t* data, uint32_t length);
+// Adaptive chunks: halves a failing chunk above 4096 bytes; smallChunks starts at 4096.
+uint32_t niciNvmAdaptiveModify(uint32_t handle, uint32_t index, uint32_t offset, const uint8_t* data,
+                               uint32_t length, bool smallChunks);
+// Writes data into (type, ordinal, extension), creating it (item length max(itemLength, length))
+// and defragmenting once when the firmware reports fragmentation.
+uint32_t niciNvmImageWriteItem(uint32_t handle, uint16_t type, uint16_t ordinal, uint16_t extension,
+                               uint16_t attribute, const uint8_t* data, uint32_t length, uint32_t itemLength);
+uint32_t qrixiNvmDefragmentNVM(uint32_t handle);
+uint32_t niciNvmFlush(uint32_t handle);
+
+// Device information (96 bytes) and the NVRAM size.
+uint32_t niciNvmGetDevInfo(uint32_t handle, uint8_t flag, uint8_t* info96);
+uint32_t niciNvmGetNvramSize(uint32_t handle, uint32_t* size);
+
+// Raw access by NVM address.
+uint32_t niciNvmRawRead(uint32_t handle, uint32_t address, uint8_t* buffer, uint32_t length, uint32_t chunk);
+uint32_t nicNvmFwRawProgramCommand(uint32_t handle, uint32_t address, const uint8_t* data, uint32_t length);
+uint32_t niciNvmFill(uint32_t handle, uint32_t address, uint32_t length, uint8_t value);
