@@ -207,6 +207,20 @@ TEST_F(LogTest, RotationCyclesThroughThreeCopiesWithHistory) {
   EXPECT_EQ(0u, live.find("=== New log started at 2026-12-13_07-30-00 (rotation #4, previous 0MB -> " + l + "_1) ===\n\n"));
 }
 
+TEST_F(LogTest, RotationContinuesAfterTheCopyNamedLastInTheHistory) {
+  zclLogSetRotateSize(1024);
+  fs::path log = dir_ / "h.log";
+  const std::string l = log.string();
+  std::ofstream(l + ".rotation") << "=== Log Rotation History ===\n"
+                                 << "[2026-12-01_00-00-00] Rotation #7: 20MB from '" << l << "' to '" << l << "_2'\n";
+  ASSERT_EQ(0u, zclLogOpen(log.c_str()));
+  std::string piece = "line\n";
+  for (int i = 0; i < 1000; ++i) zclLogAppend(piece.data(), piece.size());
+  EXPECT_TRUE(fs::exists(l + "_3"));
+  EXPECT_FALSE(fs::exists(l + "_1"));
+  EXPECT_NE(std::string::npos, ReadFile(l + ".rotation").find("Rotation #1: 0MB from '" + l + "' to '" + l + "_3'"));
+}
+
 TEST_F(LogTest, RotationKeepsTheLiveLogWhenTheCopyFails) {
   zclLogSetRotateSize(1024);
   fs::path log = dir_ / "k.log";
