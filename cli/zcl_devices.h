@@ -58,3 +58,11 @@ void zclReleaseDevices();
 // list (--list_devices). Both fail when no device was discovered.
 uint32_t zclListDevices(bool json);
 uint32_t zclListDevicesLegacy();
+
+// The list of the interactive mode (run mode in bits 16-31 of the word count): a new full
+// discovery, the table (or JSON) list, and in interactive mode the choice of the device to work on.
+uint32_t zclListCommand(uint32_t wordCount, char** words, CLI_ARGUMENTS* args);
+
+// Number of PCI functions of the device's adapter: the stored PF count, else the claimed NIC
+// entries that share its serial number.
+uint32_t zclGetPfCount(const NicDevice* device);
