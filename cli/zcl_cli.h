@@ -151,3 +151,16 @@ uint32_t zclQuitHelp();
 // ---- Interactive and batch modes ----
 uint32_t zclRunInteractive(CLI_ARGUMENTS* args);
 uint32_t zclRunBatch(const char* fileName, CLI_ARGUMENTS* args);
+
+// ---- Host facts recorded in files and documents ----
+constexpr uint32_t ZCL_OS_EDITION_MAX = 32;  // bytes of the edition name, with its terminator
+
+// The OS major and minor version; for major version 10 also the server edition name by build
+// number. Otherwise the edition buffer is left as it was.
+void zclGetHostOsDescription(uint32_t* major, uint32_t* minor, char edition[ZCL_OS_EDITION_MAX]);
+
+struct ZCL_LOCAL_TIME {
+  uint32_t Year, Month, Day, Hour, Minute, Second;
+  int32_t UtcOffsetMinutes;  // local time minus UTC
+};
+void zclGetLocalTime(ZCL_LOCAL_TIME* time);

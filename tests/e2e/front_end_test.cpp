@@ -111,10 +111,12 @@ std::string ExitCodeTail(const char* code) { return std::string("\nEXIT CODE : "
 
 TEST(FrontEndText, HelpPrintsTheWholeUsageText) {
   E2eSandbox box;
-  for (const char* word : {"--help", "-h"}) {
-    E2eResult r = box.Run({word});
-    EXPECT_EQ(r.ExitStatus, 0) << word;
-    EXPECT_EQ(r.Out, "\n" + Usage() + kExitTail) << word;
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"}, std::vector<std::string>{"-h"},
+                                                std::vector<std::string>{"--uart", "--help"}}) {
+    E2eResult r = box.Run(args);
+    EXPECT_EQ(r.ExitStatus, 0) << args[0];
+    EXPECT_EQ(r.Out, "\n" + Usage() + kExitTail) << args[0];
+    EXPECT_EQ(r.Err, "") << args[0];
   }
 }
 
@@ -208,6 +210,7 @@ TEST(FrontEndErrors, OptionErrorsPrintTheirMessageAndExitCode) {
     E2eResult r = box.Run(c.Args);
     EXPECT_EQ(r.ExitStatus, c.Status) << label;
     EXPECT_EQ(r.Out, c.Expected + (c.WithUsage ? Usage() : "") + ExitCodeTail(c.Code)) << label;
+    EXPECT_EQ(r.Err, "") << label;
   }
 }
 
