@@ -1,12 +1,15 @@
 // Cost of one firmware exchange through the channel: request framing, the QrixPtVb in buffer,
-// the driver call and the out-buffer checks and copies. The driver answers at once, so the
-// figures are the channel's own overhead per exchange. Counters: bytes the channel copied per
-// exchange, and the sizes of the driver in and out buffers.
+// the driver call and the out-buffer checks and copies. The Fake benchmarks use a driver that
+// answers at once, so they show the channel's own overhead per exchange; the Sim benchmarks go
+// through the simulated driver and firmware (state loaded once, kept in memory). Counters:
+// bytes the channel copied per exchange, and the sizes of the driver in and out buffers.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
+#include "sim/sim_testing.h"
 #include "tamsel_lib/hal/nic/qrix_channel.h"
+#include "tamsel_lib/hal/nic/tamsel_bytes.h"
 #include "unit/hal/fake_driver.h"
 
 namespace {
@@ -92,6 +95,49 @@ void BM_PassthroughDmaWrite(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
 BENCHMARK(BM_PassthroughDmaWrite)->Arg(4096)->Arg(65536);
+
+// ---- Through the simulated driver and firmware ----
+
+struct SimBench {
+  sim::SimTestHost host{"single"};
+  TamselDevice* device = nullptr;
+  SimBench() {
+    TamselDeviceListReset();
+    auto d = std::make_unique<TamselDevice>();
+    if (host.Ok()) d->InterfaceName = host.InstanceNames(host.AdapterNames().at(0)).at(0);
+    device = TamselDeviceListAdd(std::move(d));
+  }
+  ~SimBench() { TamselDeviceListRelease(); }
+};
+
+void BM_SimHandshake(benchmark::State& state) {
+  SimBench b;
+  if (!b.host.Ok()) return state.SkipWithError(b.host.Error().c_str());
+  const uint64_t before = QrixBytesCopied();
+  for (auto _ : state) {
+    uint32_t s = QrixInterfaceHandshake(b.device, nullptr);
+    if (s != 0) return state.SkipWithError("handshake failed");
+  }
+  state.counters["copied_B"] = static_cast<double>(QrixBytesCopied() - before) / state.iterations();
+}
+BENCHMARK(BM_SimHandshake);
+
+// Reads NVM option 1 (8 bytes) with one device-to-host DMA buffer.
+void BM_SimOptionRead(benchmark::State& state) {
+  SimBench b;
+  if (!b.host.Ok()) return state.SkipWithError(b.host.Error().c_str());
+  Bytes req(40, 0), resp(16, 0), value(8, 0);
+  const uint64_t before = QrixBytesCopied();
+  for (auto _ : state) {
+    LeWrite<uint16_t>(ByteSpan(req), 24, 64);
+    LeWrite<uint16_t>(ByteSpan(req), 26, 1);
+    LeWrite<uint16_t>(ByteSpan(req), 28, 1);
+    uint32_t s = QrixSendDma(b.device, QRIX_NVM_GET_VARIABLE, req.data(), 40, resp.data(), 16, 16, 1, value.data(), 8);
+    if (s != 0) return state.SkipWithError("option read failed");
+  }
+  state.counters["copied_B"] = static_cast<double>(QrixBytesCopied() - before) / state.iterations();
+}
+BENCHMARK(BM_SimOptionRead);
 
 }  // namespace
 
