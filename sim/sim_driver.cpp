@@ -376,6 +376,44 @@ uint32_t FuncQCfg(Call& c) {
   return 0;
 }
 
+// Create: an empty item of the given length (QRIX_NVM_WRITE without data).
+constexpr uint16_t NVM_WRITE_REQUEST = 0xFFFE;
+constexpr uint16_t NVM_MODIFY_REQUEST = 0xFFF4;
+
+uint32_t NvramCreate(Call& c) {
+  uint64_t type, ordinal, ext, attr, itemLength;
+  if (!InNumber(c, "dir_type", 0xFFFF, type) || !InNumber(c, "dir_ordinal", 0xFFFF, ordinal) ||
+      !InNumber(c, "dir_ext", 0xFFFF, ext) || !InNumber(c, "dir_attr", 0xFFFF, attr) ||
+      !InNumber(c, "dir_item_length", 0xFFFFFFFF, itemLength))
+    return SIM_WMI_INVALID_PARAMETER;
+  std::vector<uint8_t> req = NewRequest(NVM_WRITE_REQUEST, 56);
+  Put16(req, 24, type);
+  Put16(req, 26, ordinal);
+  Put16(req, 28, ext);
+  Put16(req, 30, attr);
+  Put32(req, 40, itemLength);
+  return MethodStatus(c, RunFirmware(c, std::move(req), nullptr, "Create"));
+}
+
+// Modify: one whole transfer (flags 0) of `length` bytes of `buffer` at `offset`.
+uint32_t NvramModify(Call& c) {
+  uint64_t index, offset, length;
+  const std::vector<uint8_t>* data = InBytes(c, "buffer");
+  if (!InNumber(c, "dir_index", 0xFFFF, index) || !InNumber(c, "offset", 0xFFFFFFFF, offset) ||
+      !InNumber(c, "length", METHOD_MAX_BUFFER, length) || !data || data->size() < length)
+    return SIM_WMI_INVALID_PARAMETER;
+  std::vector<uint8_t> req = NewRequest(NVM_MODIFY_REQUEST, 40);
+  std::vector<FwDmaBuffer> dma(1);
+  dma[0].Address = DMA_WINDOW_BASE;
+  dma[0].Direction = 0;
+  dma[0].Data.assign(data->begin(), data->begin() + length);
+  Put64(req, 16, dma[0].Address);
+  Put16(req, 24, index);
+  Put32(req, 28, offset);
+  Put32(req, 32, length);
+  return MethodStatus(c, RunFirmware(c, std::move(req), &dma, "Modify"));
+}
+
 struct MethodRow {
   const char* Class;
   const char* Method;
@@ -399,6 +437,8 @@ const MethodRow kMethods[] = {
     {"KRVN_NVRAMAccess", "GetNvmOpt", GetNvmOpt},
     {"KRVN_NVRAMAccess", "SetNvmOpt", SetNvmOpt},
     {"KRVN_NVRAMAccess", "FlushNvm", FlushNvm},
+    {"KRVN_NVRAMAccess", "Create", NvramCreate},
+    {"KRVN_NVRAMAccess", "Modify", NvramModify},
     {"KRVN_NVRAMAccess", "GetFwHealthStatus", GetFwHealthStatus},
     {"KRVN_NVRAMAccess", "GetNvmLastError", GetNvmLastError},
     {"KRVN_FuncInfo", "FuncQCfg", FuncQCfg},
@@ -436,7 +476,33 @@ class SimDriver : public DriverManagement {
     host_.ChargeCall();
     size_t ai, fi;
     if (!host_.FindInstance(instanceName, ai, fi)) return SIM_WMI_NOT_FOUND;
-    return DRIVER_METHOD_MISSING;  // no properties are provided yet
+    SimAdapter& a = host_.State().Adapters[ai];
+    if (a.MissingMethods.count(className)) return DRIVER_METHOD_MISSING;
+    if (const SimFault* f = host_.CheckFault(a, 0, className)) {
+      host_.SaveDirty();
+      if (f->Action == FaultAction::TransportStatus) return f->Status;
+      if (f->Action == FaultAction::MissingMethod) return DRIVER_METHOD_MISSING;
+      if (f->Action == FaultAction::EmptyOutput) return 0;
+    }
+    uint32_t status = DRIVER_METHOD_MISSING;
+    if (className == "KRVN_DeviceTemperature") {
+      // The driver answers the property with the firmware's temperature response.
+      DriverValues none;
+      Call c{host_, a, fi, className, none, out};
+      FwExchange ex = RunFirmware(c, NewRequest(QRIX_TEMP_MONITOR_QUERY, 16), nullptr, "KRVN_DeviceTemperature");
+      status = MethodStatus(c, ex);
+      if (status == 0) {
+        out.push_back(DriverNumber("raw_output_length", ex.Response.size()));
+        out.push_back(DriverBytes("raw_output", std::move(ex.Response)));
+      }
+    } else if (className == "KRVN_Debug") {
+      // DebugText as the bytes of its UTF-8 text.
+      const std::string& t = a.DriverDebugText;
+      out.push_back(DriverBytes("DebugText", std::vector<uint8_t>(t.begin(), t.end())));
+      status = 0;
+    }
+    host_.SaveDirty();
+    return status;
   }
 
  private:

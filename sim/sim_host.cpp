@@ -70,6 +70,7 @@ uint32_t SimHost::Open(const std::string& dir, std::string& error) {
     state_.Adapters.push_back(std::move(a));
   }
   if (ReadTextFile(dir + "/faults.state", text) && !ParseFaults(text, faults_, error)) return SIM_ERR_BAD_STATE;
+  ++changes_;
   adapterDirty_.assign(state_.Adapters.size(), false);
   nvmDirty_.assign(state_.Adapters.size(), false);
   faultsDirty_ = settingsDirty_ = false;
@@ -139,6 +140,7 @@ std::vector<uint8_t>& SimHost::Nvm(SimAdapter& a) {
 static size_t IndexOf(const std::vector<SimAdapter>& v, const SimAdapter& a) { return size_t(&a - v.data()); }
 
 void SimHost::MarkAdapter(const SimAdapter& a) {
+  ++changes_;
   size_t i = IndexOf(state_.Adapters, a);
   if (i < adapterDirty_.size()) adapterDirty_[i] = true;
 }
@@ -149,6 +151,7 @@ void SimHost::MarkNvm(const SimAdapter& a) {
 }
 
 void SimHost::MarkAll() {
+  ++changes_;
   adapterDirty_.assign(state_.Adapters.size(), true);
   nvmDirty_.assign(state_.Adapters.size(), true);
   faultsDirty_ = settingsDirty_ = true;

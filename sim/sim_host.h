@@ -46,6 +46,8 @@ class SimHost {
 
   // Changes to be written by SaveDirty().
   void MarkAdapter(const SimAdapter& a);
+  // Moves on whenever adapter state may have changed (for services that cache views of it).
+  uint64_t Changes() const { return changes_; }
   void MarkNvm(const SimAdapter& a);
   void MarkFaults() { faultsDirty_ = true; }
   void MarkSettings() { settingsDirty_ = true; }
@@ -74,6 +76,7 @@ class SimHost {
   std::vector<SimFault> faults_;
   std::vector<bool> adapterDirty_, nvmDirty_;
   bool faultsDirty_ = false, settingsDirty_ = false;
+  uint64_t changes_ = 0;
   std::atomic<uint64_t> virtualUs_{0};
   struct ServiceSet;
   std::unique_ptr<ServiceSet> services_;

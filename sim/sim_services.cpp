@@ -93,7 +93,7 @@ class SimRegistry : public RegistryAccess {
 
   uint32_t ReadValue(const std::string& keyPath, const std::string& valueName, RegistryValue& out) override {
     host_.ChargeCall();
-    auto tree = Build();
+    const Tree& tree = Current();
     auto k = tree.find(Lower(keyPath));
     if (k == tree.end()) return REGISTRY_NOT_FOUND;
     auto v = k->second.find(Lower(valueName));
@@ -110,7 +110,7 @@ class SimRegistry : public RegistryAccess {
     out.clear();
     std::string prefix = Lower(keyPath) + "\\";
     bool any = false;
-    for (const auto& [path, values] : Build()) {
+    for (const auto& [path, values] : Current()) {
       (void)values;
       if (path.rfind(prefix, 0) != 0) continue;
       any = true;
@@ -123,6 +123,15 @@ class SimRegistry : public RegistryAccess {
 
  private:
   using Tree = std::map<std::string, std::map<std::string, RegistryValue>>;
+  // The tree is rebuilt only after the host's adapters changed.
+  const Tree& Current() {
+    if (!built_ || builtAt_ != host_.Changes()) {
+      tree_ = Build();
+      builtAt_ = host_.Changes();
+      built_ = true;
+    }
+    return tree_;
+  }
   Tree Build() {
     Tree t;
     auto text = [](RegistryValueType type, std::string s) {
@@ -147,6 +156,9 @@ class SimRegistry : public RegistryAccess {
     return t;
   }
   SimHost& host_;
+  Tree tree_;
+  uint64_t builtAt_ = 0;
+  bool built_ = false;
 };
 
 class SimNetwork : public NetworkStack {

@@ -103,7 +103,10 @@ struct FieldTable {
 
 static const FieldTable<SimAdapter>& AdapterFields() {
   static const FieldTable<SimAdapter> t = {
-      {{"revision", &SimAdapter::Revision}, {"chip_rev", &SimAdapter::ChipRev}, {"chip_metal", &SimAdapter::ChipMetal}},
+      {{"revision", &SimAdapter::Revision},
+       {"chip_rev", &SimAdapter::ChipRev},
+       {"chip_metal", &SimAdapter::ChipMetal},
+       {"temperature_flags", &SimAdapter::TemperatureFlags}},
       {{"vendor_id", &SimAdapter::VendorId},
        {"device_id", &SimAdapter::DeviceId},
        {"subsys_vendor_id", &SimAdapter::SubsysVendorId},
@@ -120,7 +123,7 @@ static const FieldTable<SimAdapter>& AdapterFields() {
        {"flush_count", &SimAdapter::FlushCount}},
       {{"flush_pending", &SimAdapter::FlushPending}, {"options_any", &SimAdapter::OptionsAny}},
       {{"model", &SimAdapter::Model}, {"serial_number", &SimAdapter::SerialNumber},
-       {"package_version", &SimAdapter::PackageVersion}},
+       {"package_version", &SimAdapter::PackageVersion}, {"driver_debug_text", &SimAdapter::DriverDebugText}},
   };
   return t;
 }
@@ -238,6 +241,7 @@ void AdapterToKeyValues(const SimAdapter& a, KeyValues& kv) {
   kv["fw_version"] = DottedText(a.FwVersion);
   kv["interface_version"] = DottedText(a.InterfaceVersion);
   kv["min_version"] = DottedText(a.MinVersion);
+  kv["temperatures"] = DottedText(a.Temperatures);
   kv["function_count"] = std::to_string(a.Functions.size());
   kv["port_count"] = std::to_string(a.Ports.size());
   for (size_t i = 0; i < a.Functions.size(); ++i) {
@@ -280,6 +284,7 @@ bool AdapterFromKeyValues(const KeyValues& kv, SimAdapter& a, std::string& error
       {"fw_version", [](const std::string& t, SimAdapter& x) { return ParseDotted(t, x.FwVersion); }},
       {"interface_version", [](const std::string& t, SimAdapter& x) { return ParseDotted(t, x.InterfaceVersion); }},
       {"min_version", [](const std::string& t, SimAdapter& x) { return ParseDotted(t, x.MinVersion); }},
+      {"temperatures", [](const std::string& t, SimAdapter& x) { return ParseDotted(t, x.Temperatures); }},
   };
   for (const auto& s : specials) {
     auto f = kv.find(s.Key);

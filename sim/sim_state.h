@@ -86,6 +86,9 @@ struct SimAdapter {
   uint16_t MinVersion[4] = {};     // mandated minimum (anti-rollback)
   uint32_t HealthWord = 0;         // QRIX_FW_HEALTH_CHECK status word; bits of 0x1E2A = degraded
   uint32_t DriverMode = 0;
+  uint8_t Temperatures[3] = {52, 47, 38};  // device, PHY, optical module (Celsius)
+  uint8_t TemperatureFlags = 0;            // 0x1 device, 0x2 PHY, 0x4/0x8 module not available
+  std::string DriverDebugText;             // KRVN_Debug DebugText
   // NVM.
   uint32_t NvramSize = 0;
   uint32_t NvmLastError = 0;       // reported by GetNvmLastError

@@ -116,12 +116,22 @@ void FwHealthCheck(FwExchange& ex) {
   Put32(ex.Response, 8, ex.Adapter->HealthWord);
 }
 
+// Temperature query (0x00E0): 16-byte request; 24-byte response: device, PHY and module
+// temperatures u8 @8, @9, @10 (Celsius), flags u8 @11 (0x1 device, 0x2 PHY, 0x4 and 0x8 module
+// not available).
+void TempMonitorQuery(FwExchange& ex) {
+  ex.Respond(24);
+  for (int i = 0; i < 3; ++i) Put8(ex.Response, 8 + i, ex.Adapter->Temperatures[i]);
+  Put8(ex.Response, 11, ex.Adapter->TemperatureFlags);
+}
+
 const FwRequestRow kRows[] = {
     {QRIX_VER_GET, "QRIX_VER_GET", 24, VerGet},
     {QRIX_FUNC_QCAPS, "QRIX_FUNC_QCAPS", 24, FuncQcaps},
     {QRIX_FUNC_QCFG, "QRIX_FUNC_QCFG", 24, FuncQcfg},
     {QRIX_PORT_PHY_QCFG, "QRIX_PORT_PHY_QCFG", 24, PortPhyQcfg},
     {QRIX_FW_HEALTH_CHECK, "QRIX_FW_HEALTH_CHECK", 16, FwHealthCheck},
+    {QRIX_TEMP_MONITOR_QUERY, "temperature query", 16, TempMonitorQuery},
 };
 
 }  // namespace

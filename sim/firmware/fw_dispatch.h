@@ -33,6 +33,7 @@ inline constexpr uint16_t QRIX_FUNC_QCAPS = 0x0015;
 inline constexpr uint16_t QRIX_FUNC_QCFG = 0x0016;
 inline constexpr uint16_t QRIX_PORT_PHY_QCFG = 0x0027;
 inline constexpr uint16_t QRIX_FW_HEALTH_CHECK = 0x00C2;
+inline constexpr uint16_t QRIX_TEMP_MONITOR_QUERY = 0x00E0;
 inline constexpr uint16_t QRIX_NVM_FLUSH = 0xFFF0;
 inline constexpr uint16_t QRIX_NVM_GET_VARIABLE = 0xFFF1;
 inline constexpr uint16_t QRIX_NVM_SET_VARIABLE = 0xFFF2;

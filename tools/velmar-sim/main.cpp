@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "sim/nvm_image.h"
+#include "sim/presets_discovery.h"
 #include "sim/sim_host.h"
 #include "sim/sim_presets.h"
 #include "sim/sim_store.h"
@@ -217,12 +218,17 @@ int main(int argc, char** argv) {
 
   if (cmd == "presets") {
     for (const auto& p : sim::PresetNames()) printf("%s\n", p.c_str());
+    for (const auto& p : sim::DiscoveryPresetNames()) printf("%s\n", p.c_str());
     return 0;
   }
   std::string error;
   if (cmd == "create") {
     if (!args.empty()) return Usage("create takes no words");
-    if (sim::CreateHostFromPreset(dir, preset, error) != sim::SIM_OK) return Fail(error);
+    auto discovery = sim::DiscoveryPresetNames();
+    bool isDiscovery = std::find(discovery.begin(), discovery.end(), preset) != discovery.end();
+    uint32_t st = isDiscovery ? sim::CreateDiscoveryHost(dir, preset, error)
+                              : sim::CreateHostFromPreset(dir, preset, error);
+    if (st != sim::SIM_OK) return Fail(error);
     printf("Created the \"%s\" host in %s\n", preset.c_str(), dir.c_str());
     return 0;
   }

@@ -263,3 +263,45 @@ TEST_F(SimDriver, RegistersAndPerRequestMethods) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SimDriver, PropertiesAndItemWritesThroughPerRequestMethods) {
+  DriverValues out;
+  ASSERT_EQ(Platform().Driver->ReadProperties(fn0, "KRVN_DeviceTemperature", out), 0u);
+  const auto& raw = FindDriverValue(out, "raw_output")->Bytes;
+  ASSERT_EQ(raw.size(), 24u);
+  EXPECT_EQ(Get(raw, 2, 2), 0x00E0u);
+  EXPECT_EQ(raw[8], host.Adapter("adapter0")->Temperatures[0]);
+  EXPECT_EQ(Platform().Driver->ReadProperties(fn0, "KRVN_NoSuchClass", out), DRIVER_METHOD_MISSING);
+
+  auto call = [&](const char* method, DriverValues in) {
+    return Platform().Driver->InvokeMethod(fn0, "KRVN_NVRAMAccess", method, in, out);
+  };
+  ASSERT_EQ(call("Create", {DriverNumber("dir_type", 45), DriverNumber("dir_ordinal", 0), DriverNumber("dir_ext", 0),
+                            DriverNumber("dir_attr", 0), DriverNumber("dir_item_length", 4096)}),
+            0u);
+  ASSERT_EQ(call("GetDirectoryInfo", {}), 0u);
+  uint32_t count = FindDriverValue(out, "num_dir_entries")->Number;
+  ASSERT_EQ(call("GetDirectoryEntries", {DriverNumber("length", 4096)}), 0u);
+  std::vector<uint8_t> dir = FindDriverValue(out, "buffer")->Bytes;
+  int index = -1;
+  for (uint32_t i = 0; i < count; ++i)
+    if (Get(dir, i * 24, 2) == 45) index = int(i);
+  ASSERT_GE(index, 0);
+  std::vector<uint8_t> data = {'j', 'o', 'u', 'r', 'n', 'a', 'l'};
+  ASSERT_EQ(call("Modify", {DriverNumber("dir_index", index), DriverNumber("offset", 0),
+                            DriverNumber("length", data.size()), DriverBytes("buffer", data)}),
+            0u);
+  ASSERT_EQ(call("Read", {DriverNumber("dir_index", index), DriverNumber("length", data.size()),
+                          DriverNumber("offset", 0)}),
+            0u);
+  EXPECT_EQ(FindDriverValue(out, "buffer")->Bytes, data);
+  // A read past the item fails with the firmware's error code, kept for GetNvmLastError.
+  EXPECT_EQ(call("Read", {DriverNumber("dir_index", index), DriverNumber("length", 16), DriverNumber("offset", 8192)}),
+            2u);
+  ASSERT_EQ(call("GetNvmLastError", {}), 0u);
+  EXPECT_EQ(FindDriverValue(out, "ErrorCode")->Number, 2u);
+}
+
+}  // namespace
