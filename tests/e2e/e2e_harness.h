@@ -178,6 +178,13 @@ class E2eSandbox {
     return E2eRunProgram(options);
   }
 
+  // Makes the simulated host one without any adapter (its host record with an empty adapter
+  // list), for runs that must find nothing whatever the default host holds.
+  void UseHostWithoutAdapters() const {
+    std::ofstream(SimDir + "/host.state", std::ios::binary)
+        << "adapters=\ndevice_services=1\npreset=empty\nrequest_log=0\nvirtual_clock=0\n";
+  }
+
   // A path inside the working folder.
   std::string Path(const std::string& name) const { return WorkDir + "/" + name; }
 

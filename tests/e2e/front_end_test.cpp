@@ -239,6 +239,7 @@ TEST(FrontEndDiscovery, NoAdapterFailsWithTheSelectorMessage) {
       {{"--dev", "02-11-22-33-44-5a", "show"}, "ERROR: Unable to locate the given MACAddress '02:11:22:33:44:5A'\n"},
   };
   E2eSandbox box;
+  box.UseHostWithoutAdapters();
   for (const auto& [args, located] : cases) {
     std::string label;
     for (const auto& a : args) label += a + " ";
