@@ -61,8 +61,15 @@ uint32_t EntryVersion(uint32_t handle, uint32_t index, const NvmDirEntry& e, uin
   return 0;
 }
 
+// Listing context: the device and the directory index of the first entry handed to the listing.
+struct ListingContext {
+  uint32_t Handle;
+  uint32_t FirstIndex;
+};
+
 uint32_t ListingVersion(void* context, uint32_t index, const NvmDirEntry& e, uint32_t kind, std::string* text) {
-  return EntryVersion(*static_cast<uint32_t*>(context), index, e, kind, text);
+  const ListingContext* c = static_cast<const ListingContext*>(context);
+  return EntryVersion(c->Handle, c->FirstIndex + index, e, kind, text);
 }
 
 // Whole item data (DataLength bytes).
@@ -233,7 +240,8 @@ uint32_t niciNvmListDirectory(uint32_t handle, const NvmListOptions& options, st
   uint32_t count = 0;
   uint32_t status = niciGetDir(handle, NVM_DIR_MAX_ENTRIES, entries, &count);
   if (status != 0) return status;
-  niciNvmFormatListing(entries, count, options, ListingVersion, &handle, out, records);
+  ListingContext context{handle, 0};
+  niciNvmFormatListing(entries, count, options, ListingVersion, &context, out, records);
   return 0;
 }
 
@@ -267,7 +275,8 @@ uint32_t niciNvmVerify(uint32_t handle, int32_t filter, uint32_t detail, std::st
     NvmListOptions o;
     o.Detail = detail;
     o.TypeFilter = filter;
-    niciNvmFormatListing(entries, count, o, ListingVersion, &handle, out, nullptr);
+    ListingContext context{handle, 0};
+    niciNvmFormatListing(entries, count, o, ListingVersion, &context, out, nullptr);
     Appendf(out, "\n");
   }
   uint32_t verified = 0;
@@ -318,7 +327,8 @@ uint32_t niciNvmViewOperations(uint32_t handle, const char* name, uint32_t detai
     o.Detail = detail;
     o.Header = shown == 0;
     o.TypeFilter = -1;
-    niciNvmFormatListing(&entries[i], 1, o, ListingVersion, &handle, out, nullptr);
+    ListingContext context{handle, i};
+    niciNvmFormatListing(&entries[i], 1, o, ListingVersion, &context, out, nullptr);
     ++shown;
     std::vector<uint8_t> data;
     status = 0;
