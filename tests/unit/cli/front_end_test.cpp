@@ -322,3 +322,87 @@ TEST(SelectCommand, TooManyWordsAreRefusedBeforeTheHandler) {
 }
 
 }  // namespace
+
+namespace {
+
+struct ScanCase {
+  std::vector<std::string> Args;  // after the program name
+  uint32_t RunMode;
+  uint32_t DiscoveryType;
+  std::vector<std::string> CommandWords;
+  bool FileOnly;
+};
+
+TEST(GlobalOptionScan, CommandWordsRunModeAndSelector) {
+  const std::vector<ScanCase> cases = {
+      {{"show", "-i", "1"}, RUN_MODE_ONELINE, DISCOVERY_TYPE_NONE, {"show", "-i", "1"}, false},
+      {{"-i", "7", "show", "-d"}, RUN_MODE_ONELINE, DISCOVERY_TYPE_INDEX, {"show", "-d"}, false},
+      {{"--index", "4294967295", "fw"}, RUN_MODE_ONELINE, DISCOVERY_TYPE_INDEX, {"fw"}, false},
+      {{"--help", "show"}, RUN_MODE_ONELINE, DISCOVERY_TYPE_NONE, {"--help", "show"}, false},
+      {{"--search", "nvm"}, RUN_MODE_ONELINE, DISCOVERY_TYPE_NONE, {"--search", "nvm"}, false},
+      {{"pcidev"}, RUN_MODE_GENERIC, DISCOVERY_TYPE_NONE, {"pcidev"}, false},
+      {{"decode", "x"}, RUN_MODE_GENERIC, DISCOVERY_TYPE_NONE, {"decode", "x"}, false},
+      {{"decode"}, RUN_MODE_ONELINE, DISCOVERY_TYPE_NONE, {"decode"}, false},
+      {{"nvm", "--list", "-f", "p.pkg"}, RUN_MODE_ONELINE, DISCOVERY_TYPE_NONE, {"nvm", "--list", "-f", "p.pkg"}, true},
+      {{"devid", "-f", "p.pkg"}, RUN_MODE_ONELINE, DISCOVERY_TYPE_NONE, {"devid", "-f", "p.pkg"}, true},
+      {{"--dev", "1", "nvm", "-f", "p.pkg"}, RUN_MODE_ONELINE, DISCOVERY_TYPE_INDEX, {"nvm", "-f", "p.pkg"}, false},
+      {{"fw", "-f", "p.pkg"}, RUN_MODE_ONELINE, DISCOVERY_TYPE_NONE, {"fw", "-f", "p.pkg"}, false},
+      {{"--dev", "3b:00.1", "show"}, RUN_MODE_ONELINE, DISCOVERY_TYPE_PCI, {"show"}, false},
+      {{"--dev", "0:3B:00.0", "show"}, RUN_MODE_ONELINE, DISCOVERY_TYPE_ETHERNET, {"show"}, false},
+      {{"--dev", "02:11:22:33:44:55", "show"}, RUN_MODE_ONELINE, DISCOVERY_TYPE_MAC, {"show"}, false},
+      {{"--list"}, RUN_MODE_LIST, DISCOVERY_TYPE_NONE, {}, false},
+      {{"-e"}, RUN_MODE_LIST_ETHERNET, DISCOVERY_TYPE_NONE, {}, false},
+      {{"-d", "--uart"}, RUN_MODE_LIST_DEVICES, DISCOVERY_TYPE_NONE, {}, false},
+      {{}, RUN_MODE_NONE, DISCOVERY_TYPE_NONE, {}, false},
+  };
+  for (const ScanCase& c : cases) {
+    CaptureSinks capture;
+    std::vector<std::string> storage = {"velmar"};
+    storage.insert(storage.end(), c.Args.begin(), c.Args.end());
+    std::vector<char*> argv;
+    for (auto& w : storage) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    std::string label;
+    for (const auto& a : c.Args) label += a + " ";
+
+    CLI_ARGUMENTS args{};
+    ASSERT_EQ(zclParseArguments(static_cast<uint32_t>(storage.size()), argv.data(), &args), 0u) << label;
+    EXPECT_EQ(capture.Text(), "\n") << label;
+    EXPECT_EQ(args.RunMode, c.RunMode) << label;
+    EXPECT_EQ(args.DiscoveryType, c.DiscoveryType) << label;
+    EXPECT_EQ(args.FileOnly != 0, c.FileOnly) << label;
+    std::vector<std::string> words;
+    for (uint32_t i = 0; i < args.CommandWordCount; ++i) words.emplace_back(args.PtrCommandWords[i]);
+    EXPECT_EQ(words, c.CommandWords) << label;
+    EXPECT_EQ(args.ArgumentCount, storage.size());
+    zclReleaseArguments(&args);
+  }
+}
+
+TEST(GlobalOptionScan, SelectorValues) {
+  CaptureSinks capture;
+  char p[] = "velmar", dev[] = "--dev", mac[] = "0A-0b-0C-0d-0E-0f", pci[] = "--pci", loc[] = "1f:3b:1f.7";
+  char* macArgs[] = {p, dev, mac, nullptr};
+  CLI_ARGUMENTS args{};
+  ASSERT_EQ(zclParseArguments(3, macArgs, &args), 0u);
+  const uint8_t expected[6] = {0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F};
+  EXPECT_EQ(std::memcmp(args.MacAddress, expected, 6), 0);
+
+  char* pciArgs[] = {p, pci, loc, nullptr};
+  args = CLI_ARGUMENTS{};
+  ASSERT_EQ(zclParseArguments(3, pciArgs, &args), 0u);
+  EXPECT_EQ(args.PciSegment, 0x1Fu);
+  EXPECT_EQ(args.PciBus, 0x3B);
+  EXPECT_EQ(args.PciDevice, 0x1F);
+  EXPECT_EQ(args.PciFunction, 7);
+
+  // Interface names keep at most 1023 characters.
+  std::string name(1500, 'n');
+  char* nameArgs[] = {p, dev, name.data(), nullptr};
+  args = CLI_ARGUMENTS{};
+  ASSERT_EQ(zclParseArguments(3, nameArgs, &args), 0u);
+  EXPECT_EQ(args.DiscoveryType, DISCOVERY_TYPE_ETHERNET);
+  EXPECT_EQ(std::string(args.InterfaceName), std::string(1023, 'n'));
+}
+
+}  // namespace
