@@ -1,0 +1,167 @@
+// End-to-end tests of the nvm command's store operations against a fresh simulated host.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "e2e/e2e_harness.h"
+#include "sim/nvm_image.h"
+
+namespace {
+
+class NvmCommand : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The first run creates the default host.
+    E2eResult r = box.Run({"-i", "1", "nvm", "--verify"});
+    ASSERT_EQ(0, r.ExitStatus) << r.Out << r.Err;
+  }
+  std::string FlashPath() const { return box.SimDir + "/adapter0.nvm"; }
+  std::vector<uint8_t> Flash() const {
+    std::ifstream f(FlashPath(), std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
+  }
+  void SetFlash(const std::vector<uint8_t>& bytes) const {
+    std::ofstream(FlashPath(), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  }
+  sim::NvmEntry Entry(uint16_t type) const {
+    std::vector<uint8_t> nvm = Flash();
+    uint32_t index = 0;
+    sim::NvmEntry e;
+    EXPECT_EQ(sim::NvmResult::Ok, sim::NvmFindItem(nvm, type, 0, 0, index));
+    sim::NvmGetEntry(nvm, index, e);
+    return e;
+  }
+  static std::string All(const E2eResult& r) { return r.Out + r.Err; }
+
+  E2eSandbox box;
+};
+
+TEST_F(NvmCommand, ListAsTextAndJson) {
+  E2eResult r = box.Run({"-i", "1", "nvm", "--list"});
+  ASSERT_EQ(0, r.ExitStatus) << All(r);
+  EXPECT_NE(std::string::npos, r.Out.find("Device Interface Name: "));
+  EXPECT_NE(std::string::npos, r.Out.find("item type                   ord.ext    data/length  attr version"));
+  EXPECT_NE(std::string::npos, r.Out.find("   6 FRU                      0.0       128/256     0000"));
+
+  r = box.Run({"-j", "-i", "1", "nvm", "--list"});
+  ASSERT_EQ(0, r.ExitStatus) << All(r);
+  auto doc = nlohmann::json::parse(r.Out.substr(r.Out.find('{')));
+  const auto& item0 = doc["velmar"]["collections"]["nvmlist"]["Adapter 1"]["item 0"];
+  EXPECT_EQ("pkgLog", item0["type"]);
+  EXPECT_EQ("Package Installation Log", item0["description"]);
+  EXPECT_EQ(0u, std::string(item0["version"]).find("230.0.155.0"));
+}
+
+TEST_F(NvmCommand, VerifyReportsAnItemCorruptedInTheFlash) {
+  sim::NvmEntry fru = Entry(81);
+  std::vector<uint8_t> nvm = Flash();
+  nvm[fru.Offset + 55] ^= 0x20;
+  SetFlash(nvm);
+  E2eResult r = box.Run({"-i", "1", "nvm", "--verify"});
+  EXPECT_NE(0, r.ExitStatus);
+  EXPECT_NE(std::string::npos, All(r).find("Verification of NVM item #6 (FRU:0.0) error: NIC_INVALID_CHECKSUM")) << All(r);
+  EXPECT_NE(std::string::npos, All(r).find("Nvm verify command failed."));
+  EXPECT_NE(std::string::npos, All(r).find("EXIT CODE : 0C003000"));
+  // The same item cannot be saved to a file.
+  r = box.Run({"-i", "1", "nvm", "--dir_read", "-f", "fru.bin", "-t", "FRU"});
+  EXPECT_NE(0, r.ExitStatus);
+  EXPECT_NE(std::string::npos, All(r).find("Nvm --read failed."));
+  EXPECT_FALSE(std::ifstream(box.Path("fru.bin")).good());
+}
+
+TEST_F(NvmCommand, ItemToFileAndBack) {
+  E2eResult r = box.Run({"-i", "1", "nvm", "-r", "-f", "fru.bin", "-t", "fru"});
+  ASSERT_EQ(0, r.ExitStatus) << All(r);
+  EXPECT_NE(std::string::npos, r.Out.find("Saving contents of NVM item FRU to a file fru.bin"));
+  std::string saved = box.ReadFile("fru.bin");
+  sim::NvmEntry before = Entry(81);
+  ASSERT_EQ(before.DataLength, saved.size());
+
+  // Written back unchanged: same bytes and CRC. A new type is created with the file's size.
+  r = box.Run({"-i", "1", "nvm", "-w", "-f", "fru.bin", "-t", "FRU"});
+  ASSERT_EQ(0, r.ExitStatus) << All(r);
+  EXPECT_NE(std::string::npos, r.Out.find("Command Executed Successfully"));
+  EXPECT_EQ(before.CheckSum, Entry(81).CheckSum);
+  r = box.Run({"-i", "1", "nvm", "-w", "-f", "fru.bin", "-t", "webData"});
+  ASSERT_EQ(0, r.ExitStatus) << All(r);
+  EXPECT_EQ(saved.size(), Entry(50).DataLength);
+  r = box.Run({"-i", "1", "nvm", "--verify"});
+  EXPECT_EQ(0, r.ExitStatus) << All(r);
+
+  r = box.Run({"-i", "1", "nvm", "-w", "-f", "missing.bin", "-t", "webData"});
+  EXPECT_NE(0, r.ExitStatus);
+  EXPECT_EQ(std::string::npos, All(r).find("VPD file not found"));
+  EXPECT_NE(std::string::npos, All(r).find("Nvm --write failed for type webData"));
+  r = box.Run({"-i", "1", "nvm", "-r", "-f", "x.bin", "-t", "antiRollback"});
+  EXPECT_NE(std::string::npos, All(r).find("Invalid nvm read directory type. Please provide valid nvm directory type."));
+}
+
+TEST_F(NvmCommand, VpdTextFile) {
+  box.WriteFile("vpd.txt", ";PN=\n;SN=\nProduct Name = s, \"Lab Adapter\"\nPN = s, LAB-1\nSN = s, LAB0001\n");
+  E2eResult r = box.Run({"-i", "1", "nvm", "-w", "-f", "vpd.txt", "-t", "VPD"});
+  ASSERT_EQ(0, r.ExitStatus) << All(r);
+  r = box.Run({"-i", "1", "nvm", "--view", "-t", "VPD"});
+  ASSERT_EQ(0, r.ExitStatus) << All(r);
+  EXPECT_NE(std::string::npos, r.Out.find("VPD Resource Tag ID \"Lab Adapter\""));
+  EXPECT_NE(std::string::npos, r.Out.find("    SN: \"LAB0001\""));
+
+  std::string many = ";V1=\n";
+  for (int i = 0; i < 21; ++i) many += "V1 = s, x\n";
+  box.WriteFile("many.txt", many);
+  uint32_t crc = Entry(5).CheckSum;
+  r = box.Run({"-i", "1", "nvm", "-w", "-f", "many.txt", "-t", "vpd"});
+  EXPECT_NE(0, r.ExitStatus);
+  EXPECT_NE(std::string::npos, All(r).find("VPD file has more tags than maximum (20)."));
+  EXPECT_EQ(crc, Entry(5).CheckSum);
+}
+
+TEST_F(NvmCommand, DumpPastTheEndIsZeroFilled) {
+  std::vector<uint8_t> nvm = Flash();
+  char offset[16];
+  snprintf(offset, sizeof offset, "0x%zx", nvm.size() - 8);
+  E2eResult r = box.Run({"-i", "1", "nvm", "--dump", "-o", offset, "--length", "0x20", "-f", "dump.bin"});
+  ASSERT_EQ(0, r.ExitStatus) << All(r);
+  EXPECT_NE(std::string::npos, r.Out.find("Executing nvmdump. Please wait..."));
+  EXPECT_NE(std::string::npos, r.Out.find("NVM dump operation successful"));
+  std::string dump = box.ReadFile("dump.bin");
+  ASSERT_EQ(0x20u, dump.size());
+  EXPECT_EQ(std::string(nvm.end() - 8, nvm.end()), dump.substr(0, 8));
+  EXPECT_EQ(std::string(0x18, '\0'), dump.substr(8));
+
+  snprintf(offset, sizeof offset, "0x%zx", nvm.size());
+  r = box.Run({"-i", "1", "nvm", "--dump", "-o", offset, "-f", "past.bin"});
+  EXPECT_NE(std::string::npos, All(r).find("Nvm --dump command failed."));
+  EXPECT_NE(std::string::npos, All(r).find("EXIT CODE : 0C0070E8"));
+  EXPECT_FALSE(std::ifstream(box.Path("past.bin")).good());
+}
+
+TEST_F(NvmCommand, SyntaxAndUnavailableOperations) {
+  struct Case {
+    std::vector<std::string> Args;
+    const char* Text;
+    const char* Exit;
+  };
+  const Case cases[] = {
+      {{"-i", "1", "nvm", "-D", "-l"}, "Invalid syntax. Multiple operations specified.", "0C007001"},
+      {{"-i", "1", "nvm", "--diff"}, "Invalid syntax. '--diff' should be combined with '-listoptions'", "0C00700D"},
+      {{"-i", "1", "nvm", "--dump", "-o", "0"}, "Nvm command has invalid syntax.", "0C007001"},
+      {{"-i", "1", "nvm", "-r", "-f", "a.bin"}, "Nvm command has invalid syntax.", "0C007001"},
+      {{"nvm", "-g", "mac_address"}, "only '--view', '--list' and '--verify' options are supported in offline mode.",
+       "0C007010"},
+      {{"-i", "1", "nvm", "-g", "mac_address"}, "not available in this build", "0C00FFF0"},
+  };
+  for (const Case& c : cases) {
+    E2eResult r = box.Run(c.Args);
+    EXPECT_NE(std::string::npos, All(r).find(c.Text)) << All(r);
+    EXPECT_NE(std::string::npos, All(r).find(std::string("EXIT CODE : ") + c.Exit)) << All(r);
+  }
+  E2eResult r = box.Run({"-i", "1", "nvm", "-D"});
+  EXPECT_EQ(0, r.ExitStatus) << All(r);
+  EXPECT_NE(std::string::npos, r.Out.find("NVM defragmention completed successfully"));
+}
+
+}  // namespace
