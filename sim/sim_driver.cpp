@@ -58,7 +58,11 @@ const std::vector<uint8_t>* InBytes(const Call& c, const char* name) {
 
 // Runs one firmware request for a method. The request is logged as the driver built it.
 FwExchange RunFirmware(Call& c, std::vector<uint8_t> request, std::vector<FwDmaBuffer>* dma, const char* via) {
-  c.Host.LogRequest(c.Adapter, c.Function, via, request);
+  std::vector<std::span<const uint8_t>> hostData;
+  if (dma)
+    for (const auto& b : *dma)
+      if (b.Direction == 0) hostData.push_back(b.Data);
+  c.Host.LogRequest(c.Adapter, c.Function, via, request, hostData);
   FwExchange ex;
   ex.Host = &c.Host;
   ex.Adapter = &c.Adapter;
@@ -135,7 +139,10 @@ uint32_t QrixPtVb(Call& c) {
   if (outCapacity < respOffset + FW_HEADER_SIZE) return SIM_WMI_INVALID_PARAMETER;
 
   std::vector<uint8_t> request(in.begin() + reqOffset, in.begin() + reqOffset + reqLength);
-  c.Host.LogRequest(c.Adapter, c.Function, "QrixPtVb", request);
+  std::vector<std::span<const uint8_t>> hostData;
+  for (const auto& b : dma)
+    if (b.Direction == 0) hostData.push_back(b.Data);
+  c.Host.LogRequest(c.Adapter, c.Function, "QrixPtVb", request, hostData);
   // The driver places each buffer's host address into the request where the sender asked.
   for (uint32_t i = 0; i < n; ++i)
     if (dmaOffsets[i] >= FW_HEADER_SIZE && Fits(request.size(), dmaOffsets[i], 8))

@@ -203,13 +203,16 @@ const SimFault* SimHost::CheckFault(const SimAdapter& a, uint32_t requestType, c
   return f;
 }
 
-void SimHost::LogRequest(const SimAdapter& a, size_t function, const char* via, std::span<const uint8_t> request) {
+void SimHost::LogRequest(const SimAdapter& a, size_t function, const char* via, std::span<const uint8_t> request,
+                         const std::vector<std::span<const uint8_t>>& hostData) {
   if (!state_.Settings.RequestLog || dir_.empty()) return;
   char head[160];
   snprintf(head, sizeof head, "%s fn=%zu via=%s type=0x%04x len=%zu req=", a.Name.c_str(), function, via,
            unsigned(Get16(request, 0)), request.size());
+  std::string line = head + HexBytes(request);
+  for (const auto& d : hostData) line += " dma=" + HexBytes(d);
   FolderLock lock(dir_);
-  AppendText(dir_, "requests.log", head + HexBytes(request) + "\n");
+  AppendText(dir_, "requests.log", line + "\n");
 }
 
 void SimHost::ChargeCall() {

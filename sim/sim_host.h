@@ -57,8 +57,11 @@ class SimHost {
 
   // Counts a firmware or driver event against the faults; the fault that fires, or nullptr.
   const SimFault* CheckFault(const SimAdapter& a, uint32_t requestType, const std::string& method);
-  // Request log line (when the log is on): the request exactly as the program sent it.
-  void LogRequest(const SimAdapter& a, size_t function, const char* via, std::span<const uint8_t> request);
+  // Request log line (when the log is on): the request exactly as the program sent it, then the
+  // data of each host-to-device buffer:
+  //   <adapter> fn=<i> via=<method> type=0x<type> len=<n> req=<hex>[ dma=<hex>]...
+  void LogRequest(const SimAdapter& a, size_t function, const char* via, std::span<const uint8_t> request,
+                  const std::vector<std::span<const uint8_t>>& hostData = {});
 
   // Virtual clock: every driver call costs a little time; sleeps advance it at once.
   void ChargeCall();

@@ -13,19 +13,31 @@
 namespace sim {
 
 bool ParseRequestLogLine(const std::string& line, SimLoggedRequest& out) {
-  char adapter[128], via[64], hex[16];
+  char adapter[128], via[64];
   unsigned long fn = 0, len = 0;
   unsigned type = 0;
   int used = 0;
   if (sscanf(line.c_str(), "%127s fn=%lu via=%63s type=0x%x len=%lu req=%n", adapter, &fn, via, &type, &len, &used) < 5 ||
       used == 0)
     return false;
-  (void)hex;
   out.Adapter = adapter;
   out.Function = fn;
   out.Via = via;
   out.Type = uint16_t(type);
-  return ParseHexBytes(line.substr(size_t(used)), out.Bytes) && out.Bytes.size() == len;
+  // req=<hex> then any " dma=<hex>" words.
+  std::string rest = line.substr(size_t(used));
+  size_t sp = rest.find(' ');
+  if (!ParseHexBytes(rest.substr(0, sp), out.Bytes) || out.Bytes.size() != len) return false;
+  out.HostData.clear();
+  while (sp != std::string::npos) {
+    size_t start = sp + 1;
+    sp = rest.find(' ', start);
+    std::string word = rest.substr(start, sp == std::string::npos ? std::string::npos : sp - start);
+    if (word.rfind("dma=", 0) != 0) return false;
+    out.HostData.emplace_back();
+    if (!ParseHexBytes(word.substr(4), out.HostData.back())) return false;
+  }
+  return true;
 }
 
 SimTestHost::SimTestHost(const std::string& preset, const std::string& dir) : host_(std::make_unique<SimHost>()) {

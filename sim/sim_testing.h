@@ -25,6 +25,7 @@ struct SimLoggedRequest {
   std::string Via;      // driver method that carried it, e.g. "QrixPtVb", "GetNvmOpt"
   uint16_t Type = 0;
   std::vector<uint8_t> Bytes;
+  std::vector<std::vector<uint8_t>> HostData;  // data of each host-to-device buffer, in order
 };
 bool ParseRequestLogLine(const std::string& line, SimLoggedRequest& out);
 

@@ -27,6 +27,10 @@ const char* kHelp =
     "                           health, model\n"
     "  show ADAPTER             show one adapter: identity, firmware, functions, ports, registers,\n"
     "                           options and NVM directory\n"
+    "  set ADAPTER KEY=VALUE... change fields of an adapter's state as written in its .state file,\n"
+    "                           e.g. set adapter1 health_word=0x2 bar0.0x00000520=0x0\n"
+    "                           (an empty value removes an opt.*, bar0.* or reg.* key);\n"
+    "                           set host device_services=0 changes the host settings\n"
     "  fault add WORDS...       add a fault, e.g.\n"
     "                             fault add adapter=adapter0 request=0xfff1 when=nth n=2 \\\n"
     "                                       action=fw_error error_code=2 cmd_err=1\n"
@@ -140,6 +144,54 @@ int Show(sim::SimHost& host, const std::string& name) {
   return 0;
 }
 
+// Applies KEY=VALUE words to a key-value view; empty values remove the map-like keys.
+bool ApplyWords(const std::vector<std::string>& words, sim::KeyValues& kv, std::string& error) {
+  for (const auto& w : words) {
+    size_t eq = w.find('=');
+    if (eq == std::string::npos || eq == 0) {
+      error = "expected KEY=VALUE: " + w;
+      return false;
+    }
+    std::string k = w.substr(0, eq), v = w.substr(eq + 1);
+    bool mapKey = k.rfind("opt.", 0) == 0 || k.rfind("bar0.", 0) == 0 || k.rfind("reg.", 0) == 0;
+    if (k == "name" || k == "adapters" || (!mapKey && !kv.count(k))) {
+      error = "cannot set '" + k + "'";
+      return false;
+    }
+    if (mapKey && v.empty()) kv.erase(k);
+    else kv[k] = v;
+  }
+  return true;
+}
+
+int SetCommand(sim::SimHost& host, const std::vector<std::string>& args) {
+  if (args.size() < 2) return Usage("set needs an adapter (or host) and KEY=VALUE words");
+  std::vector<std::string> words(args.begin() + 1, args.end());
+  std::string error;
+  if (args[0] == "host") {
+    std::vector<std::string> names;
+    for (const auto& a : host.State().Adapters) names.push_back(a.Name);
+    sim::KeyValues kv;
+    sim::SettingsToKeyValues(host.State().Settings, names, kv);
+    sim::SimHostSettings s;
+    if (!ApplyWords(words, kv, error) || !sim::SettingsFromKeyValues(kv, s, names, error)) return Usage(error);
+    host.State().Settings = s;
+    host.MarkSettings();
+  } else {
+    sim::SimAdapter* a = host.FindAdapter(args[0]);
+    if (!a) return Fail("no adapter '" + args[0] + "'");
+    sim::KeyValues kv;
+    sim::AdapterToKeyValues(*a, kv);
+    sim::SimAdapter changed;
+    if (!ApplyWords(words, kv, error) || !sim::AdapterFromKeyValues(kv, changed, error)) return Usage(error);
+    changed.Nvm = std::move(a->Nvm);
+    changed.NvmLoaded = a->NvmLoaded;
+    *a = std::move(changed);
+    host.MarkAdapter(*a);
+  }
+  return host.SaveDirty() == sim::SIM_OK ? 0 : Fail("cannot write the state");
+}
+
 int FaultCommand(sim::SimHost& host, const std::vector<std::string>& args) {
   if (args.empty()) return Usage("fault needs add, list or clear");
   if (args[0] == "list") {
@@ -232,7 +284,7 @@ int main(int argc, char** argv) {
     printf("Created the \"%s\" host in %s\n", preset.c_str(), dir.c_str());
     return 0;
   }
-  static const char* const kCommands[] = {"list", "show", "fault", "log", "clock"};
+  static const char* const kCommands[] = {"list", "show", "set", "fault", "log", "clock"};
   if (std::find(std::begin(kCommands), std::end(kCommands), cmd) == std::end(kCommands))
     return Usage("unknown command '" + cmd + "'");
   if (cmd == "fault" && !args.empty() && args[0] == "add") {
@@ -245,6 +297,7 @@ int main(int argc, char** argv) {
   if (!Load(host, dir, error)) return Fail(error + " (use 'velmar-sim create')");
   if (cmd == "list") return args.empty() ? List(host) : Usage("list takes no words");
   if (cmd == "show") return args.size() == 1 ? Show(host, args[0]) : Usage("show needs one adapter name");
+  if (cmd == "set") return SetCommand(host, args);
   if (cmd == "fault") return FaultCommand(host, args);
   if (cmd == "log") return LogCommand(host, args);
   if (cmd == "clock") return ClockCommand(host, args);

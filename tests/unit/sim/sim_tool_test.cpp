@@ -66,6 +66,11 @@ TEST_F(SimTool, FaultsLogAndClockAreKeptInTheFolder) {
             "adapter=adapter0 request=0xfff1 when=nth n=2 action=fw_error error_code=0x2 cmd_err=0x1 opaque0=0x0 "
             "opaque1=0x0 seen=0\n");
   ASSERT_EQ(Tool("--dir " + dir + " fault clear").Exit, 0);
+  // State tweaks go through the same validation as loading.
+  ASSERT_EQ(Tool("--dir " + dir + " set adapter0 bar0.0x00000520=0x20 health_word=0x2").Exit, 0);
+  EXPECT_NE(Tool("--dir " + dir + " list").Out.find("not-operational"), std::string::npos);
+  EXPECT_EQ(Tool("--dir " + dir + " set adapter0 device_id=0x10000").Exit, 2);
+  EXPECT_EQ(Tool("--dir " + dir + " set adapter0 no_such_field=1").Exit, 2);
   EXPECT_EQ(Tool("--dir " + dir + " fault list").Out, "");
   ASSERT_EQ(Tool("--dir " + dir + " log on").Exit, 0);
   ASSERT_EQ(Tool("--dir " + dir + " clock on").Exit, 0);
