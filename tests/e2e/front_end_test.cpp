@@ -256,6 +256,22 @@ TEST(FrontEndDiscovery, FileOnlyCommandRunsWithoutAdapter) {
   EXPECT_EQ(r.Out.find("Discovery failed"), std::string::npos) << r.Out;
 }
 
+// A list mode that succeeds, and a run that only printed the usage text, end through the plain
+// exit: no exit-code line and no empty lines after the output.
+TEST(FrontEndPlainExit, ListModesEndWithoutTheExitLines) {
+  E2eSandbox box;  // the default simulated host has adapters
+  E2eResult r = box.Run({"-e"});
+  EXPECT_EQ(r.ExitStatus, 0);
+  EXPECT_EQ(r.Out, "\n" + Usage());
+
+  r = box.Run({"--list"});
+  EXPECT_EQ(r.ExitStatus, 0);
+  ASSERT_GE(r.Out.size(), 3u);
+  EXPECT_EQ(r.Out.substr(r.Out.size() - 2), "\n\n");
+  EXPECT_NE(r.Out[r.Out.size() - 3], '\n') << r.Out;
+  EXPECT_EQ(r.Out.find("EXIT CODE"), std::string::npos);
+}
+
 TEST(FrontEndCommands, UnknownCommandsPrintHintAndUsage) {
   // pcidev and decode run without discovery and have no command row.
   E2eSandbox box;
