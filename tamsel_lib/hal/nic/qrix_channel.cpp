@@ -389,27 +389,6 @@ void QrixTraceFailedRequest(uint32_t status, std::span<const uint8_t> response) 
   LibDebug("QRIX cmd:%d cmd specifc error code:%d\n", e.req_type, e.cmd_err);
 }
 
-namespace QrixVerGetResponse {
-constexpr size_t INTERFACE_MAJOR = 8;
-constexpr size_t INTERFACE_MINOR = 9;
-constexpr size_t INTERFACE_UPDATE = 10;
-constexpr size_t FW_MAJOR = 12;
-constexpr size_t FW_MINOR = 13;
-constexpr size_t FW_BUILD = 14;
-constexpr size_t FW_PATCH = 15;
-constexpr size_t DEV_CAPS_CFG = 24;         // u32
-constexpr size_t MAX_REQUEST_LENGTH = 118;  // u16
-}  // namespace QrixVerGetResponse
-
-namespace QrixVerGetRequest {
-constexpr size_t HOST_MAJOR = 16;
-constexpr size_t HOST_MINOR = 17;
-constexpr size_t HOST_UPDATE = 18;
-}  // namespace QrixVerGetRequest
-
-constexpr uint32_t kDevCapsShortCommand = 0x4 | 0x8;
-constexpr uint32_t kDevCapsZellMailbox = 0x10;
-constexpr uint32_t kDevCapsTrustedVfs = 0x100;
 
 uint32_t QrixInterfaceHandshake(TamselDevice* PtrDevice, uint8_t* PtrResponseCopy, QrixHandshakeTrace trace) {
   if (!PtrDevice) return TAMSEL_STATUS_INVALID_PARAMETER;
@@ -462,16 +441,16 @@ uint32_t QrixInterfaceHandshake(TamselDevice* PtrDevice, uint8_t* PtrResponseCop
   PtrDevice->DevCapsCfg = caps;
   const bool inspection = trace == QrixHandshakeTrace::Inspection;
   uint32_t flags = 0;
-  if ((caps & kDevCapsShortCommand) == kDevCapsShortCommand) {
+  if ((caps & QRIX_DEV_CAPS_SHORT_COMMAND) == QRIX_DEV_CAPS_SHORT_COMMAND) {
     LibDebug(inspection ? "Short command supported" : "Short command supported\n");
     flags |= QRIX_CAP_SHORT_COMMAND;
   }
-  if (caps & kDevCapsZellMailbox) {
+  if (caps & QRIX_DEV_CAPS_ZELL_MAILBOX) {
     flags |= QRIX_CAP_ZELL_MAILBOX;
     if (inspection) LibDebug("%s : %s", "Zell mailbox channel", "Enabled");
     else LibDebug("Zell mailbox channel enabled\n");
   }
-  if (caps & kDevCapsTrustedVfs) {
+  if (caps & QRIX_DEV_CAPS_TRUSTED_VFS) {
     if (inspection) LibDebug("%s : %s", "Trusted VFs", "Supported");
     else LibDebug("FW supports Trusted VFs\n");
   }

@@ -36,8 +36,8 @@ constexpr const char* KRVN_NVRAM_ACCESS = "KRVN_NVRAMAccess";
 constexpr uint8_t QRIX_HOST_INTERFACE_MAJOR = 1;
 constexpr uint8_t QRIX_HOST_INTERFACE_MINOR = 10;
 constexpr uint8_t QRIX_HOST_INTERFACE_UPDATE = 3;
-constexpr uint16_t QRIX_VER_GET_REQUEST_LENGTH = 24;
-constexpr uint16_t QRIX_VER_GET_RESPONSE_LENGTH = 192;
+constexpr uint16_t QRIX_VER_GET_REQUEST_LENGTH = QrixVerGetRequest::SIZE;
+constexpr uint16_t QRIX_VER_GET_RESPONSE_LENGTH = QrixVerGetResponse::SIZE;
 
 // ---- Entries for command handlers and library code. ----
 

@@ -121,6 +121,38 @@ constexpr uint16_t QRIX_REQ_ERASE = 0xFF15;
 // "QRIX_..." name of a request type, or nullptr for a type without a name.
 const char* QrixRequestTypeName(uint32_t requestType);
 
+// ---- QRIX_VER_GET: the interface handshake (24-byte request, 192-byte response). ----
+namespace QrixVerGetRequest {
+constexpr size_t HOST_MAJOR = 16;   // u8 the program's interface version
+constexpr size_t HOST_MINOR = 17;   // u8
+constexpr size_t HOST_UPDATE = 18;  // u8
+constexpr size_t SIZE = 24;
+}  // namespace QrixVerGetRequest
+
+namespace QrixVerGetResponse {
+constexpr size_t INTERFACE_MAJOR = 8;       // u8, must be 1
+constexpr size_t INTERFACE_MINOR = 9;       // u8
+constexpr size_t INTERFACE_UPDATE = 10;     // u8
+constexpr size_t FW_MAJOR = 12;             // u8
+constexpr size_t FW_MINOR = 13;             // u8
+constexpr size_t FW_BUILD = 14;             // u8
+constexpr size_t FW_PATCH = 15;             // u8
+constexpr size_t DEV_CAPS_CFG = 24;         // u32
+constexpr size_t ACTIVE_PKG_VERSION = 80;   // 16 bytes of text
+constexpr size_t ACTIVE_PKG_VERSION_SIZE = 16;
+constexpr size_t CHIP_REV = 114;            // u8, 'A' + value
+constexpr size_t CHIP_METAL = 115;          // u8
+constexpr size_t MAX_REQUEST_LENGTH = 118;  // u16
+constexpr size_t MIN_VERSION = 176;         // 4 x u16
+constexpr size_t SIZE = 192;
+}  // namespace QrixVerGetResponse
+
+// dev_caps_cfg bits.
+constexpr uint32_t QRIX_DEV_CAPS_SHORT_COMMAND = 0x4 | 0x8;  // both bits
+constexpr uint32_t QRIX_DEV_CAPS_ZELL_MAILBOX = 0x10;
+constexpr uint32_t QRIX_DEV_CAPS_TRUSTED_VFS = 0x100;
+constexpr uint32_t QRIX_DEV_CAPS_FACTORY_DEFAULTS = 1u << 18;  // factory/link default operations
+
 // ---- Passthrough descriptors (in-memory records owned by the sender). ----
 constexpr uint32_t QRIX_DMA_HOST_TO_DEVICE = 0;  // data travels with the request
 constexpr uint32_t QRIX_DMA_DEVICE_TO_HOST = 1;  // data comes back with the response
