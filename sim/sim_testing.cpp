@@ -2,11 +2,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
 #include "sim/sim_bytes.h"
+#include "sim/presets_discovery.h"
 #include "sim/sim_presets.h"
 #include "sim/sim_store.h"
 
@@ -54,7 +56,10 @@ SimTestHost::SimTestHost(const std::string& preset, const std::string& dir) : ho
     dir_ = buf.data();
     ownDir_ = true;
   }
-  if (CreateHostFromPreset(dir_, preset, error_) != SIM_OK) return;
+  auto discovery = DiscoveryPresetNames();
+  bool isDiscovery = std::find(discovery.begin(), discovery.end(), preset) != discovery.end();
+  if ((isDiscovery ? CreateDiscoveryHost(dir_, preset, error_) : CreateHostFromPreset(dir_, preset, error_)) != SIM_OK)
+    return;
   if (host_->Open(dir_, error_) != SIM_OK) return;
   SetPlatform(host_->Services());
   if (host_->State().Settings.VirtualClock) UseVirtualClock(true);

@@ -31,6 +31,7 @@ bool ParseRequestLogLine(const std::string& line, SimLoggedRequest& out);
 
 class SimTestHost {
  public:
+  // `preset`: any name of PresetNames() or DiscoveryPresetNames().
   // `dir` empty: a new temp folder, removed again by the destructor.
   explicit SimTestHost(const std::string& preset = "default", const std::string& dir = "");
   ~SimTestHost();
@@ -55,7 +56,8 @@ class SimTestHost {
   // Turns the virtual clock on or off and (un)installs it as Host().
   void UseVirtualClock(bool on);
 
-  // Writes state changed directly through Adapter()/Host().State().
+  // Writes state changed directly through Adapter()/Host().State(); call it before using the
+  // platform services again, as they may cache views of the state.
   bool Save();
   // Drops the loaded state and reads the folder again, as a new run of the program would.
   bool Reload();
