@@ -347,6 +347,30 @@ TEST_F(QrixOlderDriver, FailedMethodReportsTheDriversLastNvmError) {
   EXPECT_EQ(QrixSend(device, 0x0027, req.data(), 16, resp.data(), 16, 0, nullptr, 0, nullptr), 0x0F0000FFu);
 }
 
+TEST_F(QrixChannel, CoredumpRetrievalAlwaysUsesTheDriversOwnMethod) {
+  driver.Handler = [](const fake::Call& c, DriverValues& out) -> uint32_t {
+    if (c.Method != "CoredumpRetrieve") return 7;
+    out.push_back(DriverNumber("flags", 1));
+    out.push_back(DriverNumber("length", 6));
+    out.push_back(DriverBytes("buffer", Bytes{1, 2, 3, 4, 5, 6}));
+    return 0;
+  };
+  Bytes req(56, 0), resp(16, 0), data(64, 0);
+  fake::Put(req, 32, 2, 0x0A);  // component id
+  fake::Put(req, 34, 2, 0x0B);  // segment id
+  fake::Put(req, 48, 4, 3);     // sequence number
+  ASSERT_EQ(QrixSendDma(device, QRIX_DBG_COREDUMP_RETRIEVE, req.data(), 56, resp.data(), 16, 16, 1, data.data(), 64),
+            0u);
+  ASSERT_EQ(driver.Calls.size(), 1u);
+  EXPECT_EQ(driver.Calls[0].Class, "KRVN_FwCoredump");
+  EXPECT_EQ(fake::InNumber(driver.Calls[0], "component_id"), 0x0Au);
+  EXPECT_EQ(fake::InNumber(driver.Calls[0], "segment_id"), 0x0Bu);
+  EXPECT_EQ(fake::InNumber(driver.Calls[0], "seq_num"), 3u);
+  EXPECT_EQ(fake::Get(resp, 8, 1), 1u);
+  EXPECT_EQ(fake::Get(resp, 10, 2), 6u);
+  EXPECT_EQ(Bytes(data.begin(), data.begin() + 7), (Bytes{1, 2, 3, 4, 5, 6, 0}));
+}
+
 // ---- Multi-DMA, mailbox route, library entry --------------------------------------------------
 
 TEST_F(QrixChannel, MultiDmaPlacesEveryEntry) {
