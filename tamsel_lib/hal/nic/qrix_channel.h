@@ -49,8 +49,16 @@ uint32_t TamselNicQrixPassthrough(const uint32_t* PtrProductHandle, NicQrixPasst
 uint32_t QrixPassthrough(TamselDevice* PtrDevice, NicQrixPassthrough* PtrPassthrough);
 
 // Builds a descriptor and runs it. requestType 0xFFFF or 0xFFFFFFFF takes the type from the
-// request header. With PtrDma, exactly one indication is sent. PtrErrorDetail (may be null)
-// receives 0, or the response's cmd_err when nonzero, else its error_code.
+// request header, so a sender of QRIX_NVM_RAW_WRITE_BLK (0xFFFF) must have 0xFFFF in req_type.
+// With PtrDma, exactly one indication is sent. PtrErrorDetail (may be null) receives 0, or the
+// response's cmd_err when nonzero, else its error_code.
+//
+// Typical use (request and response owned by the caller, header zeroed, fields from 16):
+//   uint8_t req[24] = {}, resp[176] = {};
+//   LeWrite<uint16_t>(ByteSpan(req), 16, 0xFFFF);
+//   uint32_t status = QrixSend(device, QRIX_FUNC_QCFG, req, sizeof req, resp, sizeof resp, 0, nullptr, 0, nullptr);
+// A nonzero status is a library status, a transport status (1..16, 255) or a firmware status
+// (0x0F00xxxx / 0x0F0Fxxxx); the response buffer holds only what came back (zeros otherwise).
 uint32_t QrixSend(TamselDevice* PtrDevice, uint32_t requestType, uint8_t* PtrRequest, uint16_t requestLength,
                   uint8_t* PtrResponse, uint16_t responseLength, uint32_t targetId, const DmaIndication* PtrDma,
                   uint32_t dmaCount, uint32_t* PtrErrorDetail);
