@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "output/json_document.h"
 #include "output/messages.h"
@@ -13,6 +14,7 @@
 #include "tamsel_lib/hal/nic/nic_device_tables.h"
 #include "tamsel_lib/hal/nic/nic_discovery.h"
 #include "tamsel_lib/hal/nic/nic_discovery_messages.h"
+#include "tamsel_lib/hal/nic/nvm_ops.h"
 
 namespace {
 
@@ -20,6 +22,10 @@ NicDevice gNicDevices[ZCL_MAX_NIC_DEVICES];
 uint32_t gNicDeviceCount = 0;
 // Port counter of the legacy list for devices that are not healthy.
 uint32_t gLegacyPortCounter = 0;
+
+// The package log item and its version kind, whose text names a healthy device in the legacy list.
+constexpr uint16_t kPackageLogType = 1;
+constexpr uint32_t kPackageLogVersionKind = 3;
 
 // Product string of a serial-port device whose identity is not one of the boards.
 constexpr const char* kSerialProductString = "KN-A6 Serial Device";
@@ -447,7 +453,12 @@ uint32_t zclListDevicesLegacy() {
           port = info->Function;
         ++port;
       }
-      PrintLine("%-02u) %s (Adp#%u Port#%u)", n, entry.ProductString, adapter, port);
+      // The name is the installed package's version text; the board name stands in without one.
+      std::string name;
+      if (niciNvmGetItemVersionString(info->ProductHandle, kPackageLogType, 0, 0, kPackageLogVersionKind, &name) != 0 ||
+          name.empty())
+        name = entry.ProductString;
+      PrintLine("%-02u) %s (Adp#%u Port#%u)", n, name.c_str(), adapter, port);
       PrintLine("%4s %-25s : %s", " ", "Device Interface Name", info->InterfaceName);
     } else {
       gLegacyPortCounter = info->Device == 0 ? info->Function + 1u : gLegacyPortCounter + 1;

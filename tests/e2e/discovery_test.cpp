@@ -56,11 +56,14 @@ TEST_F(DiscoveryE2e, LegacyListNumbersAdaptersAndPorts) {
   ASSERT_EQ(r.ExitStatus, 0) << r.Out;
   // Ports of one healthy adapter count up; the function on another bus with the same serial
   // number joins its adapter; functions without a readable serial count by PCI function.
-  for (const char* line : {"1 ) KN-A6200 2x200G OCP3 (Adp#1 Port#1)\n", "2 ) KN-A6200 2x200G OCP3 (Adp#1 Port#2)\n",
-                           "3 ) KN-A6200 2x200G OCP3 (Adp#1 Port#3)\n", "4 ) KN-A5200 2x100G QSFP56 (Adp#2 Port#1)\n",
-                           "5 ) KN-A5200 2x100G QSFP56 (Adp#2 Port#2)\n", "6 ) KN-A6100 2x100G QSFP112 (Adp#5 Port#1)\n",
-                           "7 ) KN-A6100 2x100G QSFP112 (Adp#5 Port#2)\n",
-                           "9 ) Device 0x3C04 (Adp#7 Port#1) (Controller not in operational state)\n"})
+  // Healthy devices are named by their installed package.
+  const std::string a0 = "Korvane KN-A6200 2x200G OCP3 firmware package", a1 = "Korvane KN-A5200 2x100G QSFP56 firmware package",
+                    a4 = "Korvane KN-A6100 2x100G QSFP112 firmware package";
+  for (const std::string& line :
+       {"1 ) " + a0 + " (Adp#1 Port#1)\n", "2 ) " + a0 + " (Adp#1 Port#2)\n", "3 ) " + a0 + " (Adp#1 Port#3)\n",
+        "4 ) " + a1 + " (Adp#2 Port#1)\n", "5 ) " + a1 + " (Adp#2 Port#2)\n", "6 ) " + a4 + " (Adp#5 Port#1)\n",
+        "7 ) " + a4 + " (Adp#5 Port#2)\n",
+        std::string("9 ) Device 0x3C04 (Adp#7 Port#1) (Controller not in operational state)\n")})
     EXPECT_TRUE(Has(r.Out, line)) << line << r.Out;
   EXPECT_TRUE(Has(r.Out, "     MAC Address               : 4a-52-56-00-06-00\n     PCI Address               : "
                          "0000:0C:00.0\n"))

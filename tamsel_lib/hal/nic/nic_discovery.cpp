@@ -13,10 +13,12 @@
 #include "output/messages.h"
 #include "tamsel_lib/hal/nic/nic_device_tables.h"
 #include "tamsel_lib/hal/nic/nic_discovery_messages.h"
+#include "tamsel_lib/hal/nic/nvm_store.h"
 #include "tamsel_lib/hal/nic/qrix_channel.h"
 #include "tamsel_lib/hal/nic/tamsel_bytes.h"
 #include "tamsel_lib/hal/nic/tamsel_status.h"
 #include "tamsel_lib/platform/devices.h"
+#include "tamsel_lib/platform/host.h"
 #include "tamsel_lib/platform/driver.h"
 #include "tamsel_lib/platform/network.h"
 #include "tamsel_lib/platform/platform.h"
@@ -30,6 +32,9 @@ constexpr const char* kNicDriverFile = "zorxnd.sys";
 constexpr size_t kInstanceIdMax = 128;
 constexpr uint32_t kCharacteristicsVirtual = 0x1;
 constexpr uint32_t kCharacteristicsPhysical = 0x4;
+// The firmware image item older chips are checked by, and the largest length taken as sane.
+constexpr uint16_t kFwImageItemType = 5;
+constexpr uint32_t kFwImageItemMax = 0x1000000;
 
 // State of the list beyond the records themselves.
 struct DiscoveryState {
@@ -459,7 +464,18 @@ uint32_t niciDetailedHealthCheck(TamselDevice* PtrDevice, bool* PtrOperational) 
   *PtrOperational = true;
   uint32_t generation = PtrDevice->ChipGeneration;
   if (generation != 5 && generation != 6) {
-    // Older chips have no health request; their firmware status register already decided.
+    // Older chips have no health request: their firmware image is judged by whether its item
+    // can be read whole.
+    NvmDirEntry entry{};
+    uint32_t index = 0;
+    if (niciNvmGetDirectoryEntry(PtrDevice->ProductHandle, kFwImageItemType, 0, 0, &index, &entry) != 0 ||
+        entry.DataLength == 0 || entry.DataLength > kFwImageItemMax) {
+      *PtrOperational = false;
+      return 0;
+    }
+    std::vector<uint8_t> image(entry.DataLength);
+    *PtrOperational =
+        niciNvmReadItemWithFallback(PtrDevice->ProductHandle, index, 0, image.data(), entry.DataLength) == 0;
     return 0;
   }
   uint8_t request[QrixFwHealthCheck::REQUEST_LENGTH];
@@ -523,4 +539,65 @@ uint32_t TamselNicRefreshHealth(const uint32_t* PtrProductHandle, uint32_t* PtrH
   }
   *PtrHealth = device->Info.HealthState;
   return status;
+}
+
+// ---- Enabling and disabling the PCI functions of an adapter. ----
+
+namespace {
+
+bool LocationMatches(const DeviceNode& node, uint32_t bus, uint32_t device, uint32_t function) {
+  int b = -1, d = -1, f = -1;
+  const char* text = node.LocationText.c_str();
+  bool parsed = std::sscanf(text, "PCI bus %d, device %d, function %d", &b, &d, &f) == 3 ||
+                std::sscanf(text, "PCI Express Bus %d, Device %d, Function %d", &b, &d, &f) == 3 ||
+                std::sscanf(text, "PCI Express Root Port %*d, Bus %d, Device %d, Function %d", &b, &d, &f) == 3;
+  if (parsed) return uint32_t(b) == bus && uint32_t(d) == device && uint32_t(f) == function;
+  return (node.BusNumber & 0xFF) == bus && node.Address == (device << 16 | function);
+}
+
+}  // namespace
+
+uint32_t TamselNicSetAdapterFunctionsState(const uint32_t* PtrProductHandle, uint32_t count, bool enable) {
+  TamselDevice* device = PtrProductHandle ? TamselFindDevice(*PtrProductHandle) : nullptr;
+  DeviceInstallServices* services = Platform().Devices;
+  if (!device || !services) return TAMSEL_STATUS_FAILED;
+  const uint32_t bus = device->Info.Bus;
+  const uint32_t start = device->Info.Device & ~1u;
+  std::vector<DeviceNode> nodes;
+  if (services->Load() != DEVICES_OK || services->EnumeratePresent("", nodes) != DEVICES_OK) nodes.clear();
+  uint32_t changed = 0;
+  for (uint32_t j = 0; j < count; ++j) {
+    const uint32_t dev = start + j / 8, fn = j % 8;
+    bool done = false;
+    for (const DeviceNode& node : nodes) {
+      if (node.InstanceId.rfind("PCI\\", 0) != 0 || !LocationMatches(node, bus, dev, fn)) continue;
+      bool restart = false;
+      uint32_t st;
+      if (enable) {
+        st = services->ChangeState(node.InstanceId, DeviceStateChange::Enable, DeviceChangeScope::Global, restart);
+        bool restartConfig = false;
+        uint32_t st2 = services->ChangeState(node.InstanceId, DeviceStateChange::Enable,
+                                             DeviceChangeScope::ConfigSpecific, restartConfig);
+        restart = restart || restartConfig;
+        if (st != DEVICES_OK) st = st2;
+      } else {
+        st = services->ChangeState(node.InstanceId, DeviceStateChange::Disable, DeviceChangeScope::ConfigSpecific,
+                                   restart);
+      }
+      if (restart) LibText(nullptr, 1, "Warning: device state changed but reboot may be required.\n");
+      done = st == DEVICES_OK;
+      Host().SleepMs(2000);
+      break;
+    }
+    if (done) ++changed;
+    LibText(nullptr, 1, "%s %s PCI device %02lx:%02lx.%lu\n", done ? "Successfully" : "Failed to",
+            enable ? (done ? "enabled" : "enable") : (done ? "disabled" : "disable"), static_cast<unsigned long>(bus),
+            static_cast<unsigned long>(dev), static_cast<unsigned long>(fn));
+  }
+  if (changed == 0) {
+    LibText(nullptr, 1, "No PCI devices %s on bus %02lx.\n", enable ? "enabled" : "disabled",
+            static_cast<unsigned long>(bus));
+    return TAMSEL_STATUS_FAILED;
+  }
+  return 0;
 }

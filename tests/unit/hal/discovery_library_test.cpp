@@ -178,4 +178,25 @@ TEST_F(DiscoveryHost, NoAdapterMeansNoDevice) {
   EXPECT_EQ(count, 0u);
 }
 
+TEST_F(DiscoveryHost, AdapterFunctionsCanBeDisabledAndEnabled) {
+  Open("discovery");
+  SetHost(&host_.ClockHost());  // the waits after each change take no real time
+  ASSERT_EQ(TamselDiscoverDevices(TAMSEL_DISCOVERY_KIND_DEFAULT, nullptr), 0u);
+  auto d = Devices();
+  ASSERT_EQ(d.size(), 10u);
+  sim::SimAdapter* a0 = host_.FindAdapter("adapter0");
+  ASSERT_NE(a0, nullptr);
+  // adapter0: three functions on bus 3, found by their location.
+  EXPECT_EQ(TamselNicSetAdapterFunctionsState(&d[0].ProductHandle, 3, false), 0u);
+  for (const auto& f : a0->Functions) EXPECT_FALSE(f.Enabled);
+  EXPECT_EQ(TamselNicSetAdapterFunctionsState(&d[0].ProductHandle, 2, true), 0u);
+  EXPECT_TRUE(a0->Functions[0].Enabled);
+  EXPECT_TRUE(a0->Functions[1].Enabled);
+  EXPECT_FALSE(a0->Functions[2].Enabled);
+  // A disabled function's driver object is gone, so discovery no longer lists it.
+  ASSERT_EQ(TamselDiscoverDevices(TAMSEL_DISCOVERY_KIND_DEFAULT, nullptr), 0u);
+  EXPECT_EQ(Devices().size(), 9u);
+  SetHost(nullptr);
+}
+
 }  // namespace
