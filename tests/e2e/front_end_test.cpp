@@ -272,6 +272,38 @@ TEST(FrontEndPlainExit, ListModesEndWithoutTheExitLines) {
   EXPECT_EQ(r.Out.find("EXIT CODE"), std::string::npos);
 }
 
+// On the default simulated host device 5 is the first function of the BELMOT adapter, whose
+// table has no qos; the usage text then lists that device's commands.
+TEST(FrontEndWithDevice, CommandMissingFromTheDeviceTable) {
+  E2eSandbox box;
+  E2eResult r = box.Run({"-i", "5", "qos"});
+  EXPECT_EQ(r.ExitStatus, 0x17);
+  EXPECT_EQ(r.Out.rfind("\nERROR: Invalid or unknown command 'qos'\n"
+                        "Use ' --help or -h' to display the valid command options.\n\n   NAME\n",
+                        0),
+            0u)
+      << r.Out;
+  EXPECT_NE(r.Out.find("   -------------------------------------------------------------------------\n"
+                       "     show                      : Shows NIC specific device information\n"
+                       "     nvm                       : NVRAM Option Management\n"
+                       "     fw                        : Performs Firmware operations\n"
+                       "     debug                     : Dumps device internal configuration registers\n"
+                       "     counters                  : Display and clear the PCIe port counters\n"
+                       "     linkdiag                  : Performs the link diagnostic tests\n"
+                       "     resmgmt                   : Query and Configure resources of the device.\n\n\n"),
+            std::string::npos)
+      << r.Out;
+  EXPECT_EQ(r.Out.find("Generic commands"), std::string::npos);
+  const std::string tail = "for more information on a command.\n\n" + ExitCodeTail("0C000017");
+  ASSERT_GE(r.Out.size(), tail.size());
+  EXPECT_EQ(r.Out.substr(r.Out.size() - tail.size()), tail);
+
+  // An index beyond the discovered devices keeps its own exit code.
+  r = box.Run({"-i", "99", "show"});
+  EXPECT_EQ(r.ExitStatus, 0x0E);
+  EXPECT_NE(r.Out.find(ExitCodeTail("0C00000E")), std::string::npos);
+}
+
 TEST(FrontEndCommands, UnknownCommandsPrintHintAndUsage) {
   // pcidev and decode run without discovery and have no command row.
   E2eSandbox box;
