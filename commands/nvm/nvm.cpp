@@ -1,5 +1,7 @@
 // The nvm command: parse, validate, execute. The store operations (list, view, verify, item to
 // and from files, defragment, raw dump) run here; the option operations are not in this build.
+#include <strings.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -9,6 +11,7 @@
 #include "cli/zcl_devices.h"
 #include "commands/handlers.h"
 #include "commands/nvm/nvm_status.h"
+#include "commands/nvm/nvm_vpd_json.h"
 #include "output/json_document.h"
 #include "output/messages.h"
 #include "output/zcl_status.h"
@@ -394,6 +397,13 @@ uint32_t RunView(const NvmArgs& a) {
       if (!line.empty()) zclJsonAddString(&lines, "line", line.c_str());
     }
     zclJsonAddNode(&view, &lines);
+    std::vector<uint8_t> vpd;
+    if ((!a.Type || strcasecmp(name, "vpd") == 0 || strcasecmp(name, "all") == 0) &&
+        niciNvmReadItemData(Handle(), NVM_TYPE_VPD, 0, 0, &vpd) == 0) {
+      JSON_NODE vpdNode = zclJsonNewObject("vpd", "VPD");
+      nicNvmViewParseVpdData(vpd.data(), vpd.size(), &vpdNode);
+      zclJsonAddNode(&view, &vpdNode);
+    }
     zclJsonAddCollection(&view);
   }
   if (status != 0) PrintLines(err, true);

@@ -596,3 +596,54 @@ uint32_t nici_write_nvm_helper(uint32_t handle, const char* fileName) {
   }
   return WriteVpdTable(handle, table, hasData ? dataLength : 0);
 }
+
+uint32_t niciNvmReadItemData(uint32_t handle, uint16_t type, uint16_t ordinal, uint16_t extension,
+                             std::vector<uint8_t>* data) {
+  uint32_t index = 0;
+  NvmDirEntry e;
+  uint32_t status = niciNvmGetDirectoryEntry(handle, type, ordinal, extension, &index, &e);
+  if (status != 0) return status;
+  return ReadData(handle, index, e, data);
+}
+
+uint32_t niciVpdReadField(uint32_t handle, const char* keyword, std::string* text) {
+  std::vector<uint8_t> image;
+  if (niciNvmReadItemData(handle, NVM_TYPE_VPD, 0, 0, &image) != 0 || image.size() <= VPD_IMG_ID_TAG)
+    return TAMSEL_STATUS_FAILED;
+  VpdTable table;
+  std::string notes;
+  *text = "N/A";
+  if (niciVpdParseImage(image.data(), image.size(), false, &table, &notes) != 0) return 0;
+  for (uint32_t i = 0; i < table.FieldCount; ++i) {
+    if (strcmp(table.Fields[i].Keyword, keyword) != 0) continue;
+    size_t n = table.Fields[i].DataLength < 127 ? table.Fields[i].DataLength : 127;
+    text->assign(reinterpret_cast<const char*>(table.Fields[i].Data), n);
+    break;
+  }
+  return 0;
+}
+
+uint32_t niciVpdRestoreSerialNumber(uint32_t handle, const char* serialNumber) {
+  std::vector<uint8_t> image;
+  uint32_t index = 0;
+  NvmDirEntry e;
+  if (niciNvmGetDirectoryEntry(handle, NVM_TYPE_VPD, 0, 0, &index, &e) != 0) {
+    LibDebug("Failed to get VPD image information!!\n");
+    return TAMSEL_STATUS_FAILED;
+  }
+  VpdTable table;
+  std::string notes;
+  if (ReadData(handle, index, e, &image) != 0 || e.DataLength == 0 ||
+      niciVpdParseImage(image.data(), image.size(), false, &table, &notes) != 0) {
+    LibDebug("getVpdInfoFromImage failed\n");
+    return TAMSEL_STATUS_FAILED;
+  }
+  bool present = false;
+  for (uint32_t i = 0; i < table.FieldCount; ++i) present = present || strcmp(table.Fields[i].Keyword, "SN") == 0;
+  if (!present) LibDebug("VPD tag not found. Adding a new VDP tag ..\n");
+  uint32_t status = niciVpdTableSetField(&table, "SN", serialNumber);
+  if (status != 0) return status;
+  status = WriteVpdTable(handle, table, e.DataLength);
+  if (status != 0) LibDebug("Failed to program updated VPD image !!\n");
+  return status;
+}

@@ -53,3 +53,12 @@ uint32_t nicPerformVpdWriteOperation(uint32_t handle, const char* keyword, const
 uint32_t nicVpdOpsCreateWriteOperation(uint32_t handle, const char* keyword, const char* value);
 // A VPD text file applied to the VPD item.
 uint32_t nici_write_nvm_helper(uint32_t handle, const char* fileName);
+// The data of the first VPD-R field with this keyword as text (at most 127 characters), "N/A"
+// when the VPD-R resource lacks it; status 1 when the VPD item is missing or empty.
+uint32_t niciVpdReadField(uint32_t handle, const char* keyword, std::string* text);
+// Puts a saved serial number back into the VPD item's "SN" field (after a recovery).
+uint32_t niciVpdRestoreSerialNumber(uint32_t handle, const char* serialNumber);
+
+// The DataLength bytes of item (type, ordinal, extension).
+uint32_t niciNvmReadItemData(uint32_t handle, uint16_t type, uint16_t ordinal, uint16_t extension,
+                             std::vector<uint8_t>* data);

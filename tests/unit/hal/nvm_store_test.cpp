@@ -305,6 +305,19 @@ TEST_F(NvmStore, VpdTextFileWrite) {
   EXPECT_EQ(0u, niciNvmVerify(handle, NVM_TYPE_VPD, 0, &out, &err)) << err;
 }
 
+TEST_F(NvmStore, VpdSerialNumberReadAndRestore) {
+  std::string serial;
+  ASSERT_EQ(0u, niciVpdReadField(handle, "SN", &serial));
+  EXPECT_EQ(host.Adapter("adapter0")->SerialNumber, serial);
+  ASSERT_EQ(0u, niciVpdReadField(handle, "YA", &serial));
+  EXPECT_EQ("N/A", serial);
+  ASSERT_EQ(0u, niciVpdRestoreSerialNumber(handle, "RESTORED-01"));
+  ASSERT_EQ(0u, niciVpdReadField(handle, "SN", &serial));
+  EXPECT_EQ("RESTORED-01", serial);
+  std::string out, err;
+  EXPECT_EQ(0u, niciNvmVerify(handle, NVM_TYPE_VPD, 0, &out, &err)) << err;
+}
+
 TEST_F(NvmStore, ViewShowsItemContents) {
   std::string out, err;
   ASSERT_EQ(0u, niciNvmViewOperations(handle, "fru", 0, &out, &err)) << err;
