@@ -101,7 +101,8 @@ struct SimAdapter {
   std::map<uint32_t, uint32_t> Bar0;   // BAR0 registers by offset
   std::map<uint32_t, uint32_t> Regs;   // chip (GRC) registers by address
   std::map<SimOptionKey, SimOptionValue> Options;
-  std::set<std::string> MissingMethods;  // "Class.Method" not provided by the driver
+  // Not provided by the driver: "Class.Method" for methods, "Class" for property classes.
+  std::set<std::string> MissingMethods;
   // The flash image; loaded from <Name>.nvm on first use.
   std::vector<uint8_t> Nvm;
   bool NvmLoaded = false;

@@ -59,7 +59,9 @@ class SimTestHost {
   // Writes state changed directly through Adapter()/Host().State(); call it before using the
   // platform services again, as they may cache views of the state.
   bool Save();
-  // Drops the loaded state and reads the folder again, as a new run of the program would.
+  // Drops the loaded state and reads the folder again, as a new run of the program would. Call it
+  // after running the program's binary against Dir(): only changed files are written back, but
+  // what this process holds is stale until then.
   bool Reload();
 
  private:
