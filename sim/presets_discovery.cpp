@@ -46,7 +46,7 @@ bool BuildDiscovery(SimHostState& out, std::vector<SimFault>& faults, std::strin
 
 }  // namespace
 
-std::vector<std::string> DiscoveryPresetNames() { return {"discovery", "pair"}; }
+std::vector<std::string> DiscoveryPresetNames() { return {"discovery", "pair", "crowded"}; }
 
 bool BuildDiscoveryPreset(const std::string& name, SimHostState& out, std::vector<SimFault>& faults,
                           std::string& error) {
@@ -58,6 +58,9 @@ bool BuildDiscoveryPreset(const std::string& name, SimHostState& out, std::vecto
     ok = BuildDiscovery(out, faults, error);
   } else if (name == "pair") {
     ok = Add(out, 0x5A08, 3, 1, error) && Add(out, 0x5A08, 4, 1, error);
+  } else if (name == "crowded") {
+    ok = true;
+    for (uint32_t i = 0; ok && i < 65; ++i) ok = Add(out, 0x5A08, uint8_t(3 + i), 4, error);
   } else {
     error = "unknown discovery preset '" + name + "'";
   }

@@ -11,6 +11,8 @@
 //              adapter5  ARDEN (5A09), 1 function, firmware image needs a sync (degraded)
 //              adapter6  CALDER+ (3C04), 1 function, firmware not running
 //   pair       two healthy ARDEN (5A08) adapters of one function each (selection tests)
+//   crowded    65 ARDEN (5A08) adapters of four functions: 260 functions, beyond the 256 that
+//              discovery keeps serial numbers for
 #include <string>
 #include <vector>
 

@@ -199,4 +199,23 @@ TEST_F(DiscoveryHost, AdapterFunctionsCanBeDisabledAndEnabled) {
   SetHost(nullptr);
 }
 
+TEST_F(DiscoveryHost, FunctionsBeyondTheSerialSlotsAreListedButNotCompleted) {
+  Open("crowded");
+  ASSERT_EQ(TamselDiscoverDevices(TAMSEL_DISCOVERY_KIND_DEFAULT, nullptr), 0u);
+  auto d = Devices();
+  ASSERT_EQ(d.size(), 260u);
+  // The 256th function still has a slot of its own.
+  EXPECT_STREQ(d[255].SerialNumber, d[252].SerialNumber);
+  EXPECT_EQ(d[255].HealthState, TAMSEL_HEALTH_HEALTHY);
+  EXPECT_EQ(d[255].AdapterNumber, 64u);
+  // Later ones get no serial number, no health and no adapter number.
+  for (size_t i = 256; i < d.size(); ++i) {
+    EXPECT_STREQ(d[i].SerialNumber, "") << i;
+    EXPECT_EQ(d[i].HealthState, TAMSEL_HEALTH_NOT_OPERATIONAL) << i;
+    EXPECT_EQ(d[i].AdapterNumber, 0u) << i;
+  }
+  EXPECT_STREQ(niciSerialSlot(255), d[255].SerialNumber);
+  EXPECT_STREQ(niciSerialSlot(256), "");
+}
+
 }  // namespace
