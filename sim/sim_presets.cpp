@@ -5,6 +5,7 @@
 #include <map>
 
 #include "sim/nvm_image.h"
+#include "sim/nvm_items.h"
 #include "sim/sim_bytes.h"
 #include "sim/sim_ids.h"
 
@@ -43,25 +44,6 @@ std::vector<uint8_t> SecureImage(uint32_t seed, size_t size) {
   for (size_t i = 64; i < size; ++i) d[i] = uint8_t(i * 13 + seed);
   Put32(d, 0, 0xA5A5A5A5);
   Put32(d, 60, 0x45F2D99A);
-  return d;
-}
-
-// Component with a 32-byte trailer: expansion ROM version record, DirType, "Trlr", CRC-32.
-std::vector<uint8_t> TrailerComponent(uint16_t dirType, const uint8_t ver[3], size_t size) {
-  std::vector<uint8_t> d(size, 0);
-  for (size_t i = 0; i + 32 < size; ++i) d[i] = uint8_t(i * 3 + dirType);
-  size_t t = size - 32;
-  Put16(d, t, 0);
-  Put8(d, t + 2, 3);  // version format: expansion ROM records
-  Put8(d, t + 3, 8);
-  Put8(d, t + 4, 0);  // PXE
-  Put8(d, t + 5, ver[0]);
-  Put8(d, t + 6, ver[1]);
-  Put8(d, t + 7, ver[2]);
-  Put16(d, t + 20, dirType);
-  Put16(d, t + 22, 32);
-  PutText(d, t + 24, 4, "Trlr");
-  Put32(d, size - 4, Crc32(std::span<const uint8_t>(d).first(size - 4)));
   return d;
 }
 
@@ -160,13 +142,13 @@ bool BuildNvmImage(SimAdapter& a, std::string& error) {
     items.push_back({DIR_SBI, 0, 0, SecureImage(1, 8192), 16384});
     items.push_back({DIR_SRT, 0, 0, SecureImage(2, 16384), 32768});
     items.push_back({DIR_CRT, 0, 0, SecureImage(3, 16384), 32768});
+    for (size_t i = items.size() - 2; i < items.size(); ++i) NvmSetSecureImageVersion(items[i].Data, a.FwVersion);
   } else {
     items.push_back({DIR_VORN_BOOT, 0, 0, FirmwareImage(5, a.FwVersion, 8192), 16384});
     items.push_back({DIR_VORN_PATCH, 0, 0, FirmwareImage(21, a.FwVersion, 4096), 8192});
     items.push_back({DIR_VORN_QRIX, 0, 0, FirmwareImage(5, a.FwVersion, 4096), 8192});
   }
-  const uint8_t mbaVersion[3] = {a.FwVersion[0], a.FwVersion[1], a.FwVersion[2]};
-  items.push_back({DIR_MBA, 0, ATTR_TRAILER, TrailerComponent(DIR_MBA, mbaVersion, 4096), 8192});
+  items.push_back({DIR_MBA, 0, ATTR_TRAILER, NvmExpansionRomItem(a.FwVersion, 4096), 8192});
   items.push_back({DIR_VPD, 0, 0, VpdImage(a), 1024});
   items.push_back({DIR_FRU, 0, 0, FruItem(a), 256});
   items.push_back({DIR_SHARED_CFG, 0, 0, ConfigBlock(DIR_SHARED_CFG, 0, 512), 1024});
