@@ -39,11 +39,15 @@ struct NvmMessage {
   ConstByteSpan Resp() const { return ConstByteSpan(Response, ResponseLength); }
 };
 
+// The request type also goes into the header: the channel reads the type of 0xFFFF
+// (QRIX_NVM_RAW_WRITE_BLK) from there.
 uint32_t Send(TamselDevice* d, uint16_t type, NvmMessage& m) {
+  LeWrite<uint16_t>(m.Req(), QrixRequestHeader::REQ_TYPE, type);
   return QrixSend(d, type, m.Request, m.RequestLength, m.Response, m.ResponseLength, 0, nullptr, 0, nullptr);
 }
 
 uint32_t SendDma(TamselDevice* d, uint16_t type, NvmMessage& m, uint16_t direction, uint8_t* data, uint32_t length) {
+  LeWrite<uint16_t>(m.Req(), QrixRequestHeader::REQ_TYPE, type);
   return QrixSendDma(d, type, m.Request, m.RequestLength, m.Response, m.ResponseLength,
                      static_cast<uint16_t>(NvmRequest::HOST_ADDRESS), direction, data, length);
 }

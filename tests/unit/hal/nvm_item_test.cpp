@@ -284,6 +284,24 @@ TEST(NvmVersions, ExpansionRomWalk) {
   EXPECT_EQ(TAMSEL_STATUS_NIC_NVM_VERSION_INFO_NOT_FOUND, s);
 }
 
+TEST(NvmVersions, ExpansionRomWithTrailerVersions) {
+  std::vector<uint8_t> rom(2048, 0);
+  RomImage(rom, 0, 1, 1, 0x1000, false);  // FCODE image, version bytes 18 and 19 of its PCIR
+  rom[0x40 + 18] = 4;
+  rom[0x40 + 19] = 7;
+  RomImage(rom, 512, 1, 3, 0x2000, true);
+  std::vector<uint8_t> trailer = {0, 220, 0, 1, 0, 3, 0, 9, 0, 5, 0, 6, 0, 0, 0, 0};  // big-endian u16s
+  std::vector<uint8_t> item = TrailerComponent(0, 6, 1, trailer);
+  std::vector<uint8_t> whole(rom);
+  whole.insert(whole.end(), item.begin(), item.end());
+  SealCrc(whole);
+  uint32_t s;
+  EXPECT_EQ("220.1.3.9", Version(6, 0x10, 0, whole, &s));
+  EXPECT_EQ("PXE:220.1.3.9,EFI:5.6.0.0,FCODE:4.7", Version(6, 0x10, 1, whole, &s));
+  Version(6, 0x10, 2, whole, &s);
+  EXPECT_EQ(TAMSEL_STATUS_NIC_NVM_UNSUPPORTED_DETAIL, s);
+}
+
 TEST(NvmVersions, WindowsForEachFamily) {
   struct Case {
     uint16_t Type, Attribute;

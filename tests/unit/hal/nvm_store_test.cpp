@@ -238,6 +238,31 @@ TEST_F(NvmStore, RawDumpZeroFillsPastTheEndAndWritesAtomically) {
             testing::internal::GetCapturedStdout());
 }
 
+TEST_F(NvmStore, RawWritesAndReadsShareTheFlash) {
+  const uint32_t address = uint32_t(Flash().size()) - 0x3000;
+  std::vector<uint8_t> words(0x2400);
+  for (size_t i = 0; i < words.size(); ++i) words[i] = uint8_t(i ^ (i >> 8));
+  host.EnableRequestLog(true);
+  ASSERT_EQ(0u, nicNvmFwRawProgramCommand(handle, address, words.data(), uint32_t(words.size())));
+  size_t writes = 0;
+  for (uint16_t t : RequestTypes()) writes += t == 0xFFFF;
+  EXPECT_EQ(3u, writes);  // 4 KiB chunks
+  std::vector<uint8_t> back(words.size());
+  ASSERT_EQ(0u, niciNvmRawRead(handle, address, back.data(), uint32_t(back.size()), 4096));
+  EXPECT_EQ(words, back);
+  EXPECT_TRUE(std::equal(words.begin(), words.end(), Flash().begin() + address));
+
+  ASSERT_EQ(0u, niciNvmFill(handle, address, 5, 0xA5));  // rounded up to 8 bytes
+  ASSERT_EQ(0u, niciNvmRawRead(handle, address, back.data(), 12, 4096));
+  EXPECT_EQ((std::vector<uint8_t>{0xA5, 0xA5, 0xA5, 0xA5, 0xA5, 0xA5, 0xA5, 0xA5}),
+            std::vector<uint8_t>(back.begin(), back.begin() + 8));
+  EXPECT_EQ(words[8], back[8]);
+
+  ASSERT_TRUE(host.AddFault("adapter=adapter0 request=0xffff when=nth n=1 action=fw_error error_code=0x3"));
+  EXPECT_EQ(0x0F000003u, nicNvmFwRawProgramCommand(handle, address, words.data(), 16));
+  EXPECT_EQ(TAMSEL_STATUS_INVALID_PARAMETER, nicNvmFwRawProgramCommand(handle, 0xFFFFFFF0u, words.data(), 32));
+}
+
 TEST_F(NvmStore, ItemsToAndFromFiles) {
   std::string file = Path("fru.bin");
   ASSERT_EQ(0u, niciNvmReadItemToFile(handle, NVM_TYPE_FRU, file.c_str()));
