@@ -356,7 +356,16 @@ uint32_t RunDirRead(const NvmArgs& a) {
     return TAMSEL_STATUS_INVALID_PARAMETER;
   }
   const char* file = a.Files.PtrItems[0];
-  uint32_t status = niciNvmReadItemToFile(Handle(), type, file);
+  // The command line holds the directory to its stricter geometry rule before reading items.
+  std::vector<NvmDirEntry> entries;
+  std::string message;
+  uint32_t status = niciNvmGetDirectory(Handle(), NVM_DIR_MAX_ENTRIES, &entries, &message);
+  if (status != 0) {
+    PrintError("%s", message.c_str());
+    PrintError("Nvm --read failed.");
+    return status;
+  }
+  status = niciNvmReadItemToFile(Handle(), type, file);
   if (status != 0) {
     PrintError("Nvm --read failed.");
     return status;
