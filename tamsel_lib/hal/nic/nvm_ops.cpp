@@ -90,7 +90,10 @@ uint32_t WriteFileAtomically(const char* fileName, const uint8_t* data, size_t l
     *openFailed = true;
     return TAMSEL_STATUS_FILE_OPEN_FAILED;
   }
-  fchmod(fd, 0644);
+  // mkstemp creates the file for the owner only; give it the mode a plain create would have.
+  mode_t mask = umask(0);
+  umask(mask);
+  fchmod(fd, 0666 & ~mask);
   FILE* f = fdopen(fd, "w+b");
   if (f == nullptr) {
     close(fd);
