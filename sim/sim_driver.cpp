@@ -421,6 +421,24 @@ uint32_t NvramModify(Call& c) {
   return MethodStatus(c, RunFirmware(c, std::move(req), &dma, "Modify"));
 }
 
+// InstallUpdate: QRIX_NVM_INSTALL_UPDATE with the install type and flags 0; the response fields
+// become the outputs.
+uint32_t InstallUpdate(Call& c) {
+  uint64_t installType;
+  if (!InNumber(c, "install_type", 0xFFFFFFFF, installType)) return SIM_WMI_INVALID_PARAMETER;
+  std::vector<uint8_t> req = NewRequest(QRIX_NVM_INSTALL_UPDATE, 24);
+  Put32(req, 16, installType);
+  FwExchange ex = RunFirmware(c, std::move(req), nullptr, "InstallUpdate");
+  if (uint32_t st = MethodStatus(c, ex)) return st;
+  if (EmptyOutputFault(ex)) return 0;
+  c.Out.push_back(DriverNumber("result", Get8(ex.Response, 16)));
+  c.Out.push_back(DriverNumber("problem_item", Get8(ex.Response, 17)));
+  c.Out.push_back(DriverNumber("reset_required", Get8(ex.Response, 18)));
+  c.Out.push_back(DriverNumber("installed_items_0", Get32(ex.Response, 8)));
+  c.Out.push_back(DriverNumber("installed_items_1", Get32(ex.Response, 12)));
+  return 0;
+}
+
 struct MethodRow {
   const char* Class;
   const char* Method;
@@ -446,6 +464,7 @@ const MethodRow kMethods[] = {
     {"KRVN_NVRAMAccess", "FlushNvm", FlushNvm},
     {"KRVN_NVRAMAccess", "Create", NvramCreate},
     {"KRVN_NVRAMAccess", "Modify", NvramModify},
+    {"KRVN_NVRAMAccess", "InstallUpdate", InstallUpdate},
     {"KRVN_NVRAMAccess", "GetFwHealthStatus", GetFwHealthStatus},
     {"KRVN_NVRAMAccess", "GetNvmLastError", GetNvmLastError},
     {"KRVN_FuncInfo", "FuncQCfg", FuncQCfg},

@@ -32,7 +32,8 @@ bool FwExchange::DmaRead(uint64_t address, size_t length, std::vector<uint8_t>& 
 }
 
 const FwRequestRow* FwFindRequest(uint16_t reqType) {
-  for (auto table : {FwCommonRequests(), FwNvmDirRequests(), FwNvmOptionRequests(), FwNvmWriteRequests()})
+  for (auto table : {FwCommonRequests(), FwNvmDirRequests(), FwNvmOptionRequests(), FwNvmWriteRequests(),
+                     FwNvmInstallRequests()})
     for (const auto& row : table)
       if (row.ReqType == reqType) return &row;
   return nullptr;

@@ -37,6 +37,7 @@ inline constexpr uint16_t QRIX_TEMP_MONITOR_QUERY = 0x00E0;
 inline constexpr uint16_t QRIX_NVM_FLUSH = 0xFFF0;
 inline constexpr uint16_t QRIX_NVM_GET_VARIABLE = 0xFFF1;
 inline constexpr uint16_t QRIX_NVM_SET_VARIABLE = 0xFFF2;
+inline constexpr uint16_t QRIX_NVM_INSTALL_UPDATE = 0xFFF3;
 inline constexpr uint16_t QRIX_NVM_GET_DEV_INFO = 0xFFF6;
 inline constexpr uint16_t QRIX_NVM_GET_DIR_ENTRIES = 0xFFFA;
 inline constexpr uint16_t QRIX_NVM_GET_DIR_INFO = 0xFFFB;
@@ -94,6 +95,7 @@ std::span<const FwRequestRow> FwCommonRequests();   // fw_common.cpp
 std::span<const FwRequestRow> FwNvmDirRequests();   // nvm_dir.cpp
 std::span<const FwRequestRow> FwNvmOptionRequests();  // nvm_options.cpp
 std::span<const FwRequestRow> FwNvmWriteRequests();   // nvm_write.cpp
+std::span<const FwRequestRow> FwNvmInstallRequests();  // nvm_install.cpp
 // QRIX_NVM_READ addressed by position (dir index 0xFFFF), nvm_write.cpp.
 void FwNvmReadByPosition(FwExchange& ex);
 // Every table, in lookup order.

@@ -2,8 +2,15 @@
 // QrixPtVb buffer goes out and comes back, and faults are injected on the simulated side.
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <sys/wait.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+#include "sim/nvm_image.h"
+#include "sim/sim_bytes.h"
 #include "sim/sim_testing.h"
 #include "tamsel_lib/hal/nic/qrix_channel.h"
 #include "tamsel_lib/hal/nic/tamsel_bytes.h"
@@ -12,6 +19,49 @@
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+
+// One packaged item: install directive, directory identity and data (none: a record without data).
+struct PackagedItem {
+  uint8_t directive;
+  uint16_t type, ordinal;
+  Bytes data;
+};
+
+// A package file of the given items: header, empty property stream, manifest of 88-byte records,
+// item data, 4-byte trailer.
+Bytes Package(const std::vector<PackagedItem>& items) {
+  const size_t manifest = 12, records = manifest + 20;
+  Bytes p(records + 88 * items.size(), 0);
+  std::copy_n("PKG0", 4, p.begin());
+  LeWrite<uint32_t>(ByteSpan(p), 4, 4);
+  LeWrite<uint32_t>(ByteSpan(p), 8, manifest);
+  std::copy_n("Man0", 4, p.begin() + manifest);
+  LeWrite<uint32_t>(ByteSpan(p), manifest + 4, 20);
+  LeWrite<uint32_t>(ByteSpan(p), manifest + 8, uint32_t(items.size()));
+  LeWrite<uint32_t>(ByteSpan(p), manifest + 12, 64);
+  LeWrite<uint32_t>(ByteSpan(p), manifest + 16, 24);
+  for (size_t i = 0; i < items.size(); ++i) {
+    const PackagedItem& it = items[i];
+    size_t r = records + 88 * i;
+    p[r] = it.directive;
+    LeWrite<uint16_t>(ByteSpan(p), r + 64, it.type);
+    LeWrite<uint16_t>(ByteSpan(p), r + 66, it.ordinal);
+    LeWrite<uint32_t>(ByteSpan(p), r + 72, it.data.empty() ? 0 : uint32_t(p.size()));
+    LeWrite<uint32_t>(ByteSpan(p), r + 76, 0x1000);
+    LeWrite<uint32_t>(ByteSpan(p), r + 80, uint32_t(it.data.size()));
+    LeWrite<uint32_t>(ByteSpan(p), r + 84, sim::Crc32(it.data));
+    p.insert(p.end(), it.data.begin(), it.data.end());
+  }
+  p.insert(p.end(), 4, 0);
+  return p;
+}
+
+// Runs the velmar-sim tool; its exit status.
+int SimTool(const std::string& args) {
+  std::string cmd = std::string(VELMAR_SIM_BINARY) + " " + args + " >/dev/null 2>&1";
+  int st = std::system(cmd.c_str());
+  return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+}
 
 class QrixChannelSim : public ::testing::Test {
  protected:
@@ -32,6 +82,38 @@ class QrixChannelSim : public ::testing::Test {
   void TearDown() override {
     TamselDeviceListRelease();
     host.reset();
+  }
+
+  std::vector<uint8_t>& Nvm() { return host->Host().Nvm(*host->Adapter(adapter)); }
+
+  // Puts `pkg` into the staging item (2, 0, 0), replacing what was staged.
+  void Stage(const Bytes& pkg) {
+    uint32_t index;
+    if (sim::NvmFindItem(Nvm(), 2, 0, 0, index) == sim::NvmResult::Ok) {
+      sim::NvmEntry e;
+      sim::NvmGetEntry(Nvm(), index, e);
+      e.Type = 0;
+      sim::NvmPutEntry(Nvm(), index, e);
+    }
+    ASSERT_EQ(sim::NvmAddItem(Nvm(), 2, 0, 0, 1, pkg, 0x10000, index), sim::NvmResult::Ok);
+    ASSERT_TRUE(host->Save());
+  }
+
+  // The data of item (type, ordinal, 0), or nothing when absent.
+  std::optional<Bytes> Item(uint16_t type, uint16_t ordinal) {
+    uint32_t index;
+    Bytes data;
+    if (sim::NvmFindItem(Nvm(), type, ordinal, 0, index) != sim::NvmResult::Ok ||
+        sim::NvmItemData(Nvm(), index, data) != sim::NvmResult::Ok)
+      return std::nullopt;
+    return data;
+  }
+
+  uint32_t InstallUpdate(Bytes& resp, uint32_t installType = 0) {
+    Bytes req(24, 0);
+    LeWrite<uint32_t>(ByteSpan(req), 16, installType);
+    resp.assign(24, 0);
+    return QrixSend(device, QRIX_NVM_INSTALL_UPDATE, req.data(), 24, resp.data(), 24, 0, nullptr, 0, nullptr);
   }
 
   void Fault(const std::string& what) {
@@ -146,6 +228,117 @@ TEST_F(QrixChannelSim, OlderDriverFallsBackToQrixPtAndOwnMethods) {
   // A failed per-request method reports the firmware's error as a firmware status.
   Fault("request=0xfff1 when=nth n=1 action=fw_error error_code=4");
   EXPECT_EQ(ReadBaseMac(value), 0x0F000004u);
+}
+
+TEST_F(QrixChannelSim, RefusedDescriptorsSendNothing) {
+  host->EnableRequestLog(true);
+  Bytes req(40, 0), resp(16, 0), data(8, 0);
+  NicQrixPassthrough p{};
+  p.QrixRequestType = QRIX_NVM_GET_VARIABLE;
+  p.RequestBuffer = req.data();
+  p.RequestLength = 40;
+  p.ResponseBuffer = resp.data();
+  p.ResponseLength = 16;
+  p.DmaBuffer = data.data();
+  p.DmaLength = 8;
+  p.DmaOffset = 16;
+  p.DmaIndicationCount = 2;
+  p.DmaDirection = 1;
+  EXPECT_EQ(QrixPassthrough(device, &p), TAMSEL_STATUS_BAD_DESCRIPTOR);
+  EXPECT_EQ(QrixSendDma(device, QRIX_NVM_GET_VARIABLE, req.data(), 40, resp.data(), 16, 16, 1, data.data(), 0),
+            TAMSEL_STATUS_INVALID_PARAMETER);
+  EXPECT_TRUE(host->RequestLog().empty());
+}
+
+TEST_F(QrixChannelSim, InstallUpdateUnpacksTheStagedPackage) {
+  const Bytes fresh(40, 0xA1), replaced(24, 0xB2), unused(8, 0xC3);
+  ASSERT_FALSE(Item(0x30, 0));
+  ASSERT_TRUE(Item(5, 0));
+  const std::optional<Bytes> log = Item(1, 0);
+  ASSERT_TRUE(log);
+  std::vector<PackagedItem> items = {
+      {0, 2, 0, {}},              // the staging record itself: never written
+      {0, 0x30, 0, fresh},        // install: created
+      {1, 5, 0, replaced},        // replace if present: present
+      {1, 0x31, 0, unused},       // replace if present: absent
+      {2, 1, 0, unused},          // create if absent: present
+  };
+  Bytes damaged = Package(items), tooMany = damaged, outside = damaged;
+  damaged[32 + 88 + 84] ^= 1;                                   // CRC of record 1
+  LeWrite<uint32_t>(ByteSpan(tooMany), 12 + 8, 1000);           // records past the trailer
+  LeWrite<uint32_t>(ByteSpan(outside), 32 + 2 * 88 + 72, 0xFFFFFFF0);  // data of record 2
+
+  struct Case {
+    const char* what;
+    std::optional<Bytes> staged;
+    uint8_t result, problem, reset;
+    uint32_t installed;
+  } cases[] = {
+      {"nothing staged", std::nullopt, 1, 0, 0, 0},
+      {"not a package", Bytes(64, 0x5A), 1, 0, 0, 0},
+      {"damaged record", damaged, 2, 1, 0, 0},
+      {"item count beyond the manifest", tooMany, 2, 5, 0, 0},
+      {"data outside the package", outside, 2, 2, 0, 0},
+      {"good package", Package(items), 0, 0, 1, 0x6},
+  };
+  for (const auto& c : cases) {
+    if (c.staged) Stage(*c.staged);
+    Bytes resp;
+    ASSERT_EQ(InstallUpdate(resp), 0u) << c.what;
+    ConstByteSpan r(resp);
+    EXPECT_EQ(LeGet16(r, 6), 24u) << c.what;
+    EXPECT_EQ(LeGet32(r, 8), c.installed) << c.what;
+    EXPECT_EQ(LeGet32(r, 12), 0u) << c.what;
+    EXPECT_EQ(r[16], c.result) << c.what;
+    EXPECT_EQ(r[17], c.problem) << c.what;
+    EXPECT_EQ(r[18], c.reset) << c.what;
+    if (c.result != 0) {
+      EXPECT_FALSE(Item(0x30, 0)) << c.what << ": nothing is written from a refused package";
+    }
+  }
+  EXPECT_EQ(Item(0x30, 0), fresh);
+  EXPECT_EQ(Item(5, 0), replaced);
+  EXPECT_FALSE(Item(0x31, 0));
+  EXPECT_EQ(Item(1, 0), log);
+  // What was installed is in the adapter's flash for the next run too.
+  ASSERT_TRUE(host->Reload());
+  EXPECT_EQ(Item(0x30, 0), fresh);
+}
+
+TEST_F(QrixChannelSim, OlderDriverCarriesInstallUpdateByItsOwnMethodOnly) {
+  host->Adapter(adapter)->MissingMethods.insert("KRVN_HwDeviceAccess.QrixPtVb");
+  Stage(Package({{0, 0x30, 0, Bytes(16, 0x11)}, {0, 0x31, 0, Bytes(16, 0x22)}}));
+  host->EnableRequestLog(true);
+
+  Bytes resp;
+  ASSERT_EQ(InstallUpdate(resp, 5), 0u);
+  ConstByteSpan r(resp);
+  EXPECT_EQ(LeGet16(r, 2), QRIX_NVM_INSTALL_UPDATE);
+  EXPECT_EQ(LeGet32(r, 8), 0x3u);
+  EXPECT_EQ(r[16], 0);
+  EXPECT_EQ(r[18], 1);
+  EXPECT_EQ(Item(0x31, 0), Bytes(16, 0x22));
+  // QrixPt is present, yet never tried for this request.
+  auto log = host->RequestLog();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].Via, "InstallUpdate");
+  EXPECT_EQ(log[0].Type, QRIX_NVM_INSTALL_UPDATE);
+  EXPECT_EQ(LeGet32(ConstByteSpan(log[0].Bytes), 16), 5u);
+
+  // The method's failure comes back as a firmware status.
+  Fault("request=0xfff3 when=nth n=1 action=fw_error error_code=2 cmd_err=1");
+  EXPECT_EQ(InstallUpdate(resp), 0x0F000002u);
+  EXPECT_EQ(InstallUpdate(resp), 0u);
+}
+
+TEST_F(QrixChannelSim, FaultAddedWithTheToolReachesTheChannel) {
+  ASSERT_EQ(SimTool("--dir " + host->Dir() + " fault add adapter=" + adapter +
+                    " request=0xfff1 when=nth n=1 action=fw_error error_code=4"),
+            0);
+  ASSERT_TRUE(host->Reload());
+  Bytes value;
+  EXPECT_EQ(ReadBaseMac(value), 0x0F000004u);
+  EXPECT_EQ(ReadBaseMac(value), 0u);
 }
 
 }  // namespace

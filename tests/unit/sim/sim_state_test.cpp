@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "sim/nvm_image.h"
 #include "sim/sim_bytes.h"
@@ -128,6 +129,36 @@ TEST(SimState, FlashImagesHoldASoundDirectory) {
     uint32_t index;
     EXPECT_EQ(sim::NvmFindItem(a.Nvm, 5, 0, 0, index), sim::NvmResult::Ok) << a.Name;
     EXPECT_EQ(sim::NvmFindItem(a.Nvm, 1, 0, 0, index), sim::NvmResult::Ok) << a.Name;
+  }
+}
+
+TEST(SimPresets, HostsHaveTheirAdvertisedShape) {
+  struct Case {
+    const char* preset;
+    size_t adapters, generations, families, functions, minFunctionsPerAdapter;
+  } cases[] = {
+      {"default", 4, 4, 4, 10, 2},
+      {"single", 1, 1, 1, 2, 2},
+      {"large", 64, 4, 5, 256, 4},
+  };
+  for (const auto& c : cases) {
+    sim::SimHostState state;
+    std::string err;
+    ASSERT_TRUE(sim::BuildPreset(c.preset, state, err)) << c.preset << ": " << err;
+    EXPECT_EQ(state.Adapters.size(), c.adapters) << c.preset;
+    std::set<uint32_t> generations, families;
+    std::set<std::string> instances;
+    size_t functions = 0;
+    for (const auto& a : state.Adapters) {
+      generations.insert(a.Generation);
+      families.insert(a.FamilyCode);
+      EXPECT_GE(a.Functions.size(), c.minFunctionsPerAdapter) << c.preset << " " << a.Name;
+      functions += a.Functions.size();
+      for (const auto& f : a.Functions) EXPECT_TRUE(instances.insert(f.InstanceName).second) << f.InstanceName;
+    }
+    EXPECT_EQ(generations.size(), c.generations) << c.preset;
+    EXPECT_EQ(families.size(), c.families) << c.preset;
+    EXPECT_EQ(functions, c.functions) << c.preset;
   }
 }
 

@@ -1,0 +1,170 @@
+// Package installation: QRIX_NVM_INSTALL_UPDATE unpacks the package the host staged in item
+// (2, 0, 0) into the flash, packaged item by packaged item, after checking the whole package.
+//
+// Package, as this firmware reads it (little-endian):
+//   header    "PKG0", u32 trailer length @4, u32 manifest offset @8
+//   manifest  "Man0", u32 header length @4, u32 item count @8, u32 description length D @12,
+//             u32 fixed length F @16; item records of D + F bytes from manifest + header length
+//   record    u8 install directive @0; fixed field @D: u16 type, u16 ordinal, u16 extension,
+//             u16 attribute, u32 data location, u32 item length, u32 data length, u32 CRC-32
+// Directives: 0 install (create or replace), 1 replace if present, 2 create if absent,
+// 3 remove if present. Records without data are only acted on by "remove"; the staging item
+// itself is never replaced.
+//
+// Request: u32 install type @16, u16 flags @20. Response (24 bytes): installed items u32 @8 and
+// u32 @12 (bit i: packaged item i was written or removed), u8 result @16, u8 problem item @17,
+// u8 reset required @18.
+#include <algorithm>
+
+#include "sim/firmware/fw_dispatch.h"
+#include "sim/nvm_image.h"
+#include "sim/sim_bytes.h"
+#include "sim/sim_host.h"
+
+namespace sim {
+namespace {
+
+constexpr uint16_t STAGING_TYPE = 2;
+
+// Install results.
+constexpr uint8_t INSTALL_OK = 0;
+constexpr uint8_t INSTALL_NO_PACKAGE = 1;  // nothing staged, or the staged bytes are no package
+constexpr uint8_t INSTALL_BAD_ITEM = 2;    // a record or its data is damaged (problem item)
+constexpr uint8_t INSTALL_NO_SPACE = 3;    // the flash cannot take the item (problem item)
+
+constexpr uint32_t PKG_MAGIC = 0x30474B50;  // "PKG0"
+constexpr uint32_t MAN_MAGIC = 0x306E614D;  // "Man0"
+constexpr size_t PKG_HEADER = 12;
+constexpr size_t MAN_HEADER = 20;
+constexpr uint32_t FIXED_FIELD = 24;
+
+enum Directive : uint8_t { INSTALL = 0, REPLACE_IF_PRESENT = 1, CREATE_IF_ABSENT = 2, REMOVE_IF_PRESENT = 3 };
+
+struct PackagedItem {
+  uint8_t Directive = 0;
+  uint16_t Type = 0, Ordinal = 0, Extension = 0, Attribute = 0;
+  uint32_t ItemLength = 0;
+  std::span<const uint8_t> Data;
+};
+
+// Reads the records; false with `bad` set to the failing record (or -1 for the package itself).
+bool ReadPackage(std::span<const uint8_t> pkg, std::vector<PackagedItem>& items, int64_t& bad) {
+  bad = -1;
+  if (pkg.size() < PKG_HEADER || Get32(pkg, 0) != PKG_MAGIC) return false;
+  uint32_t trailer = Get32(pkg, 4), manifest = Get32(pkg, 8);
+  if (manifest < PKG_HEADER || manifest > pkg.size() || pkg.size() - manifest < trailer) return false;
+  size_t body = pkg.size() - trailer;
+  if (!Fits(body, manifest, MAN_HEADER) || Get32(pkg, manifest) != MAN_MAGIC) return false;
+  uint32_t headerLength = Get32(pkg, manifest + 4), count = Get32(pkg, manifest + 8);
+  uint64_t d = Get32(pkg, manifest + 12), f = Get32(pkg, manifest + 16);
+  if (f < FIXED_FIELD || !Fits(body, manifest, headerLength)) return false;
+  uint64_t at = uint64_t(manifest) + headerLength;
+  for (uint32_t i = 0; i < count; ++i, at += d + f) {
+    bad = i;
+    if (!Fits(body, at, d + f)) return false;
+    size_t x = size_t(at + d);
+    PackagedItem it;
+    it.Directive = Get8(pkg, size_t(at));
+    it.Type = Get16(pkg, x);
+    it.Ordinal = Get16(pkg, x + 2);
+    it.Extension = Get16(pkg, x + 4);
+    it.Attribute = Get16(pkg, x + 6);
+    uint32_t location = Get32(pkg, x + 8), dataLength = Get32(pkg, x + 16);
+    it.ItemLength = Get32(pkg, x + 12);
+    if (it.Directive > REMOVE_IF_PRESENT || it.Type == 0) return false;
+    if (location != 0 && dataLength != 0) {
+      if (!Fits(body, location, dataLength)) return false;
+      it.Data = pkg.subspan(location, dataLength);
+      if (Crc32(it.Data) != Get32(pkg, x + 20)) return false;
+    }
+    items.push_back(it);
+  }
+  bad = -1;
+  return true;
+}
+
+// Writes one item: in place when its reserved length suffices, else as a new item that replaces
+// the old entry only once it is written (the old space stays a hole until defragmented).
+bool PutItem(std::vector<uint8_t>& nvm, const PackagedItem& it) {
+  uint32_t old;
+  bool present = NvmFindItem(nvm, it.Type, it.Ordinal, it.Extension, old) == NvmResult::Ok;
+  NvmEntry e;
+  if (present && NvmGetEntry(nvm, old, e) == NvmResult::Ok && e.ItemLength >= it.Data.size() &&
+      e.ItemLength >= it.ItemLength && Fits(nvm.size(), e.Offset, e.ItemLength)) {
+    auto item = nvm.begin() + e.Offset;
+    std::copy(it.Data.begin(), it.Data.end(), item);
+    std::fill(item + it.Data.size(), item + e.ItemLength, uint8_t(0xFF));
+    e.Attribute = it.Attribute;
+    e.DataLength = uint32_t(it.Data.size());
+    e.CheckSum = Crc32(it.Data);
+    return NvmPutEntry(nvm, old, e) == NvmResult::Ok;
+  }
+  uint32_t index;
+  if (NvmAddItem(nvm, it.Type, it.Ordinal, it.Extension, it.Attribute, it.Data, it.ItemLength, index) != NvmResult::Ok)
+    return false;
+  NvmEntry added;
+  NvmGetEntry(nvm, index, added);
+  std::fill(nvm.begin() + added.Offset + added.DataLength, nvm.begin() + added.Offset + added.ItemLength, uint8_t(0xFF));
+  if (present && NvmGetEntry(nvm, old, e) == NvmResult::Ok) {
+    e.Type = 0;
+    NvmPutEntry(nvm, old, e);
+  }
+  return true;
+}
+
+void InstallUpdate(FwExchange& ex) {
+  auto& nvm = ex.Host->Nvm(*ex.Adapter);
+  ex.Respond(24);
+  uint32_t staging;
+  std::vector<uint8_t> pkg;
+  if (NvmFindItem(nvm, STAGING_TYPE, 0, 0, staging) != NvmResult::Ok ||
+      NvmItemData(nvm, staging, pkg) != NvmResult::Ok || pkg.empty()) {
+    Put8(ex.Response, 16, INSTALL_NO_PACKAGE);
+    return;
+  }
+  std::vector<PackagedItem> items;
+  int64_t bad;
+  if (!ReadPackage(pkg, items, bad)) {
+    Put8(ex.Response, 16, bad < 0 ? INSTALL_NO_PACKAGE : INSTALL_BAD_ITEM);
+    Put8(ex.Response, 17, bad < 0 ? 0 : uint8_t(std::min<int64_t>(bad, 0xFF)));
+    return;
+  }
+  uint64_t installed = 0;
+  for (size_t i = 0; i < items.size(); ++i) {
+    const PackagedItem& it = items[i];
+    if (it.Type == STAGING_TYPE && it.Ordinal == 0 && it.Extension == 0) continue;
+    uint32_t index;
+    bool present = NvmFindItem(nvm, it.Type, it.Ordinal, it.Extension, index) == NvmResult::Ok;
+    bool act = false;
+    if (it.Directive == REMOVE_IF_PRESENT) {
+      NvmEntry e;
+      if (present && NvmGetEntry(nvm, index, e) == NvmResult::Ok) {
+        e.Type = 0;
+        act = NvmPutEntry(nvm, index, e) == NvmResult::Ok;
+      }
+    } else if (!it.Data.empty() && (it.Directive == INSTALL || (it.Directive == REPLACE_IF_PRESENT && present) ||
+                                    (it.Directive == CREATE_IF_ABSENT && !present))) {
+      if (!PutItem(nvm, it)) {
+        Put8(ex.Response, 16, INSTALL_NO_SPACE);
+        Put8(ex.Response, 17, uint8_t(std::min<size_t>(i, 0xFF)));
+        break;
+      }
+      act = true;
+    }
+    if (act && i < 64) installed |= uint64_t(1) << i;
+  }
+  if (installed) ex.Host->MarkNvm(*ex.Adapter);
+  Put32(ex.Response, 8, uint32_t(installed));
+  Put32(ex.Response, 12, uint32_t(installed >> 32));
+  Put8(ex.Response, 18, installed ? 1 : 0);
+}
+
+const FwRequestRow kRows[] = {
+    {QRIX_NVM_INSTALL_UPDATE, "QRIX_NVM_INSTALL_UPDATE", 22, InstallUpdate},
+};
+
+}  // namespace
+
+std::span<const FwRequestRow> FwNvmInstallRequests() { return kRows; }
+
+}  // namespace sim
