@@ -160,6 +160,28 @@ TEST_F(QrixChannelSim, HandshakeAndDmaReadRoundTrip) {
   EXPECT_EQ(LeGet16(sent, 26), 1u);
 }
 
+TEST_F(QrixChannelSim, BaseMacWrittenWithHostDataIsReadBack) {
+  host->EnableRequestLog(true);
+  Bytes req(40, 0), resp(16, 0), mac = {0x00, 0x0A, 0xF7, 0x12, 0x34, 0x56, 0x00, 0x00};
+  ByteSpan r(req);
+  LeWrite<uint16_t>(r, 24, 64);
+  LeWrite<uint16_t>(r, 26, 1);
+  LeWrite<uint16_t>(r, 28, 1);
+  ASSERT_EQ(QrixSendDma(device, QRIX_NVM_SET_VARIABLE, req.data(), 40, resp.data(), 16, 16, 0, mac.data(), 8), 0u);
+  Bytes flush(16, 0);
+  ASSERT_EQ(QrixSend(device, QRIX_NVM_FLUSH, flush.data(), 16, resp.data(), 16, 0, nullptr, 0, nullptr), 0u);
+  Bytes value;
+  ASSERT_EQ(ReadBaseMac(value), 0u);
+  EXPECT_EQ(value, mac);
+  auto log = host->RequestLog();
+  ASSERT_EQ(log.size(), 3u);
+  EXPECT_EQ(log[0].Type, QRIX_NVM_SET_VARIABLE);
+  ASSERT_EQ(log[0].HostData.size(), 1u);
+  EXPECT_EQ(log[0].HostData[0], mac);
+  EXPECT_EQ(log[1].Type, QRIX_NVM_FLUSH);
+  EXPECT_EQ(host->Adapter(adapter)->FlushCount, 1u);
+}
+
 TEST_F(QrixChannelSim, FirmwareErrorsAreTranslated) {
   struct Case { const char* fault; uint32_t status; } cases[] = {
       {"error_code=2 cmd_err=25", 0x0F000002},
