@@ -208,6 +208,8 @@ uint32_t QrixPt(Call& c) {
     if (f->Action == FaultAction::MissingMethod) return DRIVER_METHOD_MISSING;
     if (f->Action == FaultAction::EmptyOutput) ex.Response.clear();
   }
+  // The answer comes back in the caller's message buffer: what does not fit it is cut.
+  if (ex.Response.size() > msg->size()) ex.Response.resize(msg->size());
   c.Out.push_back(DriverNumber("msg_length", ex.Response.size()));
   c.Out.push_back(DriverBytes("hw_msg", std::move(ex.Response)));
   return 0;

@@ -250,6 +250,13 @@ TEST_F(QrixChannelSim, OlderDriverFallsBackToQrixPtAndOwnMethods) {
   // A failed per-request method reports the firmware's error as a firmware status.
   Fault("request=0xfff1 when=nth n=1 action=fw_error error_code=4");
   EXPECT_EQ(ReadBaseMac(value), 0x0F000004u);
+
+  // QrixPt's message buffer is as large as the caller's response buffer; a longer answer is cut
+  // to it, as over QrixPtVb.
+  Bytes small(24, 0);
+  ASSERT_EQ(QrixSend(device, QRIX_FUNC_QCFG, req.data(), 24, small.data(), 24, 0, nullptr, 0, nullptr), 0u);
+  EXPECT_EQ(Bytes(small.begin() + 8, small.end()), Bytes(resp.begin() + 8, resp.begin() + 24));
+  EXPECT_EQ(host->RequestLog().back().Via, "QrixPt");
 }
 
 TEST_F(QrixChannelSim, RefusedDescriptorsSendNothing) {
