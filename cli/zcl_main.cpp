@@ -106,6 +106,8 @@ uint32_t zclProcessNicCommandArguments(CLI_ARGUMENTS* args) {
   if (status == ZCL_STATUS_SUCCESS) status = zclValidateArguments(args);
   if (status == ZCL_STATUS_SUCCESS) {
     gRunMode = args->RunMode;
+    // The library's loggers take their levels from velmarlog.ini when the library starts.
+    LibLoggersInitialize();
     status = zclLibraryStart();
     if (status == ZCL_STATUS_SUCCESS) {
       gLibraryStarted = true;
