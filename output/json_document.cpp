@@ -52,20 +52,58 @@ uint32_t AppendCopy(JSON_NODE* parent, const JSON_NODE& node) {
 
 void Blanks(std::string& out, int count) { out.append(static_cast<size_t>(count > 0 ? count : 0), ' '); }
 
-// Keys and texts are escaped when printed so the document always parses.
+// Length of the well-formed UTF-8 sequence at text[at], or 0 when the bytes there are not one.
+size_t Utf8SequenceLength(const std::string& text, size_t at) {
+  const unsigned char c = static_cast<unsigned char>(text[at]);
+  size_t length = 0;
+  unsigned char low = 0x80, high = 0xBF;  // allowed range of the second byte
+  if (c >= 0xC2 && c <= 0xDF) {
+    length = 2;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    length = 3;
+    if (c == 0xE0) low = 0xA0;   // no overlong forms
+    if (c == 0xED) high = 0x9F;  // no surrogates
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    length = 4;
+    if (c == 0xF0) low = 0x90;
+    if (c == 0xF4) high = 0x8F;  // nothing above U+10FFFF
+  } else {
+    return 0;
+  }
+  if (at + length > text.size()) return 0;
+  for (size_t k = 1; k < length; ++k) {
+    const unsigned char next = static_cast<unsigned char>(text[at + k]);
+    if (k == 1 ? (next < low || next > high) : (next < 0x80 || next > 0xBF)) return 0;
+  }
+  return length;
+}
+
+void Escaped(std::string& out, unsigned char c) {
+  char esc[8];
+  std::snprintf(esc, sizeof esc, "\\u%04X", c);
+  out += esc;
+}
+
+// Keys and texts are escaped when printed so the document always parses: quotes, backslashes
+// and control characters, and bytes that are not well-formed UTF-8 (a text from a file name or
+// a device in another code page), which are written as the character of the same number.
 void Quoted(std::string& out, const std::string& text) {
   out.push_back('"');
-  for (unsigned char c : text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
     if (c == '"') {
       out += "\\\"";
     } else if (c == '\\') {
       out += "\\\\";
     } else if (c < 0x20) {
-      char esc[8];
-      std::snprintf(esc, sizeof esc, "\\u%04X", c);
-      out += esc;
-    } else {
+      Escaped(out, c);
+    } else if (c < 0x80) {
       out.push_back(static_cast<char>(c));
+    } else if (size_t length = Utf8SequenceLength(text, i)) {
+      out.append(text, i, length);
+      i += length - 1;
+    } else {
+      Escaped(out, c);
     }
   }
   out.push_back('"');

@@ -52,8 +52,9 @@ uint32_t zclJsonAddNode(JSON_NODE* parent, const JSON_NODE* node);
 void zclJsonFree(JSON_NODE* node);  // releases all descendants
 
 // Prints a root node's members ("{\n", members at level 0 separated by ",\n", "\n}\n").
-// Keys and string elements are escaped (\", \\, control characters as \u00XX) so the output
-// always parses. Returns 0 or ZCL_STATUS_INVALID_SYNTAX (a member could not be printed).
+// Keys and string elements are escaped (\", \\, control characters and bytes that are not
+// well-formed UTF-8 as \u00XX) so the output always parses. Returns 0 or
+// ZCL_STATUS_INVALID_SYNTAX (a member could not be printed).
 uint32_t zclJsonRender(const JSON_NODE* root, std::string& out);
 
 // ---- The process-wide document ----

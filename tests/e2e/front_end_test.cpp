@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -202,6 +204,12 @@ TEST(FrontEndErrors, OptionErrorsPrintTheirMessageAndExitCode) {
        0x01, false},
       {{"--version", "--version"}, "\nERROR: Syntax of the command is incorrect. 'version' is used multiple times.\n",
        "0C000001", 0x01, false},
+      {{"--json", "sub/none.json", "--help"},
+       "\nERROR: Unable to create JSON output file.\nERROR: 'velmar' does not have to write access to create JSON file.\n",
+       "0C000001", 0x01, false},
+      // help takes no topic (only --help and -h do); it runs after discovery of the adapters.
+      {{"help", "show"}, "\nERROR: Invalid 'help' syntax specified.\nFollowing are the list of commands available, \n\n",
+       "0C00FFFB", 0xFB, true},
   };
   E2eSandbox box;
   for (const ErrorCase& c : cases) {
@@ -360,6 +368,37 @@ TEST(FrontEndJson, SuccessfulRunPrintsOneDocument) {
   E2eSandbox box;
   E2eResult r = box.Run({"--json", "--help"});
   ASSERT_EQ(r.ExitStatus, 0) << r.Out;
+  // The whole screen, time aside: the scan's empty line, then the document alone. Without a
+  // result there is no "collections" member, and "interface" never shows unless filled.
+  const std::string stamp = "\"timestamp\": \"";
+  std::string screen = r.Out;
+  const size_t at = screen.find(stamp);
+  ASSERT_NE(at, std::string::npos) << r.Out;
+  EXPECT_TRUE(std::regex_match(screen.substr(at + stamp.size(), 19),
+                               std::regex(R"(\d{2}/\d{2}/\d{4} \d{2}:\d{2}:\d{2})")))
+      << r.Out;
+  screen.replace(at + stamp.size(), 19, "T");
+  EXPECT_EQ(screen,
+            "\n{\n"
+            "   \"velmar\": {\n"
+            "         \"utility\": {\n"
+            "               \"version\": \"239.1.169.0\",\n"
+            "               \"timestamp\": \"T\",\n"
+            "               \"arguments\": [\n"
+            "                     \"--json\",\n"
+            "                     \"--help\"\n"
+            "               ],\n"
+            "               \"system\": \"linux\"\n"
+            "         },\n"
+            "         \"status\": {\n"
+            "               \"exit-code\": \"0x0\",\n"
+            "               \"status\": \"success\",\n"
+            "               \"logs\": [\n"
+            "                     \"Operation completed successfully.\"\n"
+            "               ]\n"
+            "         }\n"
+            "   }\n"
+            "}\n");
   nlohmann::json doc = nlohmann::json::parse(r.Out, nullptr, false);
   ASSERT_FALSE(doc.is_discarded()) << r.Out;
   const auto& top = doc.at("velmar");
@@ -379,6 +418,17 @@ TEST(FrontEndJson, DocumentGoesToTheNamedFile) {
   nlohmann::json doc = nlohmann::json::parse(box.ReadFile("out.json"), nullptr, false);
   ASSERT_FALSE(doc.is_discarded());
   EXPECT_EQ(doc.at("velmar").at("utility").at("arguments"), nlohmann::json::array({"--json", "out.json", "--help"}));
+
+  // A name with a backslash and a byte of another code page: listed with the backslash doubled,
+  // the byte escaped, and the document still parses.
+  const std::string name = "dir\\caf\xE9.json";
+  r = box.Run({"-j", name, "--help"});
+  ASSERT_EQ(r.ExitStatus, 0) << r.Out;
+  const std::string text = box.ReadFile(name);
+  EXPECT_NE(text.find("\"dir\\\\caf\\u00E9.json\""), std::string::npos) << text;
+  doc = nlohmann::json::parse(text, nullptr, false);
+  ASSERT_FALSE(doc.is_discarded()) << text;
+  EXPECT_EQ(doc.at("velmar").at("utility").at("arguments").at(1), "dir\\caf\u00e9.json");
 }
 
 TEST(FrontEndJson, FailedRunWritesNoDocument) {
@@ -396,7 +446,15 @@ TEST(FrontEndJson, FailedRunWritesNoDocument) {
     EXPECT_EQ(r.ExitStatus, c.Status) << c.Args.back();
     EXPECT_EQ(r.Out.find('{'), std::string::npos) << r.Out;
     EXPECT_NE(r.Out.find("ERROR: Operation is not completed successfully."), std::string::npos) << r.Out;
+    EXPECT_EQ(box.ReadFile("out.json"), "previous") << c.Args.back();
   }
+  // "x" is not a file name: it is the command, and the document would go to the screen.
+  E2eResult x = box.Run({"--json", "x", "-i", "1", "show"});
+  EXPECT_EQ(x.ExitStatus, 0xFB);
+  EXPECT_EQ(x.Out,
+            "\nERROR: Syntax of the command is incorrect. Target details are mandatory.\n"
+            "ERROR: Operation is not completed successfully.\n\n");
+  EXPECT_FALSE(std::filesystem::exists(box.Path("x")));
   // The interactive refusal names the reason on the console.
   E2eResult r = box.Run({"--json", "--interactive"});
   EXPECT_NE(r.Out.find("ERROR: Syntax of the command is incorrect. Interactive/Batch mode is not supported with JSON output."),

@@ -137,6 +137,33 @@ TEST_F(JsonDocumentTest, LayoutCornersPrintAsSpecifiedAndParse) {
   EXPECT_EQ(4294967295u, parsed["big"].get<uint64_t>());
 }
 
+// Texts reach the document from file names, firmware and the command line in any encoding:
+// well-formed UTF-8 stays as it is, every other byte is written as an escape.
+TEST_F(JsonDocumentTest, KeysAreEscapedSoEveryDocumentParses) {
+  struct Case {
+    const char* key;
+    const char* printed;  // the key as it appears in the document
+  };
+  const Case cases[] = {
+      {"a\x01" "b\x1f", "a\\u0001b\\u001F"},
+      {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},
+      {"caf\xE9.json", "caf\\u00E9.json"},                 // a single byte of another code page
+      {"end\xE2\x82", "end\\u00E2\\u0082"},              // sequence cut short
+      {"\xC0\xAF", "\\u00C0\\u00AF"},                     // overlong form of '/'
+      {"\xED\xA0\x80", "\\u00ED\\u00A0\\u0080"},        // surrogate
+      {"\xF4\x90\x80\x80", "\\u00F4\\u0090\\u0080\\u0080"},  // above U+10FFFF
+      {"\x80\xFF", "\\u0080\\u00FF"},
+  };
+  for (const Case& c : cases) {
+    JSON_NODE root = zclJsonNewObject("", "");
+    ASSERT_EQ(0u, zclJsonAddNumber(&root, "n", c.key, 1));
+    std::string out;
+    ASSERT_EQ(0u, zclJsonRender(&root, out));
+    EXPECT_EQ("{\n   \"" + std::string(c.printed) + "\": 1\n}\n", out) << c.printed;
+    EXPECT_FALSE(nlohmann::json::parse(out, nullptr, false).is_discarded()) << c.printed;
+  }
+}
+
 TEST_F(JsonDocumentTest, ArgumentsAndErrorTextsWithQuotesAndBackslashesStillParse) {
   ASSERT_EQ(0u, zclJsonInitialize(nullptr));
   char* argv[] = {(char*)"velmar", (char*)"C:\\pkg\\fw.pkg", (char*)"say \"x\"", (char*)"tab\there"};
