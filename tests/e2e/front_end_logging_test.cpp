@@ -65,6 +65,7 @@ TEST(FrontEndLogging, OptionsSendTextAndTracesWhereTheyBelong) {
     E2eResult r = box.Run(c.Args);
     EXPECT_EQ(r.ExitStatus, 0x20) << label;
     EXPECT_EQ(r.Out, c.Console) << label;
+    EXPECT_EQ(r.Err, "") << label;
     if (c.Log.empty()) {
       EXPECT_EQ(FilesIn(box.WorkDir), std::vector<std::string>{}) << label;
     } else {
@@ -78,6 +79,7 @@ TEST(FrontEndLogging, VerboseOnTheConsoleShowsTheRunStage) {
   E2eSandbox box;
   E2eResult r = box.Run({"--verbose", "NULL", "--help"});
   EXPECT_EQ(r.ExitStatus, 0);
+  EXPECT_EQ(r.Err, "");
   EXPECT_EQ(r.Out.rfind("\n[CLI-VERBOSE]: Entering zclProcessNicCommandArguments\n   NAME\n", 0), 0u) << r.Out;
   const std::string end =
       "[CLI-VERBOSE]: Exiting zclProcessNicCommandArguments\n"
@@ -109,6 +111,7 @@ TEST(FrontEndLogging, ConfigurationFileInTheWorkingFolder) {
     box.WriteFile("velmarlog.ini", ini);
     E2eResult r = box.Run({"-i", "1", "--help"});
     EXPECT_EQ(r.ExitStatus, 0) << c.Ini;
+    EXPECT_EQ(r.Err, "") << c.Ini;
     EXPECT_FALSE(Has(r.Out, "[CLI-")) << c.Ini;
     EXPECT_EQ(Has(r.Out, "[LIB-DEBUG  ]: ["), c.LibraryOnConsole) << c.Ini;
     EXPECT_TRUE(Has(r.Out, "   Command categories (require specifying device")) << c.Ini;
