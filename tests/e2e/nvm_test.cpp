@@ -92,10 +92,18 @@ TEST_F(NvmCommand, ItemToFileAndBack) {
   r = box.Run({"-i", "1", "nvm", "--verify"});
   EXPECT_EQ(0, r.ExitStatus) << All(r);
 
-  r = box.Run({"-i", "1", "nvm", "-w", "-f", "missing.bin", "-t", "webData"});
-  EXPECT_NE(0, r.ExitStatus);
-  EXPECT_EQ(std::string::npos, All(r).find("VPD file not found"));
-  EXPECT_NE(std::string::npos, All(r).find("Nvm --write failed for type webData"));
+  // Files without content to write. A device file has no size and would never end.
+  box.WriteFile("empty.bin", "");
+  const struct {
+    const char* File;
+    const char* Exit;
+  } unusable[] = {{"missing.bin", "0C003009"}, {"empty.bin", "0C000001"}, {"/dev/zero", "0C000001"}};
+  for (const auto& c : unusable) {
+    r = box.Run({"-i", "1", "nvm", "-w", "-f", c.File, "-t", "webData"});
+    EXPECT_EQ(std::string::npos, All(r).find("VPD file not found")) << c.File;
+    EXPECT_NE(std::string::npos, All(r).find("Nvm --write failed for type webData")) << c.File << All(r);
+    EXPECT_NE(std::string::npos, All(r).find(std::string("EXIT CODE : ") + c.Exit)) << c.File << All(r);
+  }
   r = box.Run({"-i", "1", "nvm", "-r", "-f", "x.bin", "-t", "antiRollback"});
   EXPECT_NE(std::string::npos, All(r).find("Invalid nvm read directory type. Please provide valid nvm directory type."));
 }

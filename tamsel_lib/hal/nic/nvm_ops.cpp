@@ -111,20 +111,31 @@ uint32_t WriteFileAtomically(const char* fileName, const uint8_t* data, size_t l
   return 0;
 }
 
-bool ReadWholeFile(const char* fileName, std::vector<uint8_t>* data, bool* openFailed) {
+// The size is asked for before anything is read: a device or a pipe has none and would never
+// end, and a file longer than an item length can hold is refused unread.
+uint32_t ReadWholeFile(const char* fileName, std::vector<uint8_t>* data, bool* openFailed) {
   *openFailed = false;
+  data->clear();
   FILE* f = fopen(fileName, "rb");
   if (f == nullptr) {
     *openFailed = true;
-    return false;
+    return TAMSEL_STATUS_NIC_FILE_READ_FAILURE;
   }
-  data->clear();
-  uint8_t chunk[65536];
-  size_t n;
-  while ((n = fread(chunk, 1, sizeof chunk, f)) > 0) data->insert(data->end(), chunk, chunk + n);
-  bool ok = !ferror(f);
+  off_t size = -1;
+  if (fseeko(f, 0, SEEK_END) == 0) size = ftello(f);
+  if (size <= 0 || fseeko(f, 0, SEEK_SET) != 0) {
+    fclose(f);
+    return TAMSEL_STATUS_FAILED;
+  }
+  if (static_cast<uint64_t>(size) > 0xFFFFFFFFu) {
+    fclose(f);
+    return TAMSEL_STATUS_NIC_INVALID_FILE_SIZE;
+  }
+  data->resize(static_cast<size_t>(size));
+  size_t got = fread(data->data(), 1, data->size(), f);
   fclose(f);
-  return ok;
+  if (got == 0) return TAMSEL_STATUS_NIC_INVALID_FILE_SIZE;
+  return got == data->size() ? 0 : TAMSEL_STATUS_NIC_FILE_READ_FAILURE;
 }
 
 bool IsText(const std::vector<uint8_t>& d) {
@@ -393,7 +404,8 @@ uint32_t niciWriteNvm(uint32_t handle, uint16_t type, uint16_t ordinal, uint16_t
                       bool smallChunks) {
   std::vector<uint8_t> data;
   bool openFailed = false;
-  if (!ReadWholeFile(fileName, &data, &openFailed)) {
+  uint32_t readStatus = ReadWholeFile(fileName, &data, &openFailed);
+  if (readStatus != 0) {
     if (openFailed) {
       // The message names what was asked for: only a VPD write reads a VPD file.
       if (type == NVM_TYPE_VPD)
@@ -401,10 +413,8 @@ uint32_t niciWriteNvm(uint32_t handle, uint16_t type, uint16_t ordinal, uint16_t
       else
         LibText(nullptr, 1, "File %s not found\n", fileName);
     }
-    return TAMSEL_STATUS_NIC_FILE_READ_FAILURE;
+    return readStatus;
   }
-  if (data.empty()) return TAMSEL_STATUS_FAILED;
-  if (data.size() > 0xFFFFFFFFu) return TAMSEL_STATUS_NIC_INVALID_FILE_SIZE;
   if (type == NVM_TYPE_VPD && IsText(data)) return nici_write_nvm_helper(handle, fileName);
   if (type == NVM_TYPE_VPD) {
     if (data.size() < 5) {
@@ -566,7 +576,7 @@ uint32_t nicVpdOpsCreateWriteOperation(uint32_t handle, const char* keyword, con
 uint32_t nici_write_nvm_helper(uint32_t handle, const char* fileName) {
   std::vector<uint8_t> bytes;
   bool openFailed = false;
-  if (!ReadWholeFile(fileName, &bytes, &openFailed)) return TAMSEL_STATUS_FILE_OPEN_FAILED;
+  if (ReadWholeFile(fileName, &bytes, &openFailed) != 0) return TAMSEL_STATUS_FILE_OPEN_FAILED;
   VpdTable fromFile;
   bool hasName = false;
   std::string message;
