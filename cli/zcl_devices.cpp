@@ -13,8 +13,8 @@
 #include "syntax/option_parser.h"
 #include "tamsel_lib/hal/nic/nic_device_tables.h"
 #include "tamsel_lib/hal/nic/nic_discovery.h"
-#include "tamsel_lib/hal/nic/nic_discovery_messages.h"
 #include "tamsel_lib/hal/nic/nvm_ops.h"
+#include "tamsel_lib/hal/nic/qrix_messages.h"
 
 namespace {
 
@@ -278,13 +278,14 @@ void BuildListRow(NicDevice& entry, ListRow& row) {
     row.Mode = "UART";
     return;
   }
-  uint8_t response[192] = {};
+  uint8_t response[QrixVerGetResponse::SIZE] = {};
   char revision[16] = "NA";
   if (TamselNicInterfaceHandshake(&info->ProductHandle, response) == 0)
-    std::snprintf(revision, sizeof revision, "%c%d", 'A' + response[QrixVerGetRevision::CHIP_REV],
-                  response[QrixVerGetRevision::CHIP_METAL]);
-  const uint8_t* v = response + QrixVerGetRevision::FW_MAJOR;
-  std::snprintf(row.Version, sizeof row.Version, "%d.%d.%d.%d", v[0], v[1], v[2], v[3]);
+    std::snprintf(revision, sizeof revision, "%c%d", 'A' + response[QrixVerGetResponse::CHIP_REV],
+                  response[QrixVerGetResponse::CHIP_METAL]);
+  std::snprintf(row.Version, sizeof row.Version, "%d.%d.%d.%d", response[QrixVerGetResponse::FW_MAJOR],
+                response[QrixVerGetResponse::FW_MINOR], response[QrixVerGetResponse::FW_BUILD],
+                response[QrixVerGetResponse::FW_PATCH]);
   size_t length = std::strlen(entry.ProductString);
   if (length == 0 || entry.ProductString[length - 1] != ')') {
     char extended[ZCL_PRODUCT_STRING_MAX + 1];

@@ -203,7 +203,7 @@ void CompleteAddedDevice(TamselDevice* device) {
     if (info.HealthState != TAMSEL_HEALTH_NOT_OPERATIONAL) {
       uint8_t handshake[QRIX_VER_GET_RESPONSE_LENGTH] = {};
       if (QrixInterfaceHandshake(device, handshake, QrixHandshakeTrace::Inspection) == 0)
-        info.HandshakeByte = LeGet8(ConstByteSpan(handshake), QrixVerGetRevision::CHIP_REV);
+        info.HandshakeByte = LeGet8(ConstByteSpan(handshake), QrixVerGetResponse::CHIP_REV);
     }
   } else {
     info.FirstFunction = 0;

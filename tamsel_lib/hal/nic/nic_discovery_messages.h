@@ -1,6 +1,7 @@
 #pragma once
-// Layouts of the firmware requests discovery and the device list send (offsets from the start of
-// the message, header included; lengths are full message lengths).
+// Layouts of the firmware requests discovery sends (offsets from the start of the message, header
+// included; lengths are full message lengths). The QRIX_VER_GET handshake is the channel's, in
+// qrix_messages.h.
 #include <cstddef>
 #include <cstdint>
 
@@ -51,10 +52,3 @@ constexpr uint16_t RESPONSE_LENGTH = 16;
 constexpr size_t FW_STATUS = 8;             // u32
 constexpr uint32_t DEGRADED_MASK = 0x1E2A;  // any of these bits: the image needs a sync
 }  // namespace QrixFwHealthCheck
-
-// Fields of the QRIX_VER_GET response read by the device list (the channel reads the rest).
-namespace QrixVerGetRevision {
-constexpr size_t FW_MAJOR = 12;   // four bytes: major, minor, build, patch
-constexpr size_t CHIP_REV = 114;  // u8, 0 = revision A
-constexpr size_t CHIP_METAL = 115;
-}  // namespace QrixVerGetRevision
