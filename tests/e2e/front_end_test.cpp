@@ -312,6 +312,42 @@ TEST(FrontEndWithDevice, CommandMissingFromTheDeviceTable) {
   EXPECT_NE(r.Out.find(ExitCodeTail("0C00000E")), std::string::npos);
 }
 
+// -i 1 --help: the usage text with device 1's own listing (an ARDEN2 function on the default
+// simulated host), msix followed by its continuation line, and the plain exit lines.
+TEST(FrontEndWithDevice, HelpListsTheSelectedDevicesCommands) {
+  E2eSandbox box;
+  E2eResult r = box.Run({"-i", "1", "--help"});
+  EXPECT_EQ(r.ExitStatus, 0);
+  const std::string listing =
+      "     -j|--json          : List the output in JSON format\n\n\n"
+      "   Command categories (require specifying device - index or PCIE BDF or MAC)\n"
+      "   -------------------------------------------------------------------------\n"
+      "     show                      : Shows NIC specific device information\n"
+      "     nvm                       : NVRAM Option Management\n"
+      "     fw                        : Performs Firmware operations\n"
+      "     cable                     : Display the cable information\n"
+      "     link                      : Query the link status information, phyical counters and configure the port state\n"
+      "     debug                     : Dumps device internal configuration registers\n"
+      "     qos                       : QOS query and configuration\n"
+      "     counters                  : Display and clear the PCIe port counters\n"
+      "     tunnel                    : Performs Custom, GRE Tunnel and RSS(receive side scaling) operations\n"
+      "     linkdiag                  : Performs the link diagnostic tests\n"
+      "     resmgmt                   : Query and Configure resources of the device.\n"
+      "     msix                      : Query and configure maximum MSI-X vector counts\n"
+      "                                 for VFs associated with each PF\n"
+      "     mh                        : Modify and retrieve the PF count for each PCIe endpoint.\n"
+      "     ccparams                  : Query and configure the congestion control params for the RoCE\n"
+      "     timesync                  : Performs phy timesync operations\n"
+      "     pcie                      : Query and configure the PCIe operations\n"
+      "\n\n   EXAMPLES :\n";
+  EXPECT_NE(r.Out.find(listing), std::string::npos) << r.Out;
+  EXPECT_EQ(r.Out.find("Generic commands"), std::string::npos);
+  EXPECT_EQ(r.Out.rfind("\n   NAME\n", 0), 0u);
+  const std::string tail = "for more information on a command.\n\n" + kExitTail;
+  ASSERT_GE(r.Out.size(), tail.size());
+  EXPECT_EQ(r.Out.substr(r.Out.size() - tail.size()), tail);
+}
+
 TEST(FrontEndCommands, UnknownCommandsPrintHintAndUsage) {
   // pcidev and decode run without discovery and have no command row.
   E2eSandbox box;
