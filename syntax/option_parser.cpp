@@ -49,6 +49,27 @@ uint32_t RequireValueError(const OPTION_DESCRIPTOR* row) {
   return ZCL_STATUS_OPTION_SYNTAX;
 }
 
+// The value word of an option that takes an unsigned number: present and not an option word.
+uint32_t CheckUnsignedWord(const OPTION_DESCRIPTOR* row, const char* value) {
+  if (!value) {
+    PrintError("Invalid command. '%s' option must require a value.", OptionName(row));
+    return ZCL_STATUS_OPTION_SYNTAX;
+  }
+  if (value[0] == '-') {
+    PrintError("Invalid command. '%s' option must require an unsigned value.", OptionName(row));
+    return ZCL_STATUS_OPTION_SYNTAX;
+  }
+  return ZCL_STATUS_SUCCESS;
+}
+
+// Records a number read from the option's value word.
+uint32_t StoreNumber(OPTION_DESCRIPTOR* row, uint32_t* index, uint32_t number) {
+  *row->PtrSpecified = 1;
+  *row->PtrNumber = number;
+  *index += 2;
+  return ZCL_STATUS_SUCCESS;
+}
+
 uint32_t ReadFlag(OPTION_DESCRIPTOR* row, uint32_t* index, uint32_t, char**) {
   uint32_t status = CheckRow(row);
   if (status) return status;
@@ -83,10 +104,7 @@ uint32_t ReadHex(OPTION_DESCRIPTOR* row, uint32_t* index, uint32_t wordCount, ch
     PrintError("Invalid command. '%s' option has invalid Hex value.", OptionName(row));
     return ZCL_STATUS_OPTION_SYNTAX;
   }
-  *row->PtrSpecified = 1;
-  *row->PtrNumber = number;
-  *index += 2;
-  return ZCL_STATUS_SUCCESS;
+  return StoreNumber(row, index, number);
 }
 
 // Reads a decimal word already known to be present; prints the value messages.
@@ -107,22 +125,13 @@ uint32_t ReadUnsigned(OPTION_DESCRIPTOR* row, uint32_t* index, uint32_t wordCoun
   uint32_t status = CheckRow(row);
   if (status) return status;
   char* value = ValueWord(*index, wordCount, words);
-  if (!value) {
-    PrintError("Invalid command. '%s' option must require a value.", OptionName(row));
-    return ZCL_STATUS_OPTION_SYNTAX;
-  }
-  if (value[0] == '-') {
-    PrintError("Invalid command. '%s' option must require an unsigned value.", OptionName(row));
-    return ZCL_STATUS_OPTION_SYNTAX;
-  }
+  status = CheckUnsignedWord(row, value);
+  if (status) return status;
   if (!row->PtrNumber) return TableError(row);
   uint32_t number = 0;
   status = DecimalWord(row, value, &number);
   if (status) return status;
-  *row->PtrSpecified = 1;
-  *row->PtrNumber = number;
-  *index += 2;
-  return ZCL_STATUS_SUCCESS;
+  return StoreNumber(row, index, number);
 }
 
 bool EightHexDigits(const char* text, uint32_t* value) {
@@ -138,14 +147,8 @@ uint32_t ReadHex64(OPTION_DESCRIPTOR* row, uint32_t* index, uint32_t wordCount, 
   uint32_t status = CheckRow(row);
   if (status) return status;
   char* value = ValueWord(*index, wordCount, words);
-  if (!value) {
-    PrintError("Invalid command. '%s' option must require a value.", OptionName(row));
-    return ZCL_STATUS_OPTION_SYNTAX;
-  }
-  if (value[0] == '-') {
-    PrintError("Invalid command. '%s' option must require an unsigned value.", OptionName(row));
-    return ZCL_STATUS_OPTION_SYNTAX;
-  }
+  status = CheckUnsignedWord(row, value);
+  if (status) return status;
   if (!row->PtrWide) return TableError(row);
   uint32_t high = 0, low = 0;
   if (std::strlen(value) != 16 || !EightHexDigits(value, &high)) {
@@ -218,10 +221,7 @@ uint32_t ReadOptionalUnsigned(OPTION_DESCRIPTOR* row, uint32_t* index, uint32_t 
   uint32_t number = 0;
   status = DecimalWord(row, value, &number);
   if (status) return status;
-  *row->PtrSpecified = 1;
-  *row->PtrNumber = number;
-  *index += 2;
-  return ZCL_STATUS_SUCCESS;
+  return StoreNumber(row, index, number);
 }
 
 // A non-zero signed decimal number at the start of the word (trailing characters ignored).
