@@ -78,37 +78,56 @@ uint32_t ReadData(uint32_t handle, uint32_t index, const NvmDirEntry& e, std::ve
   return niciNvmImageGetItemFromDirInChunks(handle, index, 0, data->data(), e.DataLength);
 }
 
-// Writes the bytes to a temporary file beside fileName and renames it into place, so the name
-// never holds a half-written file and an existing file is replaced only by a complete one.
-uint32_t WriteFileAtomically(const char* fileName, const uint8_t* data, size_t length, bool* openFailed) {
-  *openFailed = false;
+// A file written under a temporary name beside its target and renamed into place once complete,
+// so the name never holds a half-written file and an existing file is replaced only by a whole one.
+struct AtomicFile {
+  std::vector<char> TempName;
+  FILE* File = nullptr;
+};
+
+bool OpenAtomically(const char* fileName, AtomicFile* a) {
   std::string temp = std::string(fileName) + ".XXXXXX";
-  std::vector<char> pattern(temp.begin(), temp.end());
-  pattern.push_back('\0');
-  int fd = mkstemp(pattern.data());
-  if (fd < 0) {
-    *openFailed = true;
-    return TAMSEL_STATUS_FILE_OPEN_FAILED;
-  }
+  a->TempName.assign(temp.begin(), temp.end());
+  a->TempName.push_back('\0');
+  int fd = mkstemp(a->TempName.data());
+  if (fd < 0) return false;
   // mkstemp creates the file for the owner only; give it the mode a plain create would have.
   mode_t mask = umask(0);
   umask(mask);
   fchmod(fd, 0666 & ~mask);
-  FILE* f = fdopen(fd, "w+b");
-  if (f == nullptr) {
+  a->File = fdopen(fd, "w+b");
+  if (a->File == nullptr) {
     close(fd);
-    unlink(pattern.data());
-    *openFailed = true;
-    return TAMSEL_STATUS_FILE_OPEN_FAILED;
+    unlink(a->TempName.data());
+    return false;
   }
-  bool ok = (length == 0 || fwrite(data, 1, length, f) == length);
-  ok = (fflush(f) == 0) && ok;
-  ok = (fclose(f) == 0) && ok;
-  if (!ok || rename(pattern.data(), fileName) != 0) {
-    unlink(pattern.data());
+  return true;
+}
+
+void AbandonAtomically(AtomicFile* a) {
+  if (a->File == nullptr) return;
+  fclose(a->File);
+  a->File = nullptr;
+  unlink(a->TempName.data());
+}
+
+uint32_t FinishAtomically(AtomicFile* a, const char* fileName, const uint8_t* data, size_t length) {
+  bool ok = (length == 0 || fwrite(data, 1, length, a->File) == length);
+  ok = (fflush(a->File) == 0) && ok;
+  ok = (fclose(a->File) == 0) && ok;
+  a->File = nullptr;
+  if (!ok || rename(a->TempName.data(), fileName) != 0) {
+    unlink(a->TempName.data());
     return TAMSEL_STATUS_NIC_FILE_WRITE_FAILURE;
   }
   return 0;
+}
+
+uint32_t WriteFileAtomically(const char* fileName, const uint8_t* data, size_t length, bool* openFailed) {
+  AtomicFile a;
+  *openFailed = !OpenAtomically(fileName, &a);
+  if (*openFailed) return TAMSEL_STATUS_FILE_OPEN_FAILED;
+  return FinishAtomically(&a, fileName, data, length);
 }
 
 // The size is asked for before anything is read: a device or a pipe has none and would never
@@ -442,9 +461,16 @@ uint32_t niciWriteNvm(uint32_t handle, uint16_t type, uint16_t ordinal, uint16_t
 
 uint32_t niciNvmDumpOperations(uint32_t handle, const char* fileName, uint32_t offset, uint32_t length,
                                bool hasLength) {
+  // The output is created first, so a name that cannot be written is reported before the flash is read.
+  AtomicFile out;
+  if (!OpenAtomically(fileName, &out)) {
+    LibText(nullptr, 1, "File open not successful for file '%s'. Exiting niciNvmDumpOperations\n", fileName);
+    return TAMSEL_STATUS_FAILED;
+  }
   uint8_t info[96];
   if (niciNvmGetDevInfo(handle, 0, info) != 0) {
     LibText(nullptr, 1, "Nvm get directory information failed.\n");
+    AbandonAtomically(&out);
     return TAMSEL_STATUS_FAILED;
   }
   const uint32_t nvramSize = nvmLe32(info + 16);
@@ -452,15 +478,18 @@ uint32_t niciNvmDumpOperations(uint32_t handle, const char* fileName, uint32_t o
   offset &= ~3u;
   if (length >= kDumpLengthLimit) {
     LibText(nullptr, 1, "Invalid NVM length 0x%x reported by device. Exiting niciNvmDumpOperations\n", length);
+    AbandonAtomically(&out);
     return TAMSEL_STATUS_FAILED;
   }
   if (offset >= nvramSize) {
     LibText(nullptr, 1, "Initial offset 0x%x exceeds NVRAM size 0x%x\n", offset, nvramSize);
+    AbandonAtomically(&out);
     return TAMSEL_STATUS_FAILED;
   }
   uint8_t* buffer = new (std::nothrow) uint8_t[static_cast<size_t>(length) + 4096]();
   if (buffer == nullptr) {
     LibText(nullptr, 1, "Allocation not successful. Exiting niciNvmDumpOperations\n");
+    AbandonAtomically(&out);
     return 16;
   }
   uint32_t readCount = length;
@@ -478,6 +507,7 @@ uint32_t niciNvmDumpOperations(uint32_t handle, const char* fileName, uint32_t o
       LibText(nullptr, 1, "QRIX_NVM_RAW_DUMP failed at offset 0x%x, length 0x%x\n", offset + done, n);
       LibText(nullptr, 1, "Raw dump not successful. Exiting niciNvmDumpOperations\n");
       delete[] buffer;
+      AbandonAtomically(&out);
       return TAMSEL_STATUS_FAILED;
     }
     done += n;
@@ -488,13 +518,8 @@ uint32_t niciNvmDumpOperations(uint32_t handle, const char* fileName, uint32_t o
   }
   // The buffer holds the NVRAM bytes in address order, which is the file's little-endian words;
   // bytes past the NVRAM end stay zero so the file keeps the requested length.
-  bool openFailed = false;
-  status = WriteFileAtomically(fileName, buffer, length, &openFailed);
+  status = FinishAtomically(&out, fileName, buffer, length);
   delete[] buffer;
-  if (openFailed) {
-    LibText(nullptr, 1, "File open not successful for file '%s'. Exiting niciNvmDumpOperations\n", fileName);
-    return TAMSEL_STATUS_FAILED;
-  }
   return status;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -236,6 +237,17 @@ TEST_F(NvmStore, RawDumpZeroFillsPastTheEndAndWritesAtomically) {
                 " exceeds NVRAM size 0x" + [&] { char t[16]; snprintf(t, sizeof t, "%x", size); return std::string(t); }() +
                 "\n",
             testing::internal::GetCapturedStdout());
+  for (const auto& entry : std::filesystem::directory_iterator(host.Dir()))
+    EXPECT_EQ(std::string::npos, entry.path().filename().string().find("fresh.bin")) << entry.path();
+
+  // A name that cannot be created is reported first, before the flash is read.
+  host.EnableRequestLog(true);
+  std::string unwritable = Path("no-such-folder/dump.bin");
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(TAMSEL_STATUS_FAILED, niciNvmDumpOperations(handle, unwritable.c_str(), size, 0x100, true));
+  EXPECT_EQ("File open not successful for file '" + unwritable + "'. Exiting niciNvmDumpOperations\n",
+            testing::internal::GetCapturedStdout());
+  EXPECT_TRUE(RequestTypes().empty());
 }
 
 TEST_F(NvmStore, RawWritesAndReadsShareTheFlash) {
