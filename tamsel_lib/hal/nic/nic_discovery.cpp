@@ -12,7 +12,6 @@
 
 #include "output/messages.h"
 #include "tamsel_lib/hal/nic/nic_device_tables.h"
-#include "tamsel_lib/hal/nic/nic_discovery_messages.h"
 #include "tamsel_lib/hal/nic/nvm_store.h"
 #include "tamsel_lib/hal/nic/qrix_channel.h"
 #include "tamsel_lib/hal/nic/tamsel_bytes.h"
@@ -426,18 +425,18 @@ const char* niciSerialSlot(uint32_t position) {
 
 uint32_t niciKrvnNicGetBaseMacAddress(TamselDevice* PtrDevice, uint8_t mac[6]) {
   if (!PtrDevice) return TAMSEL_STATUS_INVALID_PARAMETER;
-  uint8_t request[QrixNvmGetVariable::REQUEST_LENGTH];
-  uint8_t response[QrixNvmGetVariable::RESPONSE_LENGTH] = {};
+  uint8_t request[QrixNvmVariable::REQUEST_LENGTH];
+  uint8_t response[QrixNvmVariable::RESPONSE_LENGTH] = {};
   uint8_t value[8] = {};
   StartRequest(request, sizeof request, QRIX_NVM_GET_VARIABLE);
   ByteSpan r(request);
-  LeWrite<uint16_t>(r, QrixNvmGetVariable::DATA_LEN, 64);
-  LeWrite<uint16_t>(r, QrixNvmGetVariable::OPTION_NUM, 1);
-  LeWrite<uint16_t>(r, QrixNvmGetVariable::DIMENSIONS, 1);
-  LeWrite<uint16_t>(r, QrixNvmGetVariable::INDEX_0, 0);
-  LeWrite<uint8_t>(r, QrixNvmGetVariable::FLAGS, QrixNvmGetVariable::FLAGS_CURRENT);
+  LeWrite<uint16_t>(r, QrixNvmVariable::DATA_LEN, 64);
+  LeWrite<uint16_t>(r, QrixNvmVariable::OPTION_NUM, 1);
+  LeWrite<uint16_t>(r, QrixNvmVariable::DIMENSIONS, 1);
+  LeWrite<uint16_t>(r, QrixNvmVariable::INDEX_0, 0);
+  LeWrite<uint8_t>(r, QrixNvmVariable::FLAGS, QrixNvmVariable::FLAGS_CURRENT);
   uint32_t status = QrixSendDma(PtrDevice, QRIX_NVM_GET_VARIABLE, request, sizeof request, response, sizeof response,
-                                QrixNvmGetVariable::HOST_ADDR, QRIX_DMA_DEVICE_TO_HOST, value, sizeof value);
+                                QrixNvmVariable::HOST_ADDR, QRIX_DMA_DEVICE_TO_HOST, value, sizeof value);
   TamselDeviceInfo& info = PtrDevice->Info;
   nicFormatSerialNumber(status == 0 ? value : nullptr, info.SerialNumber, info.BaseMac, mac);
   return status;

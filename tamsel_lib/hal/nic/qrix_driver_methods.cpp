@@ -7,6 +7,7 @@
 #include <string>
 
 #include "output/messages.h"
+#include "tamsel_lib/hal/nic/nvm_store.h"
 #include "tamsel_lib/hal/nic/qrix_channel.h"
 #include "tamsel_lib/hal/nic/tamsel_status.h"
 #include "tamsel_lib/platform/driver.h"
@@ -54,48 +55,51 @@ struct PerRequestMethodRow {
 
 constexpr const char* kFwCoredump = "KRVN_FwCoredump";
 
+// GetNvmOpt and SetNvmOpt take the same option address; the value travels in the DMA buffer.
+constexpr PerRequestMethodRow NvmVariableMethod(uint16_t requestType, const char* methodName, MethodInput value,
+                                                MethodOutput result) {
+  using namespace QrixNvmVariable;
+  return {requestType,
+          KRVN_NVRAM_ACCESS,
+          methodName,
+          {{"length", InputFrom::Request, DATA_LEN, 2},
+           {"option_num", InputFrom::Request, OPTION_NUM, 2},
+           {"dimensions", InputFrom::Request, DIMENSIONS, 2},
+           {"index_0", InputFrom::Request, INDEX_0, 2},
+           {"index_1", InputFrom::Request, INDEX_1, 2},
+           {"index_2", InputFrom::Request, INDEX_2, 2},
+           {"index_3", InputFrom::Request, INDEX_3, 2},
+           value},
+          {result}};
+}
+
 constexpr PerRequestMethodRow kMethods[] = {
     {QRIX_NVM_GET_DIR_ENTRIES, KRVN_NVRAM_ACCESS, "GetDirectoryEntries",
      {{"length", InputFrom::DmaLength, 0, 0}},
      {{"buffer", OutputTo::DmaBuffer, 0, 0}}},
     {QRIX_NVM_GET_DIR_INFO, KRVN_NVRAM_ACCESS, "GetDirectoryInfo",
      {},
-     {{"num_dir_entries", OutputTo::ResponseField, 8, 4}, {"dir_entry_length", OutputTo::ResponseField, 12, 4}}},
-    {QRIX_NVM_GET_VARIABLE, KRVN_NVRAM_ACCESS, "GetNvmOpt",
-     {{"length", InputFrom::Request, 24, 2},
-      {"option_num", InputFrom::Request, 26, 2},
-      {"dimensions", InputFrom::Request, 28, 2},
-      {"index_0", InputFrom::Request, 30, 2},
-      {"index_1", InputFrom::Request, 32, 2},
-      {"index_2", InputFrom::Request, 34, 2},
-      {"index_3", InputFrom::Request, 36, 2}},
-     {{"out_buff", OutputTo::DmaBuffer, 0, 0}}},
-    {QRIX_NVM_SET_VARIABLE, KRVN_NVRAM_ACCESS, "SetNvmOpt",
-     {{"length", InputFrom::Request, 24, 2},
-      {"option_num", InputFrom::Request, 26, 2},
-      {"dimensions", InputFrom::Request, 28, 2},
-      {"index_0", InputFrom::Request, 30, 2},
-      {"index_1", InputFrom::Request, 32, 2},
-      {"index_2", InputFrom::Request, 34, 2},
-      {"index_3", InputFrom::Request, 36, 2},
-      {"in_buff", InputFrom::DmaData, 0, 0}},
-     {}},
+     {{"num_dir_entries", OutputTo::ResponseField, NvmRequest::DIR_INFO_ENTRIES, 4},
+      {"dir_entry_length", OutputTo::ResponseField, NvmRequest::DIR_INFO_ENTRY_LENGTH, 4}}},
+    NvmVariableMethod(QRIX_NVM_GET_VARIABLE, "GetNvmOpt", {}, {"out_buff", OutputTo::DmaBuffer, 0, 0}),
+    NvmVariableMethod(QRIX_NVM_SET_VARIABLE, "SetNvmOpt", {"in_buff", InputFrom::DmaData, 0, 0}, {}),
     {QRIX_NVM_WRITE, KRVN_NVRAM_ACCESS, "Create",
-     {{"dir_type", InputFrom::Request, 24, 2},
-      {"dir_ordinal", InputFrom::Request, 26, 2},
-      {"dir_ext", InputFrom::Request, 28, 2},
-      {"dir_attr", InputFrom::Request, 30, 2},
-      {"dir_item_length", InputFrom::Request, 40, 4}},
+     {{"dir_type", InputFrom::Request, NvmRequest::WRITE_TYPE, 2},
+      {"dir_ordinal", InputFrom::Request, NvmRequest::WRITE_ORDINAL, 2},
+      {"dir_ext", InputFrom::Request, NvmRequest::WRITE_EXTENSION, 2},
+      {"dir_attr", InputFrom::Request, NvmRequest::WRITE_ATTRIBUTE, 2},
+      {"dir_item_length", InputFrom::Request, NvmRequest::WRITE_ITEM_LENGTH, 4}},
      {}},
     {QRIX_NVM_MODIFY, KRVN_NVRAM_ACCESS, "Modify",
-     {{"dir_index", InputFrom::Request, 24, 2},
-      {"offset", InputFrom::Request, 28, 4},
-      {"length", InputFrom::Request, 32, 4},
+     {{"dir_index", InputFrom::Request, NvmRequest::ITEM_DIR_INDEX, 2},
+      {"offset", InputFrom::Request, NvmRequest::ITEM_OFFSET, 4},
+      {"length", InputFrom::Request, NvmRequest::ITEM_LENGTH, 4},
       {"buffer", InputFrom::DmaData, 0, 0}},
      {}},
     {QRIX_NVM_READ, KRVN_NVRAM_ACCESS, "Read",
-     {{"dir_index", InputFrom::Request, 24, 2}, {"length", InputFrom::Request, 32, 4},
-      {"offset", InputFrom::Request, 28, 4}},
+     {{"dir_index", InputFrom::Request, NvmRequest::ITEM_DIR_INDEX, 2},
+      {"length", InputFrom::Request, NvmRequest::ITEM_LENGTH, 4},
+      {"offset", InputFrom::Request, NvmRequest::ITEM_OFFSET, 4}},
      {{"buffer", OutputTo::DmaBuffer, 0, 0}}},
     {QRIX_NVM_FLUSH, KRVN_NVRAM_ACCESS, "FlushNvm", {{"dummy", InputFrom::Zero, 0, 0}}, {}},
     {QRIX_NVM_INSTALL_UPDATE, KRVN_NVRAM_ACCESS, "InstallUpdate",
@@ -107,7 +111,7 @@ constexpr PerRequestMethodRow kMethods[] = {
       {"installed_items_1", OutputTo::ResponseField, 12, 4}}},
     {QRIX_FW_HEALTH_CHECK, KRVN_NVRAM_ACCESS, "GetFwHealthStatus",
      {},
-     {{"FwHealthStatus", OutputTo::ResponseField, 8, 4}}},
+     {{"FwHealthStatus", OutputTo::ResponseField, QrixFwHealthCheck::FW_STATUS, 4}}},
     {QRIX_DBG_COREDUMP_LIST, kFwCoredump, "CoredumpList",
      {{"seq_num", InputFrom::Request, 28, 2}},
      {{"flags", OutputTo::ResponseField, 8, 1},

@@ -153,6 +153,58 @@ constexpr uint32_t QRIX_DEV_CAPS_ZELL_MAILBOX = 0x10;
 constexpr uint32_t QRIX_DEV_CAPS_TRUSTED_VFS = 0x100;
 constexpr uint32_t QRIX_DEV_CAPS_FACTORY_DEFAULTS = 1u << 18;  // factory/link default operations
 
+// ---- QRIX_NVM_GET_VARIABLE and QRIX_NVM_SET_VARIABLE: one NVM option value, carried by one DMA
+// buffer (device-to-host for get, host-to-device for set). ----
+namespace QrixNvmVariable {
+constexpr uint16_t REQUEST_LENGTH = 40;
+constexpr uint16_t RESPONSE_LENGTH = 16;
+constexpr size_t HOST_ADDR = 16;    // u64, placed by the transport
+constexpr size_t DATA_LEN = 24;     // u16, value width in bits
+constexpr size_t OPTION_NUM = 26;   // u16
+constexpr size_t DIMENSIONS = 28;   // u16
+constexpr size_t INDEX_0 = 30;      // u16
+constexpr size_t INDEX_1 = 32;      // u16
+constexpr size_t INDEX_2 = 34;      // u16
+constexpr size_t INDEX_3 = 36;      // u16
+constexpr size_t FLAGS = 38;        // u8
+constexpr uint8_t FLAGS_CURRENT = 0;
+constexpr uint8_t FLAGS_DEFAULT = 1;
+}  // namespace QrixNvmVariable
+
+// ---- QRIX_FUNC_QCFG: the function's configuration. ----
+namespace QrixFuncQcfg {
+constexpr uint16_t REQUEST_LENGTH = 24;
+constexpr uint16_t RESPONSE_LENGTH = 176;
+constexpr size_t FID = 16;            // u16 function id in the request
+constexpr uint16_t FID_SELF = 0xFFFF;
+constexpr size_t FLAGS = 14;          // u16 in the response
+constexpr size_t MAC_ADDRESS = 16;    // 6 bytes in the response
+}  // namespace QrixFuncQcfg
+
+// ---- QRIX_PORT_PHY_QCFG: link state and configuration of a port. ----
+namespace QrixPortPhyQcfg {
+constexpr uint16_t REQUEST_LENGTH = 24;
+constexpr uint16_t RESPONSE_LENGTH = 152;
+constexpr size_t PORT_ID = 16;              // u16 in the request
+constexpr uint16_t PORT_ID_OWN = 0xFFFF;    // the port of the function the request goes to
+constexpr size_t LINK = 8;                  // u8: 0 down, 1 down with cable, 2 up
+constexpr size_t LINK_SPEED = 10;           // u16, units of 100 Mbit/s
+constexpr size_t SUPPORT_SPEEDS = 14;       // u16 legacy mask
+constexpr size_t MODULE_STATUS = 27;        // u8
+constexpr size_t MEDIA_TYPE = 36;           // u8
+constexpr size_t OPTION_FLAGS = 55;         // u8
+constexpr size_t SUPPORT_PAM4_SPEEDS = 88;  // u8
+constexpr size_t SUPPORT_SPEEDS2 = 96;      // u16
+}  // namespace QrixPortPhyQcfg
+
+// ---- QRIX_FW_HEALTH_CHECK: the firmware image state (generations 5 and 6). ----
+namespace QrixFwHealthCheck {
+constexpr uint16_t REQUEST_LENGTH = 16;
+constexpr uint16_t RESPONSE_LENGTH = 16;
+constexpr size_t FW_STATUS = 8;             // u32
+constexpr uint32_t DEGRADED_MASK = 0x1E2A;  // any of these bits: the image needs a sync
+}  // namespace QrixFwHealthCheck
+
 // ---- Passthrough descriptors (in-memory records owned by the sender). ----
 constexpr uint32_t QRIX_DMA_HOST_TO_DEVICE = 0;  // data travels with the request
 constexpr uint32_t QRIX_DMA_DEVICE_TO_HOST = 1;  // data comes back with the response
