@@ -27,6 +27,16 @@ int Format(char (&text)[kTextMax], const char* format, va_list args) {
 
 void Console(const char* text) { std::fputs(text, stdout); }
 void Log(const char* text) { zclLogAppend(text, std::strlen(text)); }
+void ConsoleLine(const char* prefix, const char* text) {
+  Console(prefix);
+  Console(text);
+  Console("\n");
+}
+void LogLine(const char* prefix, const char* text) {
+  Log(prefix);
+  Log(text);
+  Log("\n");
+}
 
 // ---- default table ----
 int DefaultText(const char* format, va_list args) {
@@ -38,26 +48,19 @@ int DefaultText(const char* format, va_list args) {
 int DefaultLine(const char* format, va_list args) {
   char text[kTextMax];
   int n = Format(text, format, args);
-  if (!gJsonEnabled) {
-    Console(text);
-    Console("\n");
-  }
+  if (!gJsonEnabled) ConsoleLine("", text);
   return n + 1;
 }
 int DefaultWarning(const char* format, va_list args) {
   char text[kTextMax];
   int n = Format(text, format, args);
-  Console("WARN!! ");
-  Console(text);
-  Console("\n");
+  ConsoleLine("WARN!! ", text);
   return n;
 }
 int DefaultError(const char* format, va_list args) {
   char text[kTextMax];
   int n = Format(text, format, args);
-  Console("ERROR: ");
-  Console(text);
-  Console("\n");
+  ConsoleLine("ERROR: ", text);
   if (gJsonEnabled) {
     char entry[2056];
     std::snprintf(entry, sizeof entry, "Error: %s", text);
@@ -78,23 +81,15 @@ int FileText(const char* format, va_list args) {
 int FileLine(const char* format, va_list args) {
   char text[kTextMax];
   int n = Format(text, format, args);
-  Log(text);
-  Log("\n");
-  if (!gJsonEnabled) {
-    Console(text);
-    Console("\n");
-  }
+  LogLine("", text);
+  if (!gJsonEnabled) ConsoleLine("", text);
   return n + 1;
 }
 int FilePrefixed(const char* prefix, const char* format, va_list args) {
   char text[kTextMax];
   int n = Format(text, format, args);
-  Log(prefix);
-  Log(text);
-  Log("\n");
-  Console(prefix);
-  Console(text);
-  Console("\n");
+  LogLine(prefix, text);
+  ConsoleLine(prefix, text);
   return n;
 }
 int FileWarning(const char* format, va_list args) { return FilePrefixed("WARN!! ", format, args); }
@@ -105,9 +100,7 @@ int LogTrace(const char* tag, const char* format, va_list args) {
   int n = Format(text, format, args);
   char prefix[kPrefixMax + 1];
   std::snprintf(prefix, sizeof prefix, "%s[%s] ", tag, zclFrontEndTimeText().c_str());
-  Log(prefix);
-  Log(text);
-  Log("\n");
+  LogLine(prefix, text);
   return n;
 }
 int LogDebug(const char* format, va_list args) { return LogTrace("[CLI-DEBUG  ]: ", format, args); }
@@ -116,9 +109,7 @@ int LogVerbose(const char* format, va_list args) { return LogTrace("[CLI-VERBOSE
 int ConsoleTrace(const char* tag, const char* format, va_list args) {
   char text[kTextMax];
   int n = Format(text, format, args);
-  Console(tag);
-  Console(text);
-  Console("\n");
+  ConsoleLine(tag, text);
   return n;
 }
 int ConsoleDebug(const char* format, va_list args) { return ConsoleTrace("[CLI-DEBUG  ]: ", format, args); }
