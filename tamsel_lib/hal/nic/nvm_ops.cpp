@@ -48,6 +48,7 @@ void Appendf(std::string* out, const char* format, ...) {
 std::string StatusText(uint32_t status) { return TamselStatusName(status); }
 
 uint32_t EntryVersion(uint32_t handle, uint32_t index, const NvmDirEntry& e, uint32_t kind, std::string* text) {
+  if (e.DataLength > e.ItemLength) return TAMSEL_STATUS_NIC_INVALID_LENGTH;
   uint32_t offset = 0, length = 0;
   uint32_t status = niciNvmVersionWindow(e, kind, &offset, &length);
   if (status != 0) return status;
@@ -72,8 +73,11 @@ uint32_t ListingVersion(void* context, uint32_t index, const NvmDirEntry& e, uin
   return EntryVersion(c->Handle, c->FirstIndex + index, e, kind, text);
 }
 
-// Whole item data (DataLength bytes).
+// Whole item data (DataLength bytes). The length comes from the firmware's directory: one that
+// does not fit its item is refused before it sizes a buffer.
 uint32_t ReadData(uint32_t handle, uint32_t index, const NvmDirEntry& e, std::vector<uint8_t>* data) {
+  data->clear();
+  if (e.DataLength > e.ItemLength) return TAMSEL_STATUS_NIC_INVALID_LENGTH;
   data->assign(e.DataLength, 0);
   return niciNvmImageGetItemFromDirInChunks(handle, index, 0, data->data(), e.DataLength);
 }
@@ -409,6 +413,7 @@ uint32_t niciNvmReadItemToFile(uint32_t handle, uint16_t type, const char* fileN
   uint32_t status = niciNvmGetDirectoryEntry(handle, type, 0, 0, &index, &e);
   if (status != 0) return status;
   if (e.DataLength == 0) return TAMSEL_STATUS_NIC_NVM_ZERO_LENGTH_ITEM;
+  if (e.DataLength > e.ItemLength) return TAMSEL_STATUS_NIC_INVALID_LENGTH;
   std::vector<uint8_t> data(e.DataLength);
   status = niciLinuxGetItem(handle, index, 0, data.data(), e.DataLength);
   if (status != 0) return status;
@@ -537,6 +542,7 @@ uint32_t niciNvmGetFRUDataFromNvmDirectory(uint32_t handle, uint32_t field, std:
     LibDebug("tFRU entry found, but directory length is empty.");
     return TAMSEL_STATUS_FAILED;
   }
+  if (e.DataLength > e.ItemLength) return TAMSEL_STATUS_NIC_INVALID_LENGTH;
   std::vector<uint8_t> data(e.DataLength);
   status = niciNvmReadItemWithFallback(handle, index, 0, data.data(), e.DataLength);
   if (status != 0) return status;

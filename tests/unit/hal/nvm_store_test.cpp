@@ -250,6 +250,27 @@ TEST_F(NvmStore, RawDumpZeroFillsPastTheEndAndWritesAtomically) {
   EXPECT_TRUE(RequestTypes().empty());
 }
 
+TEST_F(NvmStore, DataLengthBeyondItsItemIsRefusedBeforeReading) {
+  // A directory entry whose data length does not fit its item must not size a buffer or a read.
+  for (uint16_t type : {NVM_TYPE_FRU, NVM_TYPE_PKG_LOG}) {
+    uint32_t index = 0;
+    Find(type, 0, &index);
+    sim::NvmEntry raw;
+    sim::NvmGetEntry(Flash(), index, raw);
+    raw.DataLength = 0xFFFFFFF0u;
+    sim::NvmPutEntry(Flash(), index, raw);
+  }
+  host.Host().MarkNvm(*host.Adapter("adapter0"));
+  host.EnableRequestLog(true);
+  std::string text, out, err;
+  EXPECT_EQ(TAMSEL_STATUS_NIC_INVALID_LENGTH, niciNvmReadItemToFile(handle, NVM_TYPE_FRU, Path("fru.bin").c_str()));
+  EXPECT_EQ(TAMSEL_STATUS_NIC_INVALID_LENGTH, niciNvmGetFRUDataFromNvmDirectory(handle, 1, &text));
+  EXPECT_EQ(TAMSEL_STATUS_NIC_INVALID_LENGTH, niciNvmViewOperations(handle, "fru", 0, &out, &err));
+  EXPECT_EQ(TAMSEL_STATUS_NIC_INVALID_LENGTH, niciNvmGetInstalledPackageVersion(handle, &text));
+  EXPECT_EQ(TAMSEL_STATUS_NIC_INVALID_LENGTH, niciNvmGetItemVersionString(handle, NVM_TYPE_PKG_LOG, 0, 0, 0, &text));
+  for (uint16_t t : RequestTypes()) EXPECT_NE(0xFFFD, t);  // no item read went out
+}
+
 TEST_F(NvmStore, RawWritesAndReadsShareTheFlash) {
   const uint32_t address = uint32_t(Flash().size()) - 0x3000;
   std::vector<uint8_t> words(0x2400);
