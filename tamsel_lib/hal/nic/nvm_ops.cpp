@@ -567,6 +567,7 @@ uint32_t nicGetVitalProductDataInformation(uint32_t handle, VpdTable* table) {
     LibDebug("nicGetVitalProductDataInformation : Get VPD Image Length failed");
     return status;
   }
+  if (e.DataLength > e.ItemLength) return TAMSEL_STATUS_NIC_INVALID_LENGTH;
   std::vector<uint8_t> image((static_cast<size_t>(e.DataLength) + 4095) / 4096 * 4096, 0);
   status = niciLinuxGetItem(handle, index, 0, image.data(), e.DataLength);
   if (status != 0) return status;

@@ -252,7 +252,7 @@ TEST_F(NvmStore, RawDumpZeroFillsPastTheEndAndWritesAtomically) {
 
 TEST_F(NvmStore, DataLengthBeyondItsItemIsRefusedBeforeReading) {
   // A directory entry whose data length does not fit its item must not size a buffer or a read.
-  for (uint16_t type : {NVM_TYPE_FRU, NVM_TYPE_PKG_LOG}) {
+  for (uint16_t type : {NVM_TYPE_FRU, NVM_TYPE_PKG_LOG, NVM_TYPE_VPD}) {
     uint32_t index = 0;
     Find(type, 0, &index);
     sim::NvmEntry raw;
@@ -268,6 +268,8 @@ TEST_F(NvmStore, DataLengthBeyondItsItemIsRefusedBeforeReading) {
   EXPECT_EQ(TAMSEL_STATUS_NIC_INVALID_LENGTH, niciNvmViewOperations(handle, "fru", 0, &out, &err));
   EXPECT_EQ(TAMSEL_STATUS_NIC_INVALID_LENGTH, niciNvmGetInstalledPackageVersion(handle, &text));
   EXPECT_EQ(TAMSEL_STATUS_NIC_INVALID_LENGTH, niciNvmGetItemVersionString(handle, NVM_TYPE_PKG_LOG, 0, 0, 0, &text));
+  VpdTable vpd;
+  EXPECT_EQ(TAMSEL_STATUS_NIC_INVALID_LENGTH, nicGetVitalProductDataInformation(handle, &vpd));
   for (uint16_t t : RequestTypes()) EXPECT_NE(0xFFFD, t);  // no item read went out
 }
 
