@@ -1,29 +1,8 @@
 #include "tamsel_lib/hal/nic/nvm_listing.h"
 
-#include <cstdarg>
-#include <cstdio>
+#include "tamsel_lib/hal/nic/tamsel_text.h"
 
 namespace {
-
-void Appendf(std::string* out, const char* format, ...) __attribute__((format(printf, 2, 3)));
-void Appendf(std::string* out, const char* format, ...) {
-  char text[1024];
-  va_list args;
-  va_start(args, format);
-  int n = vsnprintf(text, sizeof text, format, args);
-  va_end(args);
-  if (n > 0) out->append(text, static_cast<size_t>(n) < sizeof text ? static_cast<size_t>(n) : sizeof text - 1);
-}
-
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...) {
-  char text[256];
-  va_list args;
-  va_start(args, format);
-  vsnprintf(text, sizeof text, format, args);
-  va_end(args);
-  return text;
-}
 
 std::string Versions(const NvmDirEntry& e, uint32_t index, uint32_t detail, NvmVersionReader reader, void* ctx) {
   std::string all;
@@ -57,7 +36,7 @@ void niciNvmFormatListing(const NvmDirEntry* entries, uint32_t count, const NvmL
   std::string text;
   if (!o.Tab && o.Header) {
     if (many) text += "item ";
-    Appendf(&text, "%-*s ord.ext    data/length  attr %-*s", typeWidth, "type", versionWidth, "version");
+    niciAppendf(&text, "%-*s ord.ext    data/length  attr %-*s", typeWidth, "type", versionWidth, "version");
     if (o.Detail >= 3) text += "                chksum   offset ";
     if (o.Detail >= 2) text += " description";
     text += "\n";
@@ -74,45 +53,45 @@ void niciNvmFormatListing(const NvmDirEntry* entries, uint32_t count, const NvmL
     sumItem += e.ItemLength;
     if (o.Tab) {
       if (o.NumericType)
-        Appendf(&text, "%u", e.Type);
+        niciAppendf(&text, "%u", e.Type);
       else
-        Appendf(&text, "%s", name.c_str());
-      Appendf(&text, "\t%d\t%hX\t%u\t%u\t%hX", e.Ordinal, e.Extension, e.DataLength, e.ItemLength, e.Attribute);
-      Appendf(&text, "\t%s", version.c_str());
-      if (o.Detail >= 3) Appendf(&text, "\t%X\t%X", e.CheckSum, e.Offset);
-      if (o.Detail >= 2) Appendf(&text, "\t%s", description ? description : "");
+        niciAppendf(&text, "%s", name.c_str());
+      niciAppendf(&text, "\t%d\t%hX\t%u\t%u\t%hX", e.Ordinal, e.Extension, e.DataLength, e.ItemLength, e.Attribute);
+      niciAppendf(&text, "\t%s", version.c_str());
+      if (o.Detail >= 3) niciAppendf(&text, "\t%X\t%X", e.CheckSum, e.Offset);
+      if (o.Detail >= 2) niciAppendf(&text, "\t%s", description ? description : "");
     } else {
-      if (many) Appendf(&text, "%4d ", number);
+      if (many) niciAppendf(&text, "%4d ", number);
       if (o.NumericType)
-        Appendf(&text, "%-4u", e.Type);
+        niciAppendf(&text, "%-4u", e.Type);
       else
-        Appendf(&text, "%-*s", typeWidth, name.c_str());
-      Appendf(&text, " %3d.%-4hX%7u/%-7u %04hX", e.Ordinal, e.Extension, e.DataLength, e.ItemLength, e.Attribute);
-      Appendf(&text, " %-*.*s", versionWidth, versionWidth, version.c_str());
-      if (o.Detail >= 3) Appendf(&text, " %08X %08X", e.CheckSum, e.Offset);
-      if (o.Detail >= 2) Appendf(&text, " %s", description ? description : "");
+        niciAppendf(&text, "%-*s", typeWidth, name.c_str());
+      niciAppendf(&text, " %3d.%-4hX%7u/%-7u %04hX", e.Ordinal, e.Extension, e.DataLength, e.ItemLength, e.Attribute);
+      niciAppendf(&text, " %-*.*s", versionWidth, versionWidth, version.c_str());
+      if (o.Detail >= 3) niciAppendf(&text, " %08X %08X", e.CheckSum, e.Offset);
+      if (o.Detail >= 2) niciAppendf(&text, " %s", description ? description : "");
     }
     text += "\n";
     ++number;
     if (records != nullptr) {
       NvmListRecord r;
       r.Name = name.substr(0, 24);
-      r.OrdExt = Format("%3d.%-4hX", e.Ordinal, e.Extension);
-      r.Lengths = Format("%7u/%-7u", e.DataLength, e.ItemLength);
-      r.Attribute = Format("%04hX", e.Attribute);
+      r.OrdExt = niciFormat("%3d.%-4hX", e.Ordinal, e.Extension);
+      r.Lengths = niciFormat("%7u/%-7u", e.DataLength, e.ItemLength);
+      r.Attribute = niciFormat("%04hX", e.Attribute);
       r.Version = version;
-      r.CheckSum = Format("%08X", e.CheckSum);
-      r.Offset = Format("%08X", e.Offset);
+      r.CheckSum = niciFormat("%08X", e.CheckSum);
+      r.Offset = niciFormat("%08X", e.Offset);
       r.Description = description ? std::string(description).substr(0, 127) : std::string();
       records->push_back(r);
     }
   }
   if (o.Totals) {
-    Appendf(&text, "%26s%.15s\n", "", "-----------------------------");
+    niciAppendf(&text, "%26s%.15s\n", "", "-----------------------------");
     if (o.Tab)
-      Appendf(&text, "%lu\t%lu\n", static_cast<unsigned long>(sumData), static_cast<unsigned long>(sumItem));
+      niciAppendf(&text, "%lu\t%lu\n", static_cast<unsigned long>(sumData), static_cast<unsigned long>(sumItem));
     else
-      Appendf(&text, "%33lu/%lu\n", static_cast<unsigned long>(sumData), static_cast<unsigned long>(sumItem));
+      niciAppendf(&text, "%33lu/%lu\n", static_cast<unsigned long>(sumData), static_cast<unsigned long>(sumItem));
   }
   if (!o.Quiet && out != nullptr) *out += text;
 }

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +15,7 @@
 #include "tamsel_lib/hal/nic/nvm_store.h"
 #include "tamsel_lib/hal/nic/nvm_versions.h"
 #include "tamsel_lib/hal/nic/tamsel_status.h"
+#include "tamsel_lib/hal/nic/tamsel_text.h"
 
 namespace {
 
@@ -33,17 +33,6 @@ const FruField kFruFields[] = {{52, 14}, {67, 6}, {73, 3}, {19, 32}};
 
 // Items the installed verification does not check.
 const uint16_t kUnverifiedTypes[] = {2, 53, 54, 55, 60, 67, 110, 111};
-
-void Appendf(std::string* out, const char* format, ...) __attribute__((format(printf, 2, 3)));
-void Appendf(std::string* out, const char* format, ...) {
-  if (out == nullptr) return;
-  char text[1024];
-  va_list args;
-  va_start(args, format);
-  int n = vsnprintf(text, sizeof text, format, args);
-  va_end(args);
-  if (n > 0) out->append(text, static_cast<size_t>(n) < sizeof text ? static_cast<size_t>(n) : sizeof text - 1);
-}
 
 std::string StatusText(uint32_t status) { return TamselStatusName(status); }
 
@@ -177,26 +166,26 @@ bool InList(uint32_t t, const uint16_t* list, size_t n) {
 uint32_t ShowBinHeader(const uint8_t* d, size_t n, std::string* out) {
   if (n <= 27) return TAMSEL_STATUS_NIC_PKG_INVALID_FILE_HEADER;
   if (nvmLe32(d + NVM_FW_HDR_MAGIC) != NVM_FW_HEADER_MAGIC) return TAMSEL_STATUS_NIC_PKG_INVALID_SIGNATURE;
-  Appendf(out, "%22s\n", "BIN Header");
-  Appendf(out, "%22s : %u\n", "Code Type", d[NVM_FW_HDR_CODE_TYPE]);
-  Appendf(out, "%22s : %u\n", "Device", d[NVM_FW_HDR_DEVICE]);
-  Appendf(out, "%22s : %u\n", "Media", d[NVM_FW_HDR_MEDIA]);
-  Appendf(out, "%22s : 0x%02x\n", "Flags", d[NVM_FW_HDR_FLAGS]);
+  niciAppendf(out, "%22s\n", "BIN Header");
+  niciAppendf(out, "%22s : %u\n", "Code Type", d[NVM_FW_HDR_CODE_TYPE]);
+  niciAppendf(out, "%22s : %u\n", "Device", d[NVM_FW_HDR_DEVICE]);
+  niciAppendf(out, "%22s : %u\n", "Media", d[NVM_FW_HDR_MEDIA]);
+  niciAppendf(out, "%22s : 0x%02x\n", "Flags", d[NVM_FW_HDR_FLAGS]);
   if (d[NVM_FW_HDR_FLAGS] & NVM_FW_FLAG_EXTENDED) {
     uint32_t ext = nvmLe32(d + NVM_FW_HDR_EXT_OFFSET);
     if (ext > n || n - ext < NVM_FW_EXT_MIN_ROOM) return TAMSEL_STATUS_NIC_PKG_INVALID_FILE_HEADER;
     const char* text = reinterpret_cast<const char*>(d + ext + NVM_FW_EXT_VERSION_TEXT);
     int len = static_cast<int>(strnlen(text, NVM_FW_EXT_VERSION_TEXT_LEN));
-    if (len > 0) Appendf(out, "%22s : %.*s\n", "Version Str", len, text);
+    if (len > 0) niciAppendf(out, "%22s : %.*s\n", "Version Str", len, text);
     const uint8_t* v = d + ext + NVM_FW_EXT_VERSION_NUM;
-    Appendf(out, "%22s : %u.%u.%u.%u\n", "Version Num", nvmLe16(v), nvmLe16(v + 2), nvmLe16(v + 4), nvmLe16(v + 6));
+    niciAppendf(out, "%22s : %u.%u.%u.%u\n", "Version Num", nvmLe16(v), nvmLe16(v + 2), nvmLe16(v + 4), nvmLe16(v + 6));
     return 0;
   }
   const char* text = reinterpret_cast<const char*>(d + NVM_FW_HDR_VERSION_TEXT);
   int len = static_cast<int>(strnlen(text, NVM_FW_HDR_VERSION_TEXT_LEN));
-  if (len > 0) Appendf(out, "%22s : %.*s\n", "Version Str", len, text);
+  if (len > 0) niciAppendf(out, "%22s : %.*s\n", "Version Str", len, text);
   const uint8_t* v = d + NVM_FW_HDR_VERSION_NUM;
-  Appendf(out, "%22s : %u.%u.%u.%u\n", "Version Num", v[3], v[2], v[1], v[0]);
+  niciAppendf(out, "%22s : %u.%u.%u.%u\n", "Version Num", v[3], v[2], v[1], v[0]);
   return 0;
 }
 
@@ -314,7 +303,7 @@ uint32_t niciNvmVerify(uint32_t handle, int32_t filter, uint32_t detail, std::st
     o.TypeFilter = filter;
     ListingContext context{handle, 0};
     niciNvmFormatListing(entries, count, o, ListingVersion, &context, out, nullptr);
-    Appendf(out, "\n");
+    niciAppendf(out, "\n");
   }
   uint32_t verified = 0;
   for (uint32_t i = 0; i < count; ++i) {
@@ -324,24 +313,24 @@ uint32_t niciNvmVerify(uint32_t handle, int32_t filter, uint32_t detail, std::st
     status = niciNvmVerifyInstalledItem(handle, i, e, &note);
     if (status != 0) {
       if (err != nullptr) *err += note;
-      Appendf(err, "Verification of NVM item #%u (%s) error: %s\n", i, niciNvmItemLabel(e).c_str(),
+      niciAppendf(err, "Verification of NVM item #%u (%s) error: %s\n", i, niciNvmItemLabel(e).c_str(),
               StatusText(status).c_str());
       return status;
     }
     ++verified;
     if (detail > 0)
-      Appendf(out, "Verification of NVM item #%u (%s) is SUCCESS\n", i, niciNvmItemLabel(e).c_str());
+      niciAppendf(out, "Verification of NVM item #%u (%s) is SUCCESS\n", i, niciNvmItemLabel(e).c_str());
     for (uint32_t j = 0; j < count; ++j) {
       if (j != i && niciNvmEntriesOverlap(e, entries[j])) {
         LibDebug("Overlapping NVM item:#%d\n", i);
-        Appendf(err, "Verification of NVM item #%u (%s) error: %s\n", i, niciNvmItemLabel(e).c_str(),
+        niciAppendf(err, "Verification of NVM item #%u (%s) error: %s\n", i, niciNvmItemLabel(e).c_str(),
                 StatusText(TAMSEL_STATUS_NIC_NVM_OVERLAPPING_ITEM).c_str());
         return TAMSEL_STATUS_NIC_NVM_OVERLAPPING_ITEM;
       }
     }
   }
   if (verified == 0) return TAMSEL_STATUS_NIC_NVM_ITEM_NOT_FOUND;
-  Appendf(out, "All the NVM components are verified successfully\n");
+  niciAppendf(out, "All the NVM components are verified successfully\n");
   return 0;
 }
 
@@ -351,7 +340,7 @@ uint32_t niciNvmViewOperations(uint32_t handle, const char* name, uint32_t detai
   uint32_t count = 0;
   uint32_t status = niciGetDir(handle, NVM_DIR_MAX_ENTRIES, entries, &count);
   if (status != 0) {
-    Appendf(err, "Failed to Get NVM directories for %d\n", handle);
+    niciAppendf(err, "Failed to Get NVM directories for %d\n", handle);
     return status;
   }
   const bool all = name == nullptr || strcasecmp(name, "all") == 0;
@@ -380,28 +369,28 @@ uint32_t niciNvmViewOperations(uint32_t handle, const char* name, uint32_t detai
         if (n > 0 && data[n - 1] != '\n') out->append("\n");
       } else if (e.Type == NVM_TYPE_VPD) {
         if (data.size() < 4) {
-          Appendf(out, "Error: VPD buffer too small (size: %u, required: %zu)\n", static_cast<unsigned>(data.size()),
+          niciAppendf(out, "Error: VPD buffer too small (size: %u, required: %zu)\n", static_cast<unsigned>(data.size()),
                   static_cast<size_t>(4));
         } else {
-          Appendf(out, "VPD Image Version: %x\n", nvmLe32(data.data()));
+          niciAppendf(out, "VPD Image Version: %x\n", nvmLe32(data.data()));
           niciVpdDisplay(data.data() + 4, data.size() - 4, detail, out);
         }
       } else if (e.Type == NVM_TYPE_FRU) {
         static const char* const kLabels[] = {"Serial Number", "Part Number", "Revision", "Description"};
-        for (uint32_t f = 1; f <= 4; ++f) Appendf(out, "%-15s : %s\n", kLabels[f - 1], FruText(data, f).c_str());
+        for (uint32_t f = 1; f <= 4; ++f) niciAppendf(out, "%-15s : %s\n", kLabels[f - 1], FruText(data, f).c_str());
       } else if (niciNvmIsFirmwareImage(e.Type)) {
         status = ShowBinHeader(data.data(), data.size(), out);
       }
     }
     if (status != 0) {
-      Appendf(err, "View of NVM item #%u (%s) error: %s\n", i, niciNvmDirTypeListName(e.Type).c_str(),
+      niciAppendf(err, "View of NVM item #%u (%s) error: %s\n", i, niciNvmDirTypeListName(e.Type).c_str(),
               StatusText(status).c_str());
       return status;
     }
   }
   if (shown == 0) {
     LibDebug("niciNvmViewOperations: NVM directory %s not found\n", name ? name : "");
-    Appendf(err, "niciNvmViewOperations: NVM directory %s not found\n", name ? name : "");
+    niciAppendf(err, "niciNvmViewOperations: NVM directory %s not found\n", name ? name : "");
     return TAMSEL_STATUS_NIC_NVM_ITEM_NOT_FOUND;
   }
   return 0;

@@ -1,25 +1,14 @@
 #include "tamsel_lib/hal/nic/nvm_vpd.h"
 
 #include <cctype>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
 #include "tamsel_lib/hal/nic/nvm_bytes.h"
 #include "tamsel_lib/hal/nic/tamsel_status.h"
+#include "tamsel_lib/hal/nic/tamsel_text.h"
 
 namespace {
-
-void Appendf(std::string* out, const char* format, ...) __attribute__((format(printf, 2, 3)));
-void Appendf(std::string* out, const char* format, ...) {
-  if (out == nullptr) return;
-  char text[512];
-  va_list args;
-  va_start(args, format);
-  int n = vsnprintf(text, sizeof text, format, args);
-  va_end(args);
-  if (n > 0) out->append(text, static_cast<size_t>(n) < sizeof text ? static_cast<size_t>(n) : sizeof text - 1);
-}
 
 // One resource header decoded at pos.
 struct Resource {
@@ -88,10 +77,10 @@ bool AllPrintable(const uint8_t* p, size_t n) {
 
 void AppendValue(const uint8_t* p, size_t n, std::string* out) {
   if (AllPrintable(p, n)) {
-    Appendf(out, "\"%.*s\"", static_cast<int>(n), reinterpret_cast<const char*>(p));
+    niciAppendf(out, "\"%.*s\"", static_cast<int>(n), reinterpret_cast<const char*>(p));
     return;
   }
-  for (size_t i = 0; i < n; ++i) Appendf(out, i ? "  %02X" : "%02X", p[i]);
+  for (size_t i = 0; i < n; ++i) niciAppendf(out, i ? "  %02X" : "%02X", p[i]);
 }
 
 std::string Trim(const std::string& s) {
@@ -207,12 +196,12 @@ uint32_t niciVpdParseImage(const uint8_t* image, size_t length, bool checkKeywor
   memset(table, 0, sizeof *table);
   uint8_t tag = 0;
   if (!nvmGetU8(image, length, VPD_IMG_ID_TAG, &tag) || tag != VPD_TAG_ID_STRING) {
-    Appendf(messages, "ID tag failed. Expected 0x%x, Read 0x%x\n", VPD_TAG_ID_STRING, tag);
+    niciAppendf(messages, "ID tag failed. Expected 0x%x, Read 0x%x\n", VPD_TAG_ID_STRING, tag);
     return TAMSEL_STATUS_NIC_VPD_BAD_ID_TAG;
   }
   uint16_t nameLength = 0;
   if (!nvmGetU16(image, length, VPD_IMG_NAME_LENGTH, &nameLength) || !nvmFits(length, VPD_IMG_NAME, nameLength)) {
-    Appendf(messages, "VPD product name length exceeds buffer.\n");
+    niciAppendf(messages, "VPD product name length exceeds buffer.\n");
     return TAMSEL_STATUS_NIC_VPD_BAD_ID_TAG;
   }
   uint16_t kept = nameLength > NIC_VPD_MAX_NAME ? NIC_VPD_MAX_NAME : nameLength;
@@ -221,7 +210,7 @@ uint32_t niciVpdParseImage(const uint8_t* image, size_t length, bool checkKeywor
   size_t p = VPD_IMG_NAME + nameLength;
   uint16_t rLength = 0;
   if (!nvmGetU8(image, length, p, &tag) || tag != VPD_TAG_VPD_R || !nvmGetU16(image, length, p + 1, &rLength)) {
-    Appendf(messages, "VPD-R tag failed. Expected 0x%x, Read 0x%x\n", VPD_TAG_VPD_R, tag);
+    niciAppendf(messages, "VPD-R tag failed. Expected 0x%x, Read 0x%x\n", VPD_TAG_VPD_R, tag);
     return TAMSEL_STATUS_NIC_VPD_BAD_ID_TAG;
   }
   p += 3;
@@ -231,12 +220,12 @@ uint32_t niciVpdParseImage(const uint8_t* image, size_t length, bool checkKeywor
     size_t len = image[p + 2];
     if (strcmp(keyword, "RV") == 0) break;
     if (checkKeywords && !niciVpdKeywordAccepted(keyword)) {
-      Appendf(messages, "Invalid VPD field found.\n");
+      niciAppendf(messages, "Invalid VPD field found.\n");
       return TAMSEL_STATUS_NIC_VPD_INVALID_TAG;
     }
     if (p + 3 + len > end) break;
     if (table->FieldCount == NIC_MAX_VPD_TAG) {
-      Appendf(messages, "VPD tag count exceeds NIC_MAX_VPD_TAG, truncating\n");
+      niciAppendf(messages, "VPD tag count exceeds NIC_MAX_VPD_TAG, truncating\n");
       break;
     }
     VpdField& f = table->Fields[table->FieldCount++];
@@ -373,10 +362,10 @@ uint32_t niciVpdParseTextFile(const std::string& text, VpdTable* table, bool* ha
 void niciVpdHexDump(const uint8_t* data, size_t length, std::string* out) {
   for (size_t row = 0; row < length; row += 16) {
     std::string line;
-    Appendf(&line, "%05lx: ", static_cast<unsigned long>(row));
+    niciAppendf(&line, "%05lx: ", static_cast<unsigned long>(row));
     size_t n = length - row < 16 ? length - row : 16;
     for (size_t i = 0; i < n; ++i) {
-      Appendf(&line, "%02X ", data[row + i]);
+      niciAppendf(&line, "%02X ", data[row + i]);
       if (i == 7) line += "- ";
     }
     if (line.size() < 57) line.append(57 - line.size(), ' ');
@@ -394,51 +383,51 @@ void niciVpdDisplay(const uint8_t* data, size_t length, uint32_t detail, std::st
   Resource r;
   while (pos < length) {
     bool whole = ReadResource(data, length, pos, &r);
-    Appendf(out, "VPD Resource Tag ");
-    if (detail >= 1) Appendf(out, "(%02X) ", data[pos]);
+    niciAppendf(out, "VPD Resource Tag ");
+    if (detail >= 1) niciAppendf(out, "(%02X) ", data[pos]);
     if (!whole) {
-      Appendf(out, "Invalid length (%u)\n", static_cast<unsigned>(length - pos));
+      niciAppendf(out, "Invalid length (%u)\n", static_cast<unsigned>(length - pos));
       return;
     }
     if (r.Name == VPD_NAME_ID_STRING) {
-      Appendf(out, "%s ", "ID");
+      niciAppendf(out, "%s ", "ID");
       AppendValue(data + r.Data, r.Length, out);
-      Appendf(out, "\n");
+      niciAppendf(out, "\n");
     } else if (r.Name == VPD_NAME_END) {
-      Appendf(out, "%s \n", "END");
+      niciAppendf(out, "%s \n", "END");
       return;
     } else if (r.Name == VPD_NAME_VPD_R || r.Name == VPD_NAME_VPD_W) {
       const char* name = r.Name == VPD_NAME_VPD_R ? "VPD-R" : "VPD-W";
       const char* closing = r.Name == VPD_NAME_VPD_R ? "RV" : "RW";
-      Appendf(out, "%s ", name);
-      if (detail >= 1) Appendf(out, "(%u bytes)", static_cast<unsigned>(r.Length));
-      Appendf(out, "\n");
+      niciAppendf(out, "%s ", name);
+      if (detail >= 1) niciAppendf(out, "(%u bytes)", static_cast<unsigned>(r.Length));
+      niciAppendf(out, "\n");
       size_t p = r.Data, end = r.Data + r.Length;
       unsigned number = 0;
       while (p + 3 <= end) {
         size_t len = data[p + 2];
         if (data[p] == 0 && data[p + 1] == 0 && len == 0) break;
         if (p + 3 + len > end) {
-          Appendf(out, "Invalid length (%u)\n", static_cast<unsigned>(len));
+          niciAppendf(out, "Invalid length (%u)\n", static_cast<unsigned>(len));
           break;
         }
         bool closingField = memcmp(data + p, closing, 2) == 0;
         if (detail == 0 && closingField) break;
         if (detail >= 2) {
-          Appendf(out, "    %s Field %-2u '%.2s' (%-3u bytes): \n", name, ++number,
+          niciAppendf(out, "    %s Field %-2u '%.2s' (%-3u bytes): \n", name, ++number,
                   reinterpret_cast<const char*>(data + p), static_cast<unsigned>(len));
           niciVpdHexDump(data + p + 3, len, out);
         } else {
-          Appendf(out, "    %.2s: ", reinterpret_cast<const char*>(data + p));
+          niciAppendf(out, "    %.2s: ", reinterpret_cast<const char*>(data + p));
           AppendValue(data + p + 3, len, out);
-          Appendf(out, "\n");
+          niciAppendf(out, "\n");
         }
         p += 3 + len;
         if (closingField) break;
       }
     } else {
-      Appendf(out, "%s ", "???");
-      Appendf(out, "Unknown: 0x%02X\n", data[pos]);
+      niciAppendf(out, "%s ", "???");
+      niciAppendf(out, "Unknown: 0x%02X\n", data[pos]);
       if (detail >= 2) niciVpdHexDump(data + r.Data, r.Length, out);
     }
     pos = r.Data + r.Length;

@@ -1,0 +1,37 @@
+#include "tamsel_lib/hal/nic/tamsel_text.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace {
+
+void AppendV(std::string* out, const char* format, va_list args) {
+  va_list measure;
+  va_copy(measure, args);
+  int n = std::vsnprintf(nullptr, 0, format, measure);
+  va_end(measure);
+  if (n <= 0) return;
+  size_t start = out->size();
+  out->resize(start + static_cast<size_t>(n) + 1);
+  std::vsnprintf(out->data() + start, static_cast<size_t>(n) + 1, format, args);
+  out->resize(start + static_cast<size_t>(n));
+}
+
+}  // namespace
+
+void niciAppendf(std::string* out, const char* format, ...) {
+  if (out == nullptr) return;
+  va_list args;
+  va_start(args, format);
+  AppendV(out, format, args);
+  va_end(args);
+}
+
+std::string niciFormat(const char* format, ...) {
+  std::string text;
+  va_list args;
+  va_start(args, format);
+  AppendV(&text, format, args);
+  va_end(args);
+  return text;
+}
