@@ -56,13 +56,17 @@ const std::vector<uint8_t>* InBytes(const Call& c, const char* name) {
   return d && d->IsArray ? &d->Bytes : nullptr;
 }
 
-// Runs one firmware request for a method. The request is logged as the driver built it.
-FwExchange RunFirmware(Call& c, std::vector<uint8_t> request, std::vector<FwDmaBuffer>* dma, const char* via) {
+// The request log keeps a request as the sender built it, with its host-to-device data.
+void LogFirmwareRequest(Call& c, const std::vector<uint8_t>& request, const std::vector<FwDmaBuffer>* dma,
+                        const char* via) {
   std::vector<std::span<const uint8_t>> hostData;
   if (dma)
     for (const auto& b : *dma)
       if (b.Direction == 0) hostData.push_back(b.Data);
   c.Host.LogRequest(c.Adapter, c.Function, via, request, hostData);
+}
+
+FwExchange ExchangeWithFirmware(Call& c, std::vector<uint8_t> request, std::vector<FwDmaBuffer>* dma) {
   FwExchange ex;
   ex.Host = &c.Host;
   ex.Adapter = &c.Adapter;
@@ -71,6 +75,12 @@ FwExchange RunFirmware(Call& c, std::vector<uint8_t> request, std::vector<FwDmaB
   ex.Dma = dma;
   FwRun(ex);
   return ex;
+}
+
+// Runs one firmware request for a method, logged as the driver built it.
+FwExchange RunFirmware(Call& c, std::vector<uint8_t> request, std::vector<FwDmaBuffer>* dma, const char* via) {
+  LogFirmwareRequest(c, request, dma, via);
+  return ExchangeWithFirmware(c, std::move(request), dma);
 }
 
 // A request message with the header filled the way the driver sends it on its own.
@@ -139,21 +149,12 @@ uint32_t QrixPtVb(Call& c) {
   if (outCapacity < respOffset + FW_HEADER_SIZE) return SIM_WMI_INVALID_PARAMETER;
 
   std::vector<uint8_t> request(in.begin() + reqOffset, in.begin() + reqOffset + reqLength);
-  std::vector<std::span<const uint8_t>> hostData;
-  for (const auto& b : dma)
-    if (b.Direction == 0) hostData.push_back(b.Data);
-  c.Host.LogRequest(c.Adapter, c.Function, "QrixPtVb", request, hostData);
+  LogFirmwareRequest(c, request, &dma, "QrixPtVb");
   // The driver places each buffer's host address into the request where the sender asked.
   for (uint32_t i = 0; i < n; ++i)
     if (dmaOffsets[i] >= FW_HEADER_SIZE && Fits(request.size(), dmaOffsets[i], 8))
       Put64(request, dmaOffsets[i], dma[i].Address);
-  FwExchange ex;
-  ex.Host = &c.Host;
-  ex.Adapter = &c.Adapter;
-  ex.FunctionIndex = c.Function;
-  ex.Request = std::move(request);
-  ex.Dma = &dma;
-  FwRun(ex);
+  FwExchange ex = ExchangeWithFirmware(c, std::move(request), &dma);
 
   size_t respBytes = std::min<uint64_t>(ex.Response.size(), outCapacity - respOffset);
   std::vector<uint8_t> out(respOffset + respBytes, 0);
@@ -278,18 +279,25 @@ uint32_t GetDirectoryInfo(Call& c) {
   return 0;
 }
 
-// A method whose request carries one device-to-host buffer of `length` bytes at offset 16,
-// returned as the output `buffer`.
-uint32_t ReadIntoBuffer(Call& c, std::vector<uint8_t> req, uint64_t length, const char* via) {
+// The one DMA buffer of a per-request method; its host address goes into the request at 16.
+std::vector<FwDmaBuffer> OneDmaBuffer(std::vector<uint8_t>& req, uint16_t direction, std::vector<uint8_t> data) {
   std::vector<FwDmaBuffer> dma(1);
   dma[0].Address = DMA_WINDOW_BASE;
-  dma[0].Direction = 1;
-  dma[0].Data.assign(length, 0);
+  dma[0].Direction = direction;
+  dma[0].Data = std::move(data);
   Put64(req, 16, dma[0].Address);
+  return dma;
+}
+
+// A method whose request carries one device-to-host buffer of `length` bytes, returned as the
+// output named `output`.
+uint32_t ReadIntoBuffer(Call& c, std::vector<uint8_t> req, uint64_t length, const char* via,
+                        const char* output = "buffer") {
+  std::vector<FwDmaBuffer> dma = OneDmaBuffer(req, 1, std::vector<uint8_t>(length, 0));
   FwExchange ex = RunFirmware(c, std::move(req), &dma, via);
   if (uint32_t st = MethodStatus(c, ex)) return st;
   if (EmptyOutputFault(ex)) dma[0].Data.clear();
-  c.Out.push_back(DriverBytes("buffer", std::move(dma[0].Data)));
+  c.Out.push_back(DriverBytes(output, std::move(dma[0].Data)));
   return 0;
 }
 
@@ -332,16 +340,7 @@ uint32_t GetNvmOpt(Call& c) {
   std::vector<uint8_t> req;
   uint64_t bytes;
   if (!OptionRequest(c, QRIX_NVM_GET_VARIABLE, req, bytes)) return SIM_WMI_INVALID_PARAMETER;
-  std::vector<FwDmaBuffer> dma(1);
-  dma[0].Address = DMA_WINDOW_BASE;
-  dma[0].Direction = 1;
-  dma[0].Data.assign(bytes, 0);
-  Put64(req, 16, dma[0].Address);
-  FwExchange ex = RunFirmware(c, std::move(req), &dma, "GetNvmOpt");
-  if (uint32_t st = MethodStatus(c, ex)) return st;
-  if (EmptyOutputFault(ex)) dma[0].Data.clear();
-  c.Out.push_back(DriverBytes("out_buff", std::move(dma[0].Data)));
-  return 0;
+  return ReadIntoBuffer(c, std::move(req), bytes, "GetNvmOpt", "out_buff");
 }
 
 uint32_t SetNvmOpt(Call& c) {
@@ -350,11 +349,7 @@ uint32_t SetNvmOpt(Call& c) {
   const std::vector<uint8_t>* value = InBytes(c, "in_buff");
   if (!OptionRequest(c, QRIX_NVM_SET_VARIABLE, req, bytes) || !value || value->size() < bytes)
     return SIM_WMI_INVALID_PARAMETER;
-  std::vector<FwDmaBuffer> dma(1);
-  dma[0].Address = DMA_WINDOW_BASE;
-  dma[0].Direction = 0;
-  dma[0].Data.assign(value->begin(), value->begin() + bytes);
-  Put64(req, 16, dma[0].Address);
+  std::vector<FwDmaBuffer> dma = OneDmaBuffer(req, 0, std::vector<uint8_t>(value->begin(), value->begin() + bytes));
   return MethodStatus(c, RunFirmware(c, std::move(req), &dma, "SetNvmOpt"));
 }
 
@@ -386,16 +381,13 @@ uint32_t FuncQCfg(Call& c) {
 }
 
 // Create: an empty item of the given length (QRIX_NVM_WRITE without data).
-constexpr uint16_t NVM_WRITE_REQUEST = 0xFFFE;
-constexpr uint16_t NVM_MODIFY_REQUEST = 0xFFF4;
-
 uint32_t NvramCreate(Call& c) {
   uint64_t type, ordinal, ext, attr, itemLength;
   if (!InNumber(c, "dir_type", 0xFFFF, type) || !InNumber(c, "dir_ordinal", 0xFFFF, ordinal) ||
       !InNumber(c, "dir_ext", 0xFFFF, ext) || !InNumber(c, "dir_attr", 0xFFFF, attr) ||
       !InNumber(c, "dir_item_length", 0xFFFFFFFF, itemLength))
     return SIM_WMI_INVALID_PARAMETER;
-  std::vector<uint8_t> req = NewRequest(NVM_WRITE_REQUEST, 56);
+  std::vector<uint8_t> req = NewRequest(QRIX_NVM_WRITE, 56);
   Put16(req, 24, type);
   Put16(req, 26, ordinal);
   Put16(req, 28, ext);
@@ -411,12 +403,8 @@ uint32_t NvramModify(Call& c) {
   if (!InNumber(c, "dir_index", 0xFFFF, index) || !InNumber(c, "offset", 0xFFFFFFFF, offset) ||
       !InNumber(c, "length", METHOD_MAX_BUFFER, length) || !data || data->size() < length)
     return SIM_WMI_INVALID_PARAMETER;
-  std::vector<uint8_t> req = NewRequest(NVM_MODIFY_REQUEST, 40);
-  std::vector<FwDmaBuffer> dma(1);
-  dma[0].Address = DMA_WINDOW_BASE;
-  dma[0].Direction = 0;
-  dma[0].Data.assign(data->begin(), data->begin() + length);
-  Put64(req, 16, dma[0].Address);
+  std::vector<uint8_t> req = NewRequest(QRIX_NVM_MODIFY, 40);
+  std::vector<FwDmaBuffer> dma = OneDmaBuffer(req, 0, std::vector<uint8_t>(data->begin(), data->begin() + length));
   Put16(req, 24, index);
   Put32(req, 28, offset);
   Put32(req, 32, length);

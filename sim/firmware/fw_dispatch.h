@@ -34,15 +34,19 @@ inline constexpr uint16_t QRIX_FUNC_QCFG = 0x0016;
 inline constexpr uint16_t QRIX_PORT_PHY_QCFG = 0x0027;
 inline constexpr uint16_t QRIX_FW_HEALTH_CHECK = 0x00C2;
 inline constexpr uint16_t QRIX_TEMP_MONITOR_QUERY = 0x00E0;
+inline constexpr uint16_t QRIX_NVM_DEFRAG = 0xFFEC;
 inline constexpr uint16_t QRIX_NVM_FLUSH = 0xFFF0;
 inline constexpr uint16_t QRIX_NVM_GET_VARIABLE = 0xFFF1;
 inline constexpr uint16_t QRIX_NVM_SET_VARIABLE = 0xFFF2;
 inline constexpr uint16_t QRIX_NVM_INSTALL_UPDATE = 0xFFF3;
+inline constexpr uint16_t QRIX_NVM_MODIFY = 0xFFF4;
 inline constexpr uint16_t QRIX_NVM_GET_DEV_INFO = 0xFFF6;
 inline constexpr uint16_t QRIX_NVM_GET_DIR_ENTRIES = 0xFFFA;
 inline constexpr uint16_t QRIX_NVM_GET_DIR_INFO = 0xFFFB;
 inline constexpr uint16_t QRIX_NVM_RAW_DUMP = 0xFFFC;
 inline constexpr uint16_t QRIX_NVM_READ = 0xFFFD;
+inline constexpr uint16_t QRIX_NVM_WRITE = 0xFFFE;
+inline constexpr uint16_t QRIX_NVM_RAW_WRITE_BLK = 0xFFFF;
 
 inline constexpr size_t FW_HEADER_SIZE = 16;
 
@@ -98,6 +102,9 @@ std::span<const FwRequestRow> FwNvmWriteRequests();   // nvm_write.cpp
 std::span<const FwRequestRow> FwNvmInstallRequests();  // nvm_install.cpp
 // QRIX_NVM_READ addressed by position (dir index 0xFFFF), nvm_write.cpp.
 void FwNvmReadByPosition(FwExchange& ex);
+// Command-specific errors of QRIX_NVM_READ.
+inline constexpr uint8_t NVM_READ_ERR_NO_ITEM = 1;
+inline constexpr uint8_t NVM_READ_ERR_RANGE = 2;
 // Every table, in lookup order.
 const FwRequestRow* FwFindRequest(uint16_t reqType);
 

@@ -7,10 +7,6 @@
 namespace sim {
 namespace {
 
-// Command-specific errors of QRIX_NVM_READ.
-constexpr uint8_t NVM_READ_ERR_NO_ITEM = 1;
-constexpr uint8_t NVM_READ_ERR_RANGE = 2;
-
 // QRIX_NVM_GET_DIR_INFO: 16-byte request; 24-byte response: entries u32 @8, entry length u32 @12.
 void GetDirInfo(FwExchange& ex) {
   uint32_t count, len;

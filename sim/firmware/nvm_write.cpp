@@ -19,11 +19,6 @@
 namespace sim {
 namespace {
 
-inline constexpr uint16_t QRIX_NVM_DEFRAG = 0xFFEC;
-inline constexpr uint16_t QRIX_NVM_MODIFY = 0xFFF4;
-inline constexpr uint16_t QRIX_NVM_WRITE = 0xFFFE;
-inline constexpr uint16_t QRIX_NVM_RAW_WRITE_BLK = 0xFFFF;
-
 // Command-specific errors.
 constexpr uint8_t NVM_WRITE_ERR_FRAGMENTED = 1;  // enough free space, but not in one piece
 constexpr uint8_t NVM_WRITE_ERR_NO_SPACE = 2;
@@ -31,8 +26,6 @@ constexpr uint8_t NVM_WRITE_ERR_EXISTS = 3;
 constexpr uint8_t NVM_WRITE_ERR_DIR_FULL = 4;
 constexpr uint8_t NVM_MODIFY_ERR_NO_ITEM = 1;
 constexpr uint8_t NVM_MODIFY_ERR_RANGE = 2;
-constexpr uint8_t NVM_READ_ERR_NO_ITEM = 1;
-constexpr uint8_t NVM_READ_ERR_RANGE = 2;
 
 // Request fields (after the 16-byte header).
 constexpr size_t REQ_HOST_ADDRESS = 16;
