@@ -357,29 +357,11 @@ class SimSerial : public SerialPorts {
 };
 
 // Time is the host's virtual clock; everything else is the Linux host.
-class SimClockHost : public HostServices {
+class SimClockHost : public LinuxForwardingHost {
  public:
   explicit SimClockHost(SimHost& host) : host_(host) {}
   uint64_t TickMs() override { return kStartMs + host_.VirtualMicros() / 1000; }
   void SleepMs(uint32_t ms) override { host_.AdvanceMicros(uint64_t(ms) * 1000); }
-  HostLocalTime LocalTime() override { return LinuxHost().LocalTime(); }
-  HostOsVersion OsVersion() override { return LinuxHost().OsVersion(); }
-  std::string CurrentDirectory() override { return LinuxHost().CurrentDirectory(); }
-  std::string ExecutablePath() override { return LinuxHost().ExecutablePath(); }
-  std::string TempDirectory() override { return LinuxHost().TempDirectory(); }
-  bool GetEnvironment(const char* name, std::string& value) override { return LinuxHost().GetEnvironment(name, value); }
-  bool CreateDirectories(const std::string& path) override { return LinuxHost().CreateDirectories(path); }
-  HostReadResult ReadConsoleLine(std::string& line, size_t maxChars, bool& truncated) override {
-    return LinuxHost().ReadConsoleLine(line, maxChars, truncated);
-  }
-  HostChildResult RunChild(const std::vector<std::string>& argv, const std::string& outputFile,
-                           uint32_t timeoutMs) override {
-    return LinuxHost().RunChild(argv, outputFile, timeoutMs);
-  }
-  [[noreturn]] void ExitProcess(uint32_t status) override {
-    LinuxHost().ExitProcess(status);
-    std::abort();
-  }
 
  private:
   static constexpr uint64_t kStartMs = 1000000;

@@ -3,6 +3,7 @@
 // (time, sleeping, folders, console input, child processes, ending the process). The program
 // reaches these only through Host(), so tests and the simulated host can replace them.
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,31 @@ void SetHost(HostServices* host);
 
 // The Linux implementation, for wrappers that change only some services.
 HostServices& LinuxHost();
+
+// Every service forwarded to the Linux host; a wrapper overrides only the services it changes.
+class LinuxForwardingHost : public HostServices {
+ public:
+  uint64_t TickMs() override { return LinuxHost().TickMs(); }
+  void SleepMs(uint32_t ms) override { LinuxHost().SleepMs(ms); }
+  HostLocalTime LocalTime() override { return LinuxHost().LocalTime(); }
+  HostOsVersion OsVersion() override { return LinuxHost().OsVersion(); }
+  std::string CurrentDirectory() override { return LinuxHost().CurrentDirectory(); }
+  std::string ExecutablePath() override { return LinuxHost().ExecutablePath(); }
+  std::string TempDirectory() override { return LinuxHost().TempDirectory(); }
+  bool GetEnvironment(const char* name, std::string& value) override { return LinuxHost().GetEnvironment(name, value); }
+  bool CreateDirectories(const std::string& path) override { return LinuxHost().CreateDirectories(path); }
+  HostReadResult ReadConsoleLine(std::string& line, size_t maxChars, bool& truncated) override {
+    return LinuxHost().ReadConsoleLine(line, maxChars, truncated);
+  }
+  HostChildResult RunChild(const std::vector<std::string>& argv, const std::string& outputFile,
+                           uint32_t timeoutMs) override {
+    return LinuxHost().RunChild(argv, outputFile, timeoutMs);
+  }
+  [[noreturn]] void ExitProcess(uint32_t status) override {
+    LinuxHost().ExitProcess(status);
+    std::abort();  // not reached: the call through the base is not known to end the process
+  }
+};
 
 // The 8-bit process exit status for a 32-bit program status: the low byte, or 255 when the low
 // byte is 0 but the status is not, so no failure ever exits 0.

@@ -10,26 +10,10 @@
 namespace {
 
 // The Linux host with a chosen OS version.
-class VersionHost final : public HostServices {
+class VersionHost final : public LinuxForwardingHost {
  public:
   explicit VersionHost(HostOsVersion v) : version_(v) {}
-  uint64_t TickMs() override { return LinuxHost().TickMs(); }
-  void SleepMs(uint32_t ms) override { LinuxHost().SleepMs(ms); }
-  HostLocalTime LocalTime() override { return LinuxHost().LocalTime(); }
   HostOsVersion OsVersion() override { return version_; }
-  std::string CurrentDirectory() override { return LinuxHost().CurrentDirectory(); }
-  std::string ExecutablePath() override { return LinuxHost().ExecutablePath(); }
-  std::string TempDirectory() override { return LinuxHost().TempDirectory(); }
-  bool GetEnvironment(const char* name, std::string& value) override { return LinuxHost().GetEnvironment(name, value); }
-  bool CreateDirectories(const std::string& path) override { return LinuxHost().CreateDirectories(path); }
-  HostReadResult ReadConsoleLine(std::string& line, size_t maxChars, bool& truncated) override {
-    return LinuxHost().ReadConsoleLine(line, maxChars, truncated);
-  }
-  HostChildResult RunChild(const std::vector<std::string>& argv, const std::string& outputFile,
-                           uint32_t timeoutMs) override {
-    return LinuxHost().RunChild(argv, outputFile, timeoutMs);
-  }
-  [[noreturn]] void ExitProcess(uint32_t status) override { LinuxHost().ExitProcess(status); }
 
  private:
   HostOsVersion version_;

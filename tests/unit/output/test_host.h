@@ -5,7 +5,7 @@
 
 #include "tamsel_lib/platform/host.h"
 
-class ScriptedHost : public HostServices {
+class ScriptedHost : public LinuxForwardingHost {
  public:
   struct Reply {
     HostReadResult Result;
@@ -24,15 +24,9 @@ class ScriptedHost : public HostServices {
   int Reads = 0;
   std::string Cwd;  // reported current folder; empty: the real one
 
-  uint64_t TickMs() override { return LinuxHost().TickMs(); }
   void SleepMs(uint32_t) override {}
   HostLocalTime LocalTime() override { return Time; }
-  HostOsVersion OsVersion() override { return LinuxHost().OsVersion(); }
   std::string CurrentDirectory() override { return Cwd.empty() ? LinuxHost().CurrentDirectory() : Cwd; }
-  std::string ExecutablePath() override { return LinuxHost().ExecutablePath(); }
-  std::string TempDirectory() override { return LinuxHost().TempDirectory(); }
-  bool GetEnvironment(const char* name, std::string& value) override { return LinuxHost().GetEnvironment(name, value); }
-  bool CreateDirectories(const std::string& path) override { return LinuxHost().CreateDirectories(path); }
   HostReadResult ReadConsoleLine(std::string& line, size_t maxChars, bool& truncated) override {
     ++Reads;
     line.clear();
@@ -43,14 +37,6 @@ class ScriptedHost : public HostServices {
     line = r.Text.substr(0, maxChars);
     truncated = r.Text.size() > maxChars;
     return r.Result;
-  }
-  HostChildResult RunChild(const std::vector<std::string>& argv, const std::string& outputFile,
-                           uint32_t timeoutMs) override {
-    return LinuxHost().RunChild(argv, outputFile, timeoutMs);
-  }
-  [[noreturn]] void ExitProcess(uint32_t status) override {
-    LinuxHost().ExitProcess(status);
-    __builtin_unreachable();
   }
 
   static HostLocalTime DefaultTime() {
