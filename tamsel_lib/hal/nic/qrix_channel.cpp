@@ -80,6 +80,32 @@ uint32_t CheckDriverResponse(uint32_t status, uint16_t requestType, uint8_t* res
 
 const char* InstanceName(const TamselDevice* device) { return device->InterfaceName.c_str(); }
 
+// Calls a passthrough method of the driver and remembers whether the driver has it.
+uint32_t InvokePassthrough(DriverManagement& driver, TamselDevice* PtrDevice, const char* method,
+                           DriverMethodPresence& presence, const DriverValues& in, DriverValues& out) {
+  uint32_t rc = driver.InvokeMethod(InstanceName(PtrDevice), KRVN_HW_DEVICE_ACCESS, method, in, out);
+  if (rc == DRIVER_METHOD_MISSING) {
+    presence = DriverMethodPresence::Missing;
+    return QRIX_PTVB_METHOD_MISSING;
+  }
+  presence = DriverMethodPresence::Present;
+  return rc != 0 ? QRIX_PTVB_EXEC_FAILED : 0;
+}
+
+// The method's output buffer cut to the output length the driver reported. That length must be
+// readable, nonzero, at most maxLength and backed by that many bytes.
+uint32_t ReadSizedOutput(const DriverValues& out, const char* lengthName, const char* bufferName, uint64_t maxLength,
+                         ConstByteSpan* bytes) {
+  const DriverValue* length = FindDriverValue(out, lengthName);
+  if (!length || length->IsArray) return QRIX_PTVB_OUT_LENGTH_UNREADABLE;
+  if (length->Number == 0) return QRIX_PTVB_EMPTY_OUTPUT;
+  if (length->Number > maxLength) return QRIX_PTVB_RESPONSE_OFFSET_HIGH;
+  const DriverValue* buffer = FindDriverValue(out, bufferName);
+  if (!buffer || !buffer->IsArray || buffer->Bytes.size() < length->Number) return QRIX_PTVB_OUTPUT_UNREADABLE;
+  *bytes = ConstByteSpan(buffer->Bytes.data(), static_cast<size_t>(length->Number));
+  return 0;
+}
+
 }  // namespace
 
 uint64_t QrixBytesCopied() { return gBytesCopied; }
@@ -141,21 +167,12 @@ uint32_t QrixPtVbExchange(TamselDevice* PtrDevice, const uint8_t* PtrRequest, ui
   inValues.push_back(DriverNumber("qrixptvb_out_length", outLength));
   inValues.push_back(DriverBytes("qrixptvb_in", std::move(in)));
   DriverValues outValues;
-  uint32_t rc = driver->InvokeMethod(InstanceName(PtrDevice), KRVN_HW_DEVICE_ACCESS, "QrixPtVb", inValues, outValues);
-  if (rc == DRIVER_METHOD_MISSING) {
-    PtrDevice->Channel.QrixPtVb = DriverMethodPresence::Missing;
-    return QRIX_PTVB_METHOD_MISSING;
-  }
-  PtrDevice->Channel.QrixPtVb = DriverMethodPresence::Present;
-  if (rc != 0) return QRIX_PTVB_EXEC_FAILED;
-
-  const DriverValue* outLen = FindDriverValue(outValues, "qrixptvb_out_length");
-  if (!outLen || outLen->IsArray) return QRIX_PTVB_OUT_LENGTH_UNREADABLE;
-  if (outLen->Number == 0) return QRIX_PTVB_EMPTY_OUTPUT;
-  const DriverValue* outBuf = FindDriverValue(outValues, "qrixptvb_out");
-  // The driver's length must be backed by that many bytes, or reading it would run past them.
-  if (!outBuf || !outBuf->IsArray || outBuf->Bytes.size() < outLen->Number) return QRIX_PTVB_OUTPUT_UNREADABLE;
-  const ConstByteSpan ob(outBuf->Bytes.data(), static_cast<size_t>(outLen->Number));
+  uint32_t rc =
+      InvokePassthrough(*driver, PtrDevice, "QrixPtVb", PtrDevice->Channel.QrixPtVb, inValues, outValues);
+  if (rc != 0) return rc;
+  ConstByteSpan ob;
+  rc = ReadSizedOutput(outValues, "qrixptvb_out_length", "qrixptvb_out", UINT64_MAX, &ob);
+  if (rc != 0) return rc;
 
   uint32_t responseOffset = 0;
   if (!LeRead(ob, QrixPtVbBuffer::MESSAGE_OFFSET, responseOffset)) return QRIX_PTVB_RESPONSE_OFFSET_HIGH;
@@ -203,22 +220,12 @@ uint32_t QrixPtExchange(TamselDevice* PtrDevice, const uint8_t* PtrRequest, uint
   inValues.push_back(DriverNumber("msg_length", requestLength));
   inValues.push_back(DriverBytes("hw_msg", std::move(message)));
   DriverValues outValues;
-  uint32_t rc = driver->InvokeMethod(InstanceName(PtrDevice), KRVN_HW_DEVICE_ACCESS, "QrixPt", inValues, outValues);
-  if (rc == DRIVER_METHOD_MISSING) {
-    PtrDevice->Channel.QrixPt = DriverMethodPresence::Missing;
-    return QRIX_PTVB_METHOD_MISSING;
-  }
-  PtrDevice->Channel.QrixPt = DriverMethodPresence::Present;
-  if (rc != 0) return QRIX_PTVB_EXEC_FAILED;
-
-  const DriverValue* outLen = FindDriverValue(outValues, "msg_length");
-  if (!outLen || outLen->IsArray) return QRIX_PTVB_OUT_LENGTH_UNREADABLE;
-  if (outLen->Number == 0) return QRIX_PTVB_EMPTY_OUTPUT;
-  if (outLen->Number > capacity) return QRIX_PTVB_RESPONSE_OFFSET_HIGH;
-  const DriverValue* outMsg = FindDriverValue(outValues, "hw_msg");
-  if (!outMsg || !outMsg->IsArray || outMsg->Bytes.size() < outLen->Number) return QRIX_PTVB_OUTPUT_UNREADABLE;
-  if (PtrResponse)
-    CopyCounted(PtrResponse, outMsg->Bytes.data(), std::min<size_t>(outLen->Number, responseLength));
+  uint32_t rc = InvokePassthrough(*driver, PtrDevice, "QrixPt", PtrDevice->Channel.QrixPt, inValues, outValues);
+  if (rc != 0) return rc;
+  ConstByteSpan answer;
+  rc = ReadSizedOutput(outValues, "msg_length", "hw_msg", capacity, &answer);
+  if (rc != 0) return rc;
+  if (PtrResponse) CopyCounted(PtrResponse, answer.data(), std::min<size_t>(answer.size(), responseLength));
   return 0;
 }
 
