@@ -176,17 +176,6 @@ uint32_t disciInitiateFullDiscovery(CLI_ARGUMENTS* args) {
   return ZCL_STATUS_SUCCESS;
 }
 
-void PrintIndexRangeError(uint32_t count) {
-  if (count == 0)
-    PrintError("There are no devices discovered.");
-  else if (count == 1)
-    PrintError("Invalid index value specified. The valid index value is '1'");
-  else if (count == 2)
-    PrintError("Invalid index value specified. The valid index value should be '1' or '2'");
-  else
-    PrintError("Invalid index value specified. The valid index value should be between '1' to '%u'", count);
-}
-
 bool IsPciNic(const NicDevice& d) {
   return IsNicFamily(d.DeviceFamily) && d.PtrDeviceInfo && d.PtrDeviceInfo->InterfaceType == ZCL_INTERFACE_TYPE_PCIE;
 }
@@ -204,7 +193,7 @@ uint32_t SelectDevice(const CLI_ARGUMENTS* args) {
     case DISCOVERY_TYPE_INDEX:
       if (args->DeviceIndex >= 1 && args->DeviceIndex <= gNicDeviceCount)
         return Select(args->DeviceIndex - 1, args->DeviceIndex);
-      PrintIndexRangeError(gNicDeviceCount);
+      zclPrintIndexRangeError(gNicDeviceCount);
       PrintError("'--list' command displays the valid list of devices.");
       gLastCommandStatus = ZCL_COMMAND_STATUS_SYNTAX_ERROR;
       zclPrintUsage();
@@ -341,6 +330,17 @@ uint32_t ListJson() {
 }
 
 }  // namespace
+
+void zclPrintIndexRangeError(uint32_t count) {
+  if (count == 0)
+    PrintError("There are no devices discovered.");
+  else if (count == 1)
+    PrintError("Invalid index value specified. The valid index value is '1'");
+  else if (count == 2)
+    PrintError("Invalid index value specified. The valid index value should be '1' or '2'");
+  else
+    PrintError("Invalid index value specified. The valid index value should be between '1' to '%u'", count);
+}
 
 const ZCL_COMMAND* zclCommandTableFor(uint32_t deviceFamily, uint32_t interfaceType, uint32_t healthState) {
   if (healthState == ZCL_HEALTH_NOT_OPERATIONAL) return gCommandsNotOperational;

@@ -53,6 +53,8 @@ NicDevice* zclGetDevice(uint32_t position);  // 0-based; null beyond the list
 NicDevice* zclAddNicDevice(const NicDevice& entry);
 // Releases every entry (and its info copy) and clears gPtrCurrentDevice.
 void zclReleaseDevices();
+// The error for a device index outside 1..count.
+void zclPrintIndexRangeError(uint32_t count);
 
 // The list run modes: table list (--list; JSON form when JSON output is on) and the legacy
 // list (--list_devices). Both fail when no device was discovered.

@@ -37,14 +37,7 @@ uint32_t zclSelectCommand(uint32_t wordCount, char** words) {
     gPtrCurrentDevice->DisplayIndex = index;
     return ZCL_STATUS_SUCCESS;
   }
-  if (devices == 0)
-    PrintError("There are no devices discovered.");
-  else if (devices == 1)
-    PrintError("Invalid index value specified. The valid index value is '1'");
-  else if (devices == 2)
-    PrintError("Invalid index value specified. The valid index value should be '1' or '2'");
-  else
-    PrintError("Invalid index value specified. The valid index value should be between '1' to '%u'", devices);
+  zclPrintIndexRangeError(devices);
   return ZCL_STATUS_INVALID_SYNTAX;
 }
 
