@@ -66,34 +66,26 @@ void BM_PassthroughNoDma(benchmark::State& state) {
 }
 BENCHMARK(BM_PassthroughNoDma);
 
-// An NVM read with one device-to-host buffer of the given size.
-void BM_PassthroughDmaRead(benchmark::State& state) {
+// One request with one DMA buffer of state.range(0) bytes.
+void PassthroughDma(benchmark::State& state, uint16_t requestType, uint32_t direction, uint8_t fill) {
   Bench b;
-  Bytes req(40, 0), resp(16, 0), data(static_cast<size_t>(state.range(0)), 0);
+  Bytes req(40, 0), resp(16, 0), data(static_cast<size_t>(state.range(0)), fill);
   const uint64_t before = QrixBytesCopied();
   for (auto _ : state) {
-    uint32_t s = QrixSendDma(b.device, QRIX_NVM_READ, req.data(), 40, resp.data(), 16, 16, 1, data.data(),
+    uint32_t s = QrixSendDma(b.device, requestType, req.data(), 40, resp.data(), 16, 16, direction, data.data(),
                              static_cast<uint32_t>(data.size()));
     benchmark::DoNotOptimize(s);
   }
   Report(state, b, before);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
+
+// An NVM read with one device-to-host buffer of the given size.
+void BM_PassthroughDmaRead(benchmark::State& state) { PassthroughDma(state, QRIX_NVM_READ, 1, 0); }
 BENCHMARK(BM_PassthroughDmaRead)->Arg(4096)->Arg(65536);
 
 // An NVM modify with one host-to-device buffer of the given size.
-void BM_PassthroughDmaWrite(benchmark::State& state) {
-  Bench b;
-  Bytes req(40, 0), resp(16, 0), data(static_cast<size_t>(state.range(0)), 0x5A);
-  const uint64_t before = QrixBytesCopied();
-  for (auto _ : state) {
-    uint32_t s = QrixSendDma(b.device, QRIX_NVM_MODIFY, req.data(), 40, resp.data(), 16, 16, 0, data.data(),
-                             static_cast<uint32_t>(data.size()));
-    benchmark::DoNotOptimize(s);
-  }
-  Report(state, b, before);
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
-}
+void BM_PassthroughDmaWrite(benchmark::State& state) { PassthroughDma(state, QRIX_NVM_MODIFY, 0, 0x5A); }
 BENCHMARK(BM_PassthroughDmaWrite)->Arg(4096)->Arg(65536);
 
 // ---- Through the simulated driver and firmware ----
