@@ -57,7 +57,8 @@ void CopyText(char* to, size_t capacity, const std::string& from) {
   to[n] = '\0';
 }
 
-// Keeps the channel-side copies of the record in step with the discovery fields.
+// The record's own fields are the source; this copies them into the discovery fields, so only
+// the record's are ever set directly.
 void SyncRecord(TamselDevice* device) {
   TamselDeviceInfo& info = device->Info;
   info.ProductHandle = device->ProductHandle;
@@ -176,7 +177,6 @@ void CompleteAddedDevice(TamselDevice* device) {
   TamselDevice* previous = position ? TamselFindDevice(position) : nullptr;
 
   device->ChipGeneration = nicChipGeneration(info.DeviceId);
-  info.ChipGeneration = device->ChipGeneration;
 
   if (position >= NIC_SERIAL_SLOT_COUNT) {
     LibDebug("NIC device count exceeds ChipInforamtion capacity (%zu), skipping.", NIC_SERIAL_SLOT_COUNT);
@@ -305,8 +305,6 @@ uint32_t niciDiscoverAdapterInfo(const DeviceNode& node) {
   device->InterfaceType = TAMSEL_INTERFACE_TYPE_NIC;
   device->ProductFamily = TAMSEL_PRODUCT_FAMILY_NIC;
   TamselDeviceInfo& info = device->Info;
-  info.InterfaceType = TAMSEL_INTERFACE_TYPE_NIC;
-  info.ProductFamily = info.ProductFamily2 = TAMSEL_PRODUCT_FAMILY_NIC;
   info.HealthState = TAMSEL_HEALTH_NOT_OPERATIONAL;
   CopyText(info.Description, sizeof info.Description, node.Description);
   CopyText(info.ServiceName, sizeof info.ServiceName, node.Service);
