@@ -6,6 +6,7 @@
 #include "tamsel_lib/hal/nic/nvm_bytes.h"
 #include "tamsel_lib/hal/nic/nvm_item_check.h"
 #include "tamsel_lib/hal/nic/tamsel_status.h"
+#include "tamsel_lib/hal/nic/tamsel_text.h"
 
 namespace {
 
@@ -126,6 +127,11 @@ uint32_t ExpansionRomVersion(uint32_t kind, const uint8_t* d, size_t n, NvmVersi
   v->Format = NVM_VERSION_FORMAT_ROM_IMAGES;
   v->Length = static_cast<uint32_t>(count * ROM_RECORD_SIZE);
   return 0;
+}
+
+// Two upper-case hex digits per byte.
+void AppendHexBytes(std::string* out, const uint8_t* data, uint32_t length) {
+  for (uint32_t i = 0; i < length; ++i) niciAppendf(out, "%02X", data[i]);
 }
 
 }  // namespace
@@ -276,10 +282,7 @@ std::string niciNvmFormatVersion(const NvmVersion& v) {
       break;
     case NVM_VERSION_FORMAT_BYTES:
       out = "0x";
-      for (uint32_t i = 0; i < len; ++i) {
-        snprintf(piece, sizeof piece, "%02X", v.Data[i]);
-        out += piece;
-      }
+      AppendHexBytes(&out, v.Data, len);
       break;
     case NVM_VERSION_FORMAT_ROM_IMAGES:
       for (uint32_t i = 0; i + 8 <= len; i += 8) {
@@ -296,10 +299,7 @@ std::string niciNvmFormatVersion(const NvmVersion& v) {
       break;
     default:
       out = "??";
-      for (uint32_t i = 0; i < len; ++i) {
-        snprintf(piece, sizeof piece, "%02X", v.Data[i]);
-        out += piece;
-      }
+      AppendHexBytes(&out, v.Data, len);
       break;
   }
   if (out.size() > NVM_VERSION_TEXT_MAX - 1) out.resize(NVM_VERSION_TEXT_MAX - 1);
