@@ -31,6 +31,12 @@ bool FwExchange::DmaRead(uint64_t address, size_t length, std::vector<uint8_t>& 
   return false;
 }
 
+uint64_t FwExchange::HostAddress() const { return Get64(Request, FW_REQ_HOST_ADDRESS); }
+
+void FwExchange::RespondWithHostData(std::span<const uint8_t> data) {
+  if (DmaWrite(HostAddress(), data)) Respond(16);
+}
+
 const FwRequestRow* FwFindRequest(uint16_t reqType) {
   for (auto table : {FwCommonRequests(), FwNvmDirRequests(), FwNvmOptionRequests(), FwNvmWriteRequests(),
                      FwNvmInstallRequests()})

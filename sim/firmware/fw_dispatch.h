@@ -49,6 +49,8 @@ inline constexpr uint16_t QRIX_NVM_WRITE = 0xFFFE;
 inline constexpr uint16_t QRIX_NVM_RAW_WRITE_BLK = 0xFFFF;
 
 inline constexpr size_t FW_HEADER_SIZE = 16;
+// Requests with one host data buffer carry its address here (u64).
+inline constexpr size_t FW_REQ_HOST_ADDRESS = 16;
 
 // One host data buffer of the exchange. Direction 0: host to device (firmware reads it),
 // 1: device to host (firmware writes it).
@@ -85,6 +87,10 @@ struct FwExchange {
   // address is not a buffer of the right direction or the range does not fit it.
   bool DmaWrite(uint64_t address, std::span<const uint8_t> data);
   bool DmaRead(uint64_t address, size_t length, std::vector<uint8_t>& out);
+  // The request's host buffer address (FW_REQ_HOST_ADDRESS).
+  uint64_t HostAddress() const;
+  // Writes data to that buffer and answers with the plain 16-byte response.
+  void RespondWithHostData(std::span<const uint8_t> data);
 };
 
 using FwHandler = void (*)(FwExchange&);

@@ -23,8 +23,7 @@ void GetDirEntries(FwExchange& ex) {
   uint32_t count, len;
   if (NvmDirectoryInfo(nvm, count, len) != NvmResult::Ok) return ex.Fail(FW_ERR_RESOURCE);
   size_t start = NVM_DIR_OFFSET + NVM_DIR_HEADER, size = size_t(count) * len;
-  if (!ex.DmaWrite(Get64(ex.Request, 16), std::span<const uint8_t>(nvm).subspan(start, size))) return;
-  ex.Respond(16);
+  ex.RespondWithHostData(std::span<const uint8_t>(nvm).subspan(start, size));
 }
 
 // QRIX_NVM_READ: host address u64 @16, dir index u16 @24, offset u32 @28, length u32 @32.
@@ -38,9 +37,7 @@ void Read(FwExchange& ex) {
     return ex.Fail(FW_ERR_INVALID_PARAMS, NVM_READ_ERR_NO_ITEM);
   if (!Fits(e.ItemLength, offset, length) || !Fits(nvm.size(), uint64_t(e.Offset) + offset, length))
     return ex.Fail(FW_ERR_INVALID_PARAMS, NVM_READ_ERR_RANGE);
-  if (!ex.DmaWrite(Get64(ex.Request, 16), std::span<const uint8_t>(nvm).subspan(e.Offset + size_t(offset), length)))
-    return;
-  ex.Respond(16);
+  ex.RespondWithHostData(std::span<const uint8_t>(nvm).subspan(e.Offset + size_t(offset), length));
 }
 
 // QRIX_NVM_RAW_DUMP: host address u64 @16, NVM address u32 @24, length u32 @28. 16-byte response.
@@ -48,8 +45,7 @@ void RawDump(FwExchange& ex) {
   const auto& nvm = ex.Host->Nvm(*ex.Adapter);
   uint32_t address = Get32(ex.Request, 24), length = Get32(ex.Request, 28);
   if (!Fits(nvm.size(), address, length)) return ex.Fail(FW_ERR_INVALID_PARAMS);
-  if (!ex.DmaWrite(Get64(ex.Request, 16), std::span<const uint8_t>(nvm).subspan(address, length))) return;
-  ex.Respond(16);
+  ex.RespondWithHostData(std::span<const uint8_t>(nvm).subspan(address, length));
 }
 
 // QRIX_NVM_GET_DEV_INFO: flag byte @16; 96-byte response:

@@ -44,8 +44,7 @@ void GetVariable(FwExchange& ex) {
   } else if (!ex.Adapter->OptionsAny) {
     return ex.Fail(FW_ERR_INVALID_PARAMS, NVM_OPT_ERR_UNKNOWN);
   }
-  if (!ex.DmaWrite(Get64(ex.Request, 16), value)) return;
-  ex.Respond(16);
+  ex.RespondWithHostData(value);
 }
 
 void SetVariable(FwExchange& ex) {
@@ -67,7 +66,7 @@ void SetVariable(FwExchange& ex) {
     v.Current = v.Default;
   } else {
     std::vector<uint8_t> in;
-    if (!ex.DmaRead(Get64(ex.Request, 16), bytes, in)) return;
+    if (!ex.DmaRead(ex.HostAddress(), bytes, in)) return;
     // The stored width stays; a wider write keeps its low bytes.
     v.Current = Sized(in, std::max<size_t>(v.Default.size(), (v.Bits + 7) / 8));
   }

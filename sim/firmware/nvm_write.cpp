@@ -28,7 +28,6 @@ constexpr uint8_t NVM_MODIFY_ERR_NO_ITEM = 1;
 constexpr uint8_t NVM_MODIFY_ERR_RANGE = 2;
 
 // Request fields (after the 16-byte header).
-constexpr size_t REQ_HOST_ADDRESS = 16;
 constexpr size_t WRITE_TYPE = 24, WRITE_ORDINAL = 26, WRITE_EXT = 28, WRITE_ATTR = 30;
 constexpr size_t WRITE_DATA_LENGTH = 32, WRITE_ITEM_LENGTH = 40;
 constexpr size_t MODIFY_INDEX = 24, MODIFY_FLAGS = 26, MODIFY_OFFSET = 28, MODIFY_LENGTH = 32;
@@ -89,7 +88,7 @@ void Write(FwExchange& ex) {
   if (NvmFindItem(nvm, type, ordinal, ext, existing) == NvmResult::Ok)
     return ex.Fail(FW_ERR_INVALID_PARAMS, NVM_WRITE_ERR_EXISTS);
   std::vector<uint8_t> data;
-  if (dataLength != 0 && !ex.DmaRead(Get64(ex.Request, REQ_HOST_ADDRESS), dataLength, data)) return;
+  if (dataLength != 0 && !ex.DmaRead(ex.HostAddress(), dataLength, data)) return;
   uint64_t need = (std::max<uint64_t>(itemLength, dataLength) + 3) & ~uint64_t(3);
   if (need == 0) return ex.Fail(FW_ERR_INVALID_PARAMS);
 
@@ -124,7 +123,7 @@ void Write(FwExchange& ex) {
 void Modify(FwExchange& ex) {
   uint32_t length = Get32(ex.Request, MODIFY_LENGTH);
   std::vector<uint8_t> data;
-  if (length != 0 && !ex.DmaRead(Get64(ex.Request, REQ_HOST_ADDRESS), length, data)) return;
+  if (length != 0 && !ex.DmaRead(ex.HostAddress(), length, data)) return;
   if (!WriteIntoItem(ex, Get16(ex.Request, MODIFY_INDEX), Get16(ex.Request, MODIFY_FLAGS),
                      Get32(ex.Request, MODIFY_OFFSET), data))
     return;
@@ -137,7 +136,7 @@ void RawWrite(FwExchange& ex) {
   uint32_t address = Get32(ex.Request, RAW_ADDRESS), length = Get32(ex.Request, RAW_LENGTH);
   if (!Fits(nvm.size(), address, length)) return ex.Fail(FW_ERR_INVALID_PARAMS);
   std::vector<uint8_t> data;
-  if (length != 0 && !ex.DmaRead(Get64(ex.Request, REQ_HOST_ADDRESS), length, data)) return;
+  if (length != 0 && !ex.DmaRead(ex.HostAddress(), length, data)) return;
   std::copy(data.begin(), data.end(), nvm.begin() + address);
   ex.Host->MarkNvm(*ex.Adapter);
   ex.Respond(16);
@@ -193,8 +192,7 @@ void FwNvmReadByPosition(FwExchange& ex) {
     start = uint64_t(e.Offset) + offset;
   }
   if (!Fits(nvm.size(), start, length)) return ex.Fail(FW_ERR_INVALID_PARAMS, NVM_READ_ERR_RANGE);
-  if (!ex.DmaWrite(Get64(ex.Request, REQ_HOST_ADDRESS), std::span<const uint8_t>(nvm).subspan(start, length))) return;
-  ex.Respond(16);
+  ex.RespondWithHostData(std::span<const uint8_t>(nvm).subspan(start, length));
 }
 
 namespace {
