@@ -25,8 +25,26 @@ constexpr uint32_t SIM_WMI_FAILED = 0x80041001;
 constexpr uint32_t SIM_WMI_NOT_FOUND = 0x80041002;
 constexpr uint32_t SIM_WMI_INVALID_PARAMETER = 0x80041008;
 
-constexpr size_t PTVB_HEADER = 28;
-constexpr size_t PTVB_ENTRY = 12;
+// The passthrough buffer (layout above).
+namespace PtVbHeader {
+constexpr size_t FORMAT_VERSION = 0;  // u32
+constexpr size_t TIMEOUT = 8;         // u32
+constexpr size_t ENTRY_COUNT = 12;    // u32
+constexpr size_t MSG_OFFSET = 16;     // u32
+constexpr size_t MSG_LENGTH = 20;     // u32
+constexpr size_t TOTAL_LENGTH = 24;   // u32
+constexpr size_t SIZE = 28;
+}  // namespace PtVbHeader
+namespace PtVbEntry {
+constexpr size_t DATA_OFFSET = 0;  // u32
+constexpr size_t DATA_LENGTH = 4;  // u32
+constexpr size_t DMA_OFFSET = 8;   // u16
+constexpr size_t DIRECTION = 10;   // u16
+constexpr size_t SIZE = 12;
+}  // namespace PtVbEntry
+constexpr uint32_t PTVB_FORMAT_VERSION = 1;
+constexpr size_t PTVB_HEADER = PtVbHeader::SIZE;
+constexpr size_t PTVB_ENTRY = PtVbEntry::SIZE;
 constexpr uint32_t PTVB_MAX_ENTRIES = 16;
 constexpr uint64_t PTVB_MAX_LENGTH = 0x40000000;
 // Host addresses the driver gives the DMA buffers of one exchange (one 4 GiB window each).
@@ -34,6 +52,15 @@ constexpr uint64_t DMA_WINDOW_BASE = 0x00007F0000000000ull;
 constexpr uint64_t DMA_WINDOW_SIZE = 0x100000000ull;
 // Largest buffer a per-request method hands out.
 constexpr uint64_t METHOD_MAX_BUFFER = 0x1000000;
+// Lengths of the requests the driver builds itself (some padded past the firmware's minimum).
+constexpr size_t DRV_NVM_READ_LENGTH = 40;
+constexpr size_t DRV_NVM_OPTION_LENGTH = 40;
+constexpr size_t DRV_NVM_WRITE_LENGTH = 56;
+constexpr size_t DRV_NVM_MODIFY_LENGTH = 40;
+constexpr size_t DRV_NVM_INSTALL_LENGTH = 24;
+// The driver sends its own requests without a completion ring, to itself.
+constexpr uint16_t DRV_CMPL_RING = 0xFFFF;
+constexpr uint16_t DRV_TARGET_ID = 0xFFFF;
 
 struct Call {
   SimHost& Host;
@@ -86,9 +113,9 @@ FwExchange RunFirmware(Call& c, std::vector<uint8_t> request, std::vector<FwDmaB
 // A request message with the header filled the way the driver sends it on its own.
 std::vector<uint8_t> NewRequest(uint16_t type, size_t length) {
   std::vector<uint8_t> r(length, 0);
-  Put16(r, 0, type);
-  Put16(r, 2, 0xFFFF);
-  Put16(r, 6, 0xFFFF);
+  Put16(r, FwRequestHeader::REQ_TYPE, type);
+  Put16(r, FwRequestHeader::CMPL_RING, DRV_CMPL_RING);
+  Put16(r, FwRequestHeader::TARGET_ID, DRV_TARGET_ID);
   return r;
 }
 
@@ -118,10 +145,12 @@ uint32_t QrixPtVb(Call& c) {
       !InNumber(c, "qrixptvb_out_length", PTVB_MAX_LENGTH, outCapacity) || !inBuf || inBuf->size() != inLength)
     return SIM_WMI_INVALID_PARAMETER;
   std::span<const uint8_t> in(*inBuf);
-  if (in.size() < PTVB_HEADER || Get32(in, 0) != 1 || Get32(in, 24) != in.size()) return SIM_WMI_INVALID_PARAMETER;
-  uint32_t n = Get32(in, 12);
+  if (in.size() < PTVB_HEADER || Get32(in, PtVbHeader::FORMAT_VERSION) != PTVB_FORMAT_VERSION ||
+      Get32(in, PtVbHeader::TOTAL_LENGTH) != in.size())
+    return SIM_WMI_INVALID_PARAMETER;
+  uint32_t n = Get32(in, PtVbHeader::ENTRY_COUNT);
   if (n > PTVB_MAX_ENTRIES || !Fits(in.size(), PTVB_HEADER, uint64_t(n) * PTVB_ENTRY)) return SIM_WMI_INVALID_PARAMETER;
-  uint32_t reqOffset = Get32(in, 16), reqLength = Get32(in, 20);
+  uint32_t reqOffset = Get32(in, PtVbHeader::MSG_OFFSET), reqLength = Get32(in, PtVbHeader::MSG_LENGTH);
   if (reqLength < FW_HEADER_SIZE || !Fits(in.size(), reqOffset, reqLength)) return SIM_WMI_INVALID_PARAMETER;
 
   std::vector<FwDmaBuffer> dma(n);
@@ -129,9 +158,9 @@ uint32_t QrixPtVb(Call& c) {
   uint64_t outData = 0;
   for (uint32_t i = 0; i < n; ++i) {
     size_t e = PTVB_HEADER + PTVB_ENTRY * i;
-    uint32_t dataOffset = Get32(in, e), dataLength = Get32(in, e + 4);
-    dmaOffsets[i] = Get16(in, e + 8);
-    uint16_t dir = Get16(in, e + 10);
+    uint32_t dataOffset = Get32(in, e + PtVbEntry::DATA_OFFSET), dataLength = Get32(in, e + PtVbEntry::DATA_LENGTH);
+    dmaOffsets[i] = Get16(in, e + PtVbEntry::DMA_OFFSET);
+    uint16_t dir = Get16(in, e + PtVbEntry::DIRECTION);
     dma[i].Address = DMA_WINDOW_BASE + DMA_WINDOW_SIZE * i;
     dma[i].Direction = dir;
     if (dir == 0) {
@@ -158,22 +187,22 @@ uint32_t QrixPtVb(Call& c) {
 
   size_t respBytes = std::min<uint64_t>(ex.Response.size(), outCapacity - respOffset);
   std::vector<uint8_t> out(respOffset + respBytes, 0);
-  Put32(out, 0, 1);
-  Put32(out, 8, Get32(in, 8));
-  Put32(out, 12, n);
-  Put32(out, 16, respOffset);
-  Put32(out, 20, respBytes);
-  Put32(out, 24, out.size());
+  Put32(out, PtVbHeader::FORMAT_VERSION, PTVB_FORMAT_VERSION);
+  Put32(out, PtVbHeader::TIMEOUT, Get32(in, PtVbHeader::TIMEOUT));
+  Put32(out, PtVbHeader::ENTRY_COUNT, n);
+  Put32(out, PtVbHeader::MSG_OFFSET, respOffset);
+  Put32(out, PtVbHeader::MSG_LENGTH, respBytes);
+  Put32(out, PtVbHeader::TOTAL_LENGTH, out.size());
   size_t dataPos = PTVB_HEADER + PTVB_ENTRY * size_t(n);
   size_t firstOutEntry = SIZE_MAX;
   for (uint32_t i = 0; i < n; ++i) {
     size_t e = PTVB_HEADER + PTVB_ENTRY * i;
-    Put32(out, e + 4, dma[i].Data.size());
-    Put16(out, e + 8, dmaOffsets[i]);
-    Put16(out, e + 10, dma[i].Direction);
+    Put32(out, e + PtVbEntry::DATA_LENGTH, dma[i].Data.size());
+    Put16(out, e + PtVbEntry::DMA_OFFSET, dmaOffsets[i]);
+    Put16(out, e + PtVbEntry::DIRECTION, dma[i].Direction);
     if (dma[i].Direction == 1) {
       if (firstOutEntry == SIZE_MAX) firstOutEntry = e;
-      Put32(out, e, dataPos);
+      Put32(out, e + PtVbEntry::DATA_OFFSET, dataPos);
       std::copy(dma[i].Data.begin(), dma[i].Data.end(), out.begin() + dataPos);
       dataPos += dma[i].Data.size();
     }
@@ -185,10 +214,10 @@ uint32_t QrixPtVb(Call& c) {
       case FaultAction::TransportStatus: return f->Status;
       case FaultAction::MissingMethod: return DRIVER_METHOD_MISSING;
       case FaultAction::EmptyOutput: out.clear(); break;
-      case FaultAction::ResponseOffset: Put32(out, 16, out.size()); break;
-      case FaultAction::ResponseOffsetLow: Put32(out, 16, 0); break;
+      case FaultAction::ResponseOffset: Put32(out, PtVbHeader::MSG_OFFSET, out.size()); break;
+      case FaultAction::ResponseOffsetLow: Put32(out, PtVbHeader::MSG_OFFSET, 0); break;
       case FaultAction::DmaOutOfRange:
-        if (firstOutEntry != SIZE_MAX) Put32(out, firstOutEntry, out.size());
+        if (firstOutEntry != SIZE_MAX) Put32(out, firstOutEntry + PtVbEntry::DATA_OFFSET, out.size());
         break;
       default: break;
     }
@@ -271,21 +300,22 @@ uint32_t DriverSetMode(Call& c) {
 // ---- KRVN_NVRAMAccess and other per-request methods ---------------------------------------
 
 uint32_t GetDirectoryInfo(Call& c) {
-  FwExchange ex = RunFirmware(c, NewRequest(QRIX_NVM_GET_DIR_INFO, 16), nullptr, "GetDirectoryInfo");
+  FwExchange ex = RunFirmware(c, NewRequest(QRIX_NVM_GET_DIR_INFO, FwRequestHeader::SIZE), nullptr, "GetDirectoryInfo");
   if (uint32_t st = MethodStatus(c, ex)) return st;
   if (EmptyOutputFault(ex)) return 0;
-  c.Out.push_back(DriverNumber("num_dir_entries", Get32(ex.Response, 8)));
-  c.Out.push_back(DriverNumber("dir_entry_length", Get32(ex.Response, 12)));
+  c.Out.push_back(DriverNumber("num_dir_entries", Get32(ex.Response, FwNvmDirInfoResponse::ENTRIES)));
+  c.Out.push_back(DriverNumber("dir_entry_length", Get32(ex.Response, FwNvmDirInfoResponse::ENTRY_LENGTH)));
   return 0;
 }
 
-// The one DMA buffer of a per-request method; its host address goes into the request at 16.
+// The one DMA buffer of a per-request method; its host address goes into the request's host
+// address field.
 std::vector<FwDmaBuffer> OneDmaBuffer(std::vector<uint8_t>& req, uint16_t direction, std::vector<uint8_t> data) {
   std::vector<FwDmaBuffer> dma(1);
   dma[0].Address = DMA_WINDOW_BASE;
   dma[0].Direction = direction;
   dma[0].Data = std::move(data);
-  Put64(req, 16, dma[0].Address);
+  Put64(req, FwRequestHeader::HOST_ADDRESS, dma[0].Address);
   return dma;
 }
 
@@ -304,7 +334,8 @@ uint32_t ReadIntoBuffer(Call& c, std::vector<uint8_t> req, uint64_t length, cons
 uint32_t GetDirectoryEntries(Call& c) {
   uint64_t length;
   if (!InNumber(c, "length", METHOD_MAX_BUFFER, length)) return SIM_WMI_INVALID_PARAMETER;
-  return ReadIntoBuffer(c, NewRequest(QRIX_NVM_GET_DIR_ENTRIES, 24), length, "GetDirectoryEntries");
+  std::vector<uint8_t> req = NewRequest(QRIX_NVM_GET_DIR_ENTRIES, FwNvmDirEntriesRequest::MIN_LENGTH);
+  return ReadIntoBuffer(c, std::move(req), length, "GetDirectoryEntries");
 }
 
 uint32_t NvramRead(Call& c) {
@@ -312,10 +343,10 @@ uint32_t NvramRead(Call& c) {
   if (!InNumber(c, "dir_index", 0xFFFF, index) || !InNumber(c, "length", METHOD_MAX_BUFFER, length) ||
       !InNumber(c, "offset", 0xFFFFFFFF, offset))
     return SIM_WMI_INVALID_PARAMETER;
-  std::vector<uint8_t> req = NewRequest(QRIX_NVM_READ, 40);
-  Put16(req, 24, index);
-  Put32(req, 28, offset);
-  Put32(req, 32, length);
+  std::vector<uint8_t> req = NewRequest(QRIX_NVM_READ, DRV_NVM_READ_LENGTH);
+  Put16(req, FwNvmReadRequest::DIR_INDEX, index);
+  Put32(req, FwNvmReadRequest::OFFSET, offset);
+  Put32(req, FwNvmReadRequest::LENGTH, length);
   return ReadIntoBuffer(c, std::move(req), length, "Read");
 }
 
@@ -327,11 +358,12 @@ bool OptionRequest(Call& c, uint16_t type, std::vector<uint8_t>& req, uint64_t& 
       !InNumber(c, "index_1", 0xFFFF, idx[1]) || !InNumber(c, "index_2", 0xFFFF, idx[2]) ||
       !InNumber(c, "index_3", 0xFFFF, idx[3]))
     return false;
-  req = NewRequest(type, 40);
-  Put16(req, 24, bits);
-  Put16(req, 26, num);
-  Put16(req, 28, dims);
-  for (int i = 0; i < 4; ++i) Put16(req, 30 + 2 * i, idx[i]);
+  namespace Q = FwNvmOptionRequest;
+  req = NewRequest(type, DRV_NVM_OPTION_LENGTH);
+  Put16(req, Q::DATA_LEN, bits);
+  Put16(req, Q::OPTION_NUM, num);
+  Put16(req, Q::DIMENSIONS, dims);
+  for (size_t i = 0; i < Q::INDEX_COUNT; ++i) Put16(req, Q::INDEX + 2 * i, idx[i]);
   bytes = (bits + 7) / 8;
   return true;
 }
@@ -354,13 +386,14 @@ uint32_t SetNvmOpt(Call& c) {
 }
 
 uint32_t FlushNvm(Call& c) {
-  return MethodStatus(c, RunFirmware(c, NewRequest(QRIX_NVM_FLUSH, 16), nullptr, "FlushNvm"));
+  return MethodStatus(c, RunFirmware(c, NewRequest(QRIX_NVM_FLUSH, FwRequestHeader::SIZE), nullptr, "FlushNvm"));
 }
 
 uint32_t GetFwHealthStatus(Call& c) {
-  FwExchange ex = RunFirmware(c, NewRequest(QRIX_FW_HEALTH_CHECK, 16), nullptr, "GetFwHealthStatus");
+  FwExchange ex = RunFirmware(c, NewRequest(QRIX_FW_HEALTH_CHECK, FwRequestHeader::SIZE), nullptr, "GetFwHealthStatus");
   if (uint32_t st = MethodStatus(c, ex)) return st;
-  if (!EmptyOutputFault(ex)) c.Out.push_back(DriverNumber("FwHealthStatus", Get32(ex.Response, 8)));
+  if (!EmptyOutputFault(ex))
+    c.Out.push_back(DriverNumber("FwHealthStatus", Get32(ex.Response, FwHealthCheckResponse::STATUS)));
   return 0;
 }
 
@@ -370,8 +403,8 @@ uint32_t GetNvmLastError(Call& c) {
 }
 
 uint32_t FuncQCfg(Call& c) {
-  std::vector<uint8_t> req = NewRequest(QRIX_FUNC_QCFG, 24);
-  Put16(req, 16, 0xFFFF);
+  std::vector<uint8_t> req = NewRequest(QRIX_FUNC_QCFG, FwFuncRequest::MIN_LENGTH);
+  Put16(req, FwFuncRequest::FUNCTION_ID, 0xFFFF);
   FwExchange ex = RunFirmware(c, std::move(req), nullptr, "FuncQCfg");
   if (uint32_t st = MethodStatus(c, ex)) return st;
   if (EmptyOutputFault(ex)) ex.Response.clear();
@@ -387,12 +420,13 @@ uint32_t NvramCreate(Call& c) {
       !InNumber(c, "dir_ext", 0xFFFF, ext) || !InNumber(c, "dir_attr", 0xFFFF, attr) ||
       !InNumber(c, "dir_item_length", 0xFFFFFFFF, itemLength))
     return SIM_WMI_INVALID_PARAMETER;
-  std::vector<uint8_t> req = NewRequest(QRIX_NVM_WRITE, 56);
-  Put16(req, 24, type);
-  Put16(req, 26, ordinal);
-  Put16(req, 28, ext);
-  Put16(req, 30, attr);
-  Put32(req, 40, itemLength);
+  namespace Q = FwNvmWriteRequest;
+  std::vector<uint8_t> req = NewRequest(QRIX_NVM_WRITE, DRV_NVM_WRITE_LENGTH);
+  Put16(req, Q::TYPE, type);
+  Put16(req, Q::ORDINAL, ordinal);
+  Put16(req, Q::EXT, ext);
+  Put16(req, Q::ATTR, attr);
+  Put32(req, Q::ITEM_LENGTH, itemLength);
   return MethodStatus(c, RunFirmware(c, std::move(req), nullptr, "Create"));
 }
 
@@ -403,11 +437,11 @@ uint32_t NvramModify(Call& c) {
   if (!InNumber(c, "dir_index", 0xFFFF, index) || !InNumber(c, "offset", 0xFFFFFFFF, offset) ||
       !InNumber(c, "length", METHOD_MAX_BUFFER, length) || !data || data->size() < length)
     return SIM_WMI_INVALID_PARAMETER;
-  std::vector<uint8_t> req = NewRequest(QRIX_NVM_MODIFY, 40);
+  std::vector<uint8_t> req = NewRequest(QRIX_NVM_MODIFY, DRV_NVM_MODIFY_LENGTH);
   std::vector<FwDmaBuffer> dma = OneDmaBuffer(req, 0, std::vector<uint8_t>(data->begin(), data->begin() + length));
-  Put16(req, 24, index);
-  Put32(req, 28, offset);
-  Put32(req, 32, length);
+  Put16(req, FwNvmModifyRequest::DIR_INDEX, index);
+  Put32(req, FwNvmModifyRequest::OFFSET, offset);
+  Put32(req, FwNvmModifyRequest::LENGTH, length);
   return MethodStatus(c, RunFirmware(c, std::move(req), &dma, "Modify"));
 }
 
@@ -416,16 +450,17 @@ uint32_t NvramModify(Call& c) {
 uint32_t InstallUpdate(Call& c) {
   uint64_t installType;
   if (!InNumber(c, "install_type", 0xFFFFFFFF, installType)) return SIM_WMI_INVALID_PARAMETER;
-  std::vector<uint8_t> req = NewRequest(QRIX_NVM_INSTALL_UPDATE, 24);
-  Put32(req, 16, installType);
+  std::vector<uint8_t> req = NewRequest(QRIX_NVM_INSTALL_UPDATE, DRV_NVM_INSTALL_LENGTH);
+  Put32(req, FwNvmInstallRequest::INSTALL_TYPE, installType);
   FwExchange ex = RunFirmware(c, std::move(req), nullptr, "InstallUpdate");
   if (uint32_t st = MethodStatus(c, ex)) return st;
   if (EmptyOutputFault(ex)) return 0;
-  c.Out.push_back(DriverNumber("result", Get8(ex.Response, 16)));
-  c.Out.push_back(DriverNumber("problem_item", Get8(ex.Response, 17)));
-  c.Out.push_back(DriverNumber("reset_required", Get8(ex.Response, 18)));
-  c.Out.push_back(DriverNumber("installed_items_0", Get32(ex.Response, 8)));
-  c.Out.push_back(DriverNumber("installed_items_1", Get32(ex.Response, 12)));
+  namespace R = FwNvmInstallResponse;
+  c.Out.push_back(DriverNumber("result", Get8(ex.Response, R::RESULT)));
+  c.Out.push_back(DriverNumber("problem_item", Get8(ex.Response, R::PROBLEM_ITEM)));
+  c.Out.push_back(DriverNumber("reset_required", Get8(ex.Response, R::RESET_REQUIRED)));
+  c.Out.push_back(DriverNumber("installed_items_0", Get32(ex.Response, R::INSTALLED_ITEMS_0)));
+  c.Out.push_back(DriverNumber("installed_items_1", Get32(ex.Response, R::INSTALLED_ITEMS_1)));
   return 0;
 }
 
@@ -505,7 +540,8 @@ class SimDriver : public DriverManagement {
       // The driver answers the property with the firmware's temperature response.
       DriverValues none;
       Call c{host_, a, fi, className, none, out};
-      FwExchange ex = RunFirmware(c, NewRequest(QRIX_TEMP_MONITOR_QUERY, 16), nullptr, "KRVN_DeviceTemperature");
+      std::vector<uint8_t> req = NewRequest(QRIX_TEMP_MONITOR_QUERY, FwRequestHeader::SIZE);
+      FwExchange ex = RunFirmware(c, std::move(req), nullptr, "KRVN_DeviceTemperature");
       status = MethodStatus(c, ex);
       if (status == 0) {
         out.push_back(DriverNumber("raw_output_length", ex.Response.size()));

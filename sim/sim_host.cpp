@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "sim/firmware/fw_messages.h"
 #include "sim/nvm_image.h"
 #include "sim/sim_bytes.h"
 #include "sim/sim_internal.h"
@@ -208,7 +209,7 @@ void SimHost::LogRequest(const SimAdapter& a, size_t function, const char* via, 
   if (!state_.Settings.RequestLog || dir_.empty()) return;
   char head[160];
   snprintf(head, sizeof head, "%s fn=%zu via=%s type=0x%04x len=%zu req=", a.Name.c_str(), function, via,
-           unsigned(Get16(request, 0)), request.size());
+           unsigned(Get16(request, FwRequestHeader::REQ_TYPE)), request.size());
   std::string line = head + HexBytes(request);
   for (const auto& d : hostData) line += " dma=" + HexBytes(d);
   FolderLock lock(dir_);

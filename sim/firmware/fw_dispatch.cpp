@@ -5,7 +5,7 @@
 
 namespace sim {
 
-uint16_t FwExchange::ReqType() const { return Get16(Request, 0); }
+uint16_t FwExchange::ReqType() const { return Get16(Request, FwRequestHeader::REQ_TYPE); }
 
 bool FwExchange::DmaWrite(uint64_t address, std::span<const uint8_t> data) {
   if (Dma)
@@ -34,7 +34,7 @@ bool FwExchange::DmaRead(uint64_t address, size_t length, std::vector<uint8_t>& 
 uint64_t FwExchange::HostAddress() const { return Get64(Request, FW_REQ_HOST_ADDRESS); }
 
 void FwExchange::RespondWithHostData(std::span<const uint8_t> data) {
-  if (DmaWrite(HostAddress(), data)) Respond(16);
+  if (DmaWrite(HostAddress(), data)) Respond(FW_HEADER_SIZE);
 }
 
 const FwRequestRow* FwFindRequest(uint16_t reqType) {
@@ -51,7 +51,7 @@ void FwRun(FwExchange& ex) {
   ex.CmdErr = 0;
   ex.TransportFault = nullptr;
   uint16_t type = ex.ReqType();
-  uint16_t seq = Get16(ex.Request, 4);
+  uint16_t seq = Get16(ex.Request, FwRequestHeader::SEQ_ID);
 
   const SimFault* fault = ex.Host->CheckFault(*ex.Adapter, type, "");
   if (fault && fault->Action == FaultAction::FirmwareError) {
@@ -70,25 +70,25 @@ void FwRun(FwExchange& ex) {
 
   if (ex.ErrorCode != 0) {
     ex.Response.assign(FW_HEADER_SIZE, 0);
-    Put32(ex.Response, 8, ex.Opaque0);
-    Put16(ex.Response, 12, ex.Opaque1);
-    Put8(ex.Response, 14, ex.CmdErr);
+    Put32(ex.Response, FwResponseHeader::OPAQUE_0, ex.Opaque0);
+    Put16(ex.Response, FwResponseHeader::OPAQUE_1, ex.Opaque1);
+    Put8(ex.Response, FwResponseHeader::CMD_ERR, ex.CmdErr);
   } else if (ex.Response.size() < FW_HEADER_SIZE) {
     ex.Respond(FW_HEADER_SIZE);
   }
   if (ex.Response.size() > 0xFFFF) ex.Response.resize(0xFFFF);
-  Put16(ex.Response, 0, ex.ErrorCode);
-  Put16(ex.Response, 2, type);
-  Put16(ex.Response, 4, seq);
-  Put16(ex.Response, 6, ex.Response.size());
-  if (ex.Response.size() == FW_HEADER_SIZE) Put8(ex.Response, 15, 1);  // valid
+  Put16(ex.Response, FwResponseHeader::ERROR_CODE, ex.ErrorCode);
+  Put16(ex.Response, FwResponseHeader::REQ_TYPE, type);
+  Put16(ex.Response, FwResponseHeader::SEQ_ID, seq);
+  Put16(ex.Response, FwResponseHeader::RESP_LEN, ex.Response.size());
+  if (ex.Response.size() == FW_HEADER_SIZE) Put8(ex.Response, FwResponseHeader::VALID, 1);
 
   if (fault && fault->Action == FaultAction::Opaque && ex.ErrorCode == 0) {
-    Put32(ex.Response, 8, fault->Opaque0);
-    Put16(ex.Response, 12, fault->Opaque1);
+    Put32(ex.Response, FwResponseHeader::OPAQUE_0, fault->Opaque0);
+    Put16(ex.Response, FwResponseHeader::OPAQUE_1, fault->Opaque1);
   } else if (fault && fault->Action == FaultAction::ShortResponse) {
     if (fault->Length < ex.Response.size()) ex.Response.resize(fault->Length);
-    Put16(ex.Response, 6, ex.Response.size());
+    Put16(ex.Response, FwResponseHeader::RESP_LEN, ex.Response.size());
   } else if (fault && fault->Action != FaultAction::FirmwareError) {
     ex.TransportFault = fault;
   }

@@ -2,10 +2,7 @@
 // The simulated adapter firmware: one request message in, one response message out, with the
 // host's DMA buffers reachable by the addresses the driver placed in the request.
 //
-// Message layout (the firmware's own view; little-endian):
-//   request header   u16 req_type @0, u16 cmpl_ring @2, u16 seq_id @4, u16 target_id @6, u64 resp_addr @8
-//   response header  u16 error_code @0, u16 req_type @2, u16 seq_id @4, u16 resp_len @6
-//   failed response  (16 bytes) u32 opaque_0 @8, u16 opaque_1 @12, u8 cmd_err @14, u8 valid @15
+// Message layouts: sim/firmware/fw_messages.h.
 //
 // Requests are answered by rows of handler tables (request type, name, minimum request length,
 // handler); each file under sim/firmware/ contributes its table to FwTables().
@@ -13,6 +10,7 @@
 #include <span>
 #include <vector>
 
+#include "sim/firmware/fw_messages.h"
 #include "sim/sim_faults.h"
 #include "sim/sim_state.h"
 
@@ -47,10 +45,6 @@ inline constexpr uint16_t QRIX_NVM_RAW_DUMP = 0xFFFC;
 inline constexpr uint16_t QRIX_NVM_READ = 0xFFFD;
 inline constexpr uint16_t QRIX_NVM_WRITE = 0xFFFE;
 inline constexpr uint16_t QRIX_NVM_RAW_WRITE_BLK = 0xFFFF;
-
-inline constexpr size_t FW_HEADER_SIZE = 16;
-// Requests with one host data buffer carry its address here (u64).
-inline constexpr size_t FW_REQ_HOST_ADDRESS = 16;
 
 // One host data buffer of the exchange. Direction 0: host to device (firmware reads it),
 // 1: device to host (firmware writes it).

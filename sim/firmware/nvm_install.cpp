@@ -11,9 +11,8 @@
 // 3 remove if present. Records without data are only acted on by "remove"; the staging item
 // itself is never replaced.
 //
-// Request: u32 install type @16, u16 flags @20. Response (24 bytes): installed items u32 @8 and
-// u32 @12 (bit i: packaged item i was written or removed), u8 result @16, u8 problem item @17,
-// u8 reset required @18.
+// Request: install type and flags. Response: the installed items (bit i: packaged item i was
+// written or removed), the result, the problem item and whether a reset is required.
 #include <algorithm>
 
 #include "sim/firmware/fw_dispatch.h"
@@ -114,19 +113,20 @@ bool PutItem(std::vector<uint8_t>& nvm, const PackagedItem& it) {
 
 void InstallUpdate(FwExchange& ex) {
   auto& nvm = ex.Host->Nvm(*ex.Adapter);
-  ex.Respond(24);
+  namespace R = FwNvmInstallResponse;
+  ex.Respond(R::LENGTH);
   uint32_t staging;
   std::vector<uint8_t> pkg;
   if (NvmFindItem(nvm, STAGING_TYPE, 0, 0, staging) != NvmResult::Ok ||
       NvmItemData(nvm, staging, pkg) != NvmResult::Ok || pkg.empty()) {
-    Put8(ex.Response, 16, INSTALL_NO_PACKAGE);
+    Put8(ex.Response, R::RESULT, INSTALL_NO_PACKAGE);
     return;
   }
   std::vector<PackagedItem> items;
   int64_t bad;
   if (!ReadPackage(pkg, items, bad)) {
-    Put8(ex.Response, 16, bad < 0 ? INSTALL_NO_PACKAGE : INSTALL_BAD_ITEM);
-    Put8(ex.Response, 17, bad < 0 ? 0 : uint8_t(std::min<int64_t>(bad, 0xFF)));
+    Put8(ex.Response, R::RESULT, bad < 0 ? INSTALL_NO_PACKAGE : INSTALL_BAD_ITEM);
+    Put8(ex.Response, R::PROBLEM_ITEM, bad < 0 ? 0 : uint8_t(std::min<int64_t>(bad, 0xFF)));
     return;
   }
   uint64_t installed = 0;
@@ -145,8 +145,8 @@ void InstallUpdate(FwExchange& ex) {
     } else if (!it.Data.empty() && (it.Directive == INSTALL || (it.Directive == REPLACE_IF_PRESENT && present) ||
                                     (it.Directive == CREATE_IF_ABSENT && !present))) {
       if (!PutItem(nvm, it)) {
-        Put8(ex.Response, 16, INSTALL_NO_SPACE);
-        Put8(ex.Response, 17, uint8_t(std::min<size_t>(i, 0xFF)));
+        Put8(ex.Response, R::RESULT, INSTALL_NO_SPACE);
+        Put8(ex.Response, R::PROBLEM_ITEM, uint8_t(std::min<size_t>(i, 0xFF)));
         break;
       }
       act = true;
@@ -154,13 +154,13 @@ void InstallUpdate(FwExchange& ex) {
     if (act && i < 64) installed |= uint64_t(1) << i;
   }
   if (installed) ex.Host->MarkNvm(*ex.Adapter);
-  Put32(ex.Response, 8, uint32_t(installed));
-  Put32(ex.Response, 12, uint32_t(installed >> 32));
-  Put8(ex.Response, 18, installed ? 1 : 0);
+  Put32(ex.Response, R::INSTALLED_ITEMS_0, uint32_t(installed));
+  Put32(ex.Response, R::INSTALLED_ITEMS_1, uint32_t(installed >> 32));
+  Put8(ex.Response, R::RESET_REQUIRED, installed ? 1 : 0);
 }
 
 const FwRequestRow kRows[] = {
-    {QRIX_NVM_INSTALL_UPDATE, "QRIX_NVM_INSTALL_UPDATE", 22, InstallUpdate},
+    {QRIX_NVM_INSTALL_UPDATE, "QRIX_NVM_INSTALL_UPDATE", FwNvmInstallRequest::MIN_LENGTH, InstallUpdate},
 };
 
 }  // namespace

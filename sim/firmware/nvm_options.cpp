@@ -15,13 +15,14 @@ constexpr uint8_t NVM_OPT_FLAG_DEFAULT = 0x01;        // get: read the factory d
 constexpr uint8_t NVM_OPT_FLAG_WRITE_DEFAULT = 0x10;  // set: restore the factory default
 constexpr uint32_t NVM_OPT_MAX_BITS = 4096;
 
-// Both requests: host address u64 @16, data_len u16 @24 (bits), option_num u16 @26,
-// dimensions u16 @28, index_0..index_3 u16 @30..36, flags u8 @38. 16-byte response.
+// Both requests carry the value width in bits, the option number, its dimensions and indexes
+// and the flags; the value travels in the host buffer.
 SimOptionKey KeyOf(const FwExchange& ex) {
   SimOptionKey k;
-  k.OptionNum = Get16(ex.Request, 26);
-  k.Dimensions = Get16(ex.Request, 28);
-  for (int i = 0; i < 4; ++i) k.Index[i] = Get16(ex.Request, 30 + 2 * i);
+  k.OptionNum = Get16(ex.Request, FwNvmOptionRequest::OPTION_NUM);
+  k.Dimensions = Get16(ex.Request, FwNvmOptionRequest::DIMENSIONS);
+  for (size_t i = 0; i < FwNvmOptionRequest::INDEX_COUNT; ++i)
+    k.Index[i] = Get16(ex.Request, FwNvmOptionRequest::INDEX + 2 * i);
   return k;
 }
 
@@ -33,14 +34,15 @@ std::vector<uint8_t> Sized(const std::vector<uint8_t>& v, size_t bytes) {
 }
 
 void GetVariable(FwExchange& ex) {
-  uint32_t bits = Get16(ex.Request, 24);
+  uint32_t bits = Get16(ex.Request, FwNvmOptionRequest::DATA_LEN);
   if (bits == 0 || bits > NVM_OPT_MAX_BITS) return ex.Fail(FW_ERR_INVALID_PARAMS);
   size_t bytes = (bits + 7) / 8;
   auto& options = ex.Adapter->Options;
   auto it = options.find(KeyOf(ex));
   std::vector<uint8_t> value(bytes, 0);
   if (it != options.end()) {
-    value = Sized(Get8(ex.Request, 38) & NVM_OPT_FLAG_DEFAULT ? it->second.Default : it->second.Current, bytes);
+    bool factory = Get8(ex.Request, FwNvmOptionRequest::FLAGS) & NVM_OPT_FLAG_DEFAULT;
+    value = Sized(factory ? it->second.Default : it->second.Current, bytes);
   } else if (!ex.Adapter->OptionsAny) {
     return ex.Fail(FW_ERR_INVALID_PARAMS, NVM_OPT_ERR_UNKNOWN);
   }
@@ -48,7 +50,7 @@ void GetVariable(FwExchange& ex) {
 }
 
 void SetVariable(FwExchange& ex) {
-  uint32_t bits = Get16(ex.Request, 24);
+  uint32_t bits = Get16(ex.Request, FwNvmOptionRequest::DATA_LEN);
   if (bits == 0 || bits > NVM_OPT_MAX_BITS) return ex.Fail(FW_ERR_INVALID_PARAMS);
   size_t bytes = (bits + 7) / 8;
   auto& options = ex.Adapter->Options;
@@ -62,7 +64,7 @@ void SetVariable(FwExchange& ex) {
     it = options.emplace(key, fresh).first;
   }
   SimOptionValue& v = it->second;
-  if (Get8(ex.Request, 38) & NVM_OPT_FLAG_WRITE_DEFAULT) {
+  if (Get8(ex.Request, FwNvmOptionRequest::FLAGS) & NVM_OPT_FLAG_WRITE_DEFAULT) {
     v.Current = v.Default;
   } else {
     std::vector<uint8_t> in;
@@ -72,21 +74,21 @@ void SetVariable(FwExchange& ex) {
   }
   ex.Adapter->FlushPending = true;
   ex.Host->MarkAdapter(*ex.Adapter);
-  ex.Respond(16);
+  ex.Respond(FW_HEADER_SIZE);
 }
 
-// QRIX_NVM_FLUSH: 16-byte request and response; commits pending option changes.
+// QRIX_NVM_FLUSH: commits pending option changes.
 void Flush(FwExchange& ex) {
   ex.Adapter->FlushPending = false;
   ++ex.Adapter->FlushCount;
   ex.Host->MarkAdapter(*ex.Adapter);
-  ex.Respond(16);
+  ex.Respond(FW_HEADER_SIZE);
 }
 
 const FwRequestRow kRows[] = {
-    {QRIX_NVM_GET_VARIABLE, "QRIX_NVM_GET_VARIABLE", 39, GetVariable},
-    {QRIX_NVM_SET_VARIABLE, "QRIX_NVM_SET_VARIABLE", 39, SetVariable},
-    {QRIX_NVM_FLUSH, "QRIX_NVM_FLUSH", 16, Flush},
+    {QRIX_NVM_GET_VARIABLE, "QRIX_NVM_GET_VARIABLE", FwNvmOptionRequest::MIN_LENGTH, GetVariable},
+    {QRIX_NVM_SET_VARIABLE, "QRIX_NVM_SET_VARIABLE", FwNvmOptionRequest::MIN_LENGTH, SetVariable},
+    {QRIX_NVM_FLUSH, "QRIX_NVM_FLUSH", FwRequestHeader::SIZE, Flush},
 };
 
 }  // namespace

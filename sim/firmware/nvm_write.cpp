@@ -27,11 +27,6 @@ constexpr uint8_t NVM_WRITE_ERR_DIR_FULL = 4;
 constexpr uint8_t NVM_MODIFY_ERR_NO_ITEM = 1;
 constexpr uint8_t NVM_MODIFY_ERR_RANGE = 2;
 
-// Request fields (after the 16-byte header).
-constexpr size_t WRITE_TYPE = 24, WRITE_ORDINAL = 26, WRITE_EXT = 28, WRITE_ATTR = 30;
-constexpr size_t WRITE_DATA_LENGTH = 32, WRITE_ITEM_LENGTH = 40;
-constexpr size_t MODIFY_INDEX = 24, MODIFY_FLAGS = 26, MODIFY_OFFSET = 28, MODIFY_LENGTH = 32;
-constexpr size_t RAW_ADDRESS = 24, RAW_LENGTH = 28;
 constexpr uint16_t MODIFY_FLAG_MORE = 0x1;
 constexpr uint16_t MODIFY_FLAG_LAST = 0x3;
 
@@ -80,9 +75,10 @@ bool WriteIntoItem(FwExchange& ex, uint32_t index, uint16_t flags, uint32_t offs
 // length and a host buffer) the data is written into it too.
 void Write(FwExchange& ex) {
   auto& nvm = ex.Host->Nvm(*ex.Adapter);
-  uint16_t type = Get16(ex.Request, WRITE_TYPE), ordinal = Get16(ex.Request, WRITE_ORDINAL);
-  uint16_t ext = Get16(ex.Request, WRITE_EXT), attr = Get16(ex.Request, WRITE_ATTR);
-  uint32_t dataLength = Get32(ex.Request, WRITE_DATA_LENGTH), itemLength = Get32(ex.Request, WRITE_ITEM_LENGTH);
+  namespace Q = FwNvmWriteRequest;
+  uint16_t type = Get16(ex.Request, Q::TYPE), ordinal = Get16(ex.Request, Q::ORDINAL);
+  uint16_t ext = Get16(ex.Request, Q::EXT), attr = Get16(ex.Request, Q::ATTR);
+  uint32_t dataLength = Get32(ex.Request, Q::DATA_LENGTH), itemLength = Get32(ex.Request, Q::ITEM_LENGTH);
   if (type == 0) return ex.Fail(FW_ERR_INVALID_PARAMS);
   uint32_t existing;
   if (NvmFindItem(nvm, type, ordinal, ext, existing) == NvmResult::Ok)
@@ -115,34 +111,35 @@ void Write(FwExchange& ex) {
   std::fill(nvm.begin() + created.Offset, nvm.begin() + created.Offset + created.ItemLength, uint8_t(0xFF));
   ex.Host->MarkNvm(*ex.Adapter);
   if (!data.empty() && !WriteIntoItem(ex, index, 0, 0, data)) return;
-  ex.Respond(16);
+  ex.Respond(FW_HEADER_SIZE);
 }
 
-// QRIX_NVM_MODIFY: host address u64 @16, dir index u16 @24, flags u16 @26, offset u32 @28,
-// length u32 @32; the host buffer supplies the bytes.
+// QRIX_NVM_MODIFY: the host buffer supplies the bytes.
 void Modify(FwExchange& ex) {
-  uint32_t length = Get32(ex.Request, MODIFY_LENGTH);
+  namespace Q = FwNvmModifyRequest;
+  uint32_t length = Get32(ex.Request, Q::LENGTH);
   std::vector<uint8_t> data;
   if (length != 0 && !ex.DmaRead(ex.HostAddress(), length, data)) return;
-  if (!WriteIntoItem(ex, Get16(ex.Request, MODIFY_INDEX), Get16(ex.Request, MODIFY_FLAGS),
-                     Get32(ex.Request, MODIFY_OFFSET), data))
+  if (!WriteIntoItem(ex, Get16(ex.Request, Q::DIR_INDEX), Get16(ex.Request, Q::FLAGS), Get32(ex.Request, Q::OFFSET),
+                     data))
     return;
-  ex.Respond(16);
+  ex.Respond(FW_HEADER_SIZE);
 }
 
-// QRIX_NVM_RAW_WRITE_BLK: host address u64 @16, NVM address u32 @24, length u32 @28.
+// QRIX_NVM_RAW_WRITE_BLK: flash bytes by NVM address from the host buffer.
 void RawWrite(FwExchange& ex) {
   auto& nvm = ex.Host->Nvm(*ex.Adapter);
-  uint32_t address = Get32(ex.Request, RAW_ADDRESS), length = Get32(ex.Request, RAW_LENGTH);
+  uint32_t address = Get32(ex.Request, FwNvmRawRequest::NVM_ADDRESS);
+  uint32_t length = Get32(ex.Request, FwNvmRawRequest::LENGTH);
   if (!Fits(nvm.size(), address, length)) return ex.Fail(FW_ERR_INVALID_PARAMS);
   std::vector<uint8_t> data;
   if (length != 0 && !ex.DmaRead(ex.HostAddress(), length, data)) return;
   std::copy(data.begin(), data.end(), nvm.begin() + address);
   ex.Host->MarkNvm(*ex.Adapter);
-  ex.Respond(16);
+  ex.Respond(FW_HEADER_SIZE);
 }
 
-// QRIX_NVM_DEFRAG: flags u32 @16. Moves every live item down to the lowest free aligned offset,
+// QRIX_NVM_DEFRAG: moves every live item down to the lowest free aligned offset,
 // in offset order, drops deleted entries and erases what is left behind.
 void Defrag(FwExchange& ex) {
   auto& nvm = ex.Host->Nvm(*ex.Adapter);
@@ -169,7 +166,7 @@ void Defrag(FwExchange& ex) {
   Put32(nvm, NVM_DIR_OFFSET + 4, live.size());
   for (size_t i = 0; i < live.size(); ++i) NvmPutEntry(nvm, uint32_t(i), live[i]);
   ex.Host->MarkNvm(*ex.Adapter);
-  ex.Respond(16);
+  ex.Respond(FW_HEADER_SIZE);
 }
 
 }  // namespace
@@ -178,7 +175,7 @@ void Defrag(FwExchange& ex) {
 // offset; a top byte of 0 reads the directory block.
 void FwNvmReadByPosition(FwExchange& ex) {
   const auto& nvm = ex.Host->Nvm(*ex.Adapter);
-  uint32_t position = Get32(ex.Request, MODIFY_OFFSET), length = Get32(ex.Request, MODIFY_LENGTH);
+  uint32_t position = Get32(ex.Request, FwNvmReadRequest::OFFSET), length = Get32(ex.Request, FwNvmReadRequest::LENGTH);
   uint32_t top = position >> 24, offset = position & 0xFFFFFF;
   uint64_t start;
   if (top == 0) {
@@ -197,10 +194,10 @@ void FwNvmReadByPosition(FwExchange& ex) {
 
 namespace {
 const FwRequestRow kRows[] = {
-    {QRIX_NVM_WRITE, "QRIX_NVM_WRITE", 44, Write},
-    {QRIX_NVM_MODIFY, "QRIX_NVM_MODIFY", 36, Modify},
-    {QRIX_NVM_RAW_WRITE_BLK, "QRIX_NVM_RAW_WRITE_BLK", 32, RawWrite},
-    {QRIX_NVM_DEFRAG, "QRIX_NVM_DEFRAG", 20, Defrag},
+    {QRIX_NVM_WRITE, "QRIX_NVM_WRITE", FwNvmWriteRequest::MIN_LENGTH, Write},
+    {QRIX_NVM_MODIFY, "QRIX_NVM_MODIFY", FwNvmModifyRequest::MIN_LENGTH, Modify},
+    {QRIX_NVM_RAW_WRITE_BLK, "QRIX_NVM_RAW_WRITE_BLK", FwNvmRawRequest::MIN_LENGTH, RawWrite},
+    {QRIX_NVM_DEFRAG, "QRIX_NVM_DEFRAG", FwNvmDefragRequest::MIN_LENGTH, Defrag},
 };
 }  // namespace
 
