@@ -4,7 +4,7 @@
 #include <string>
 
 #include "output/messages.h"
-#include "tamsel_lib/hal/nic/nvm_bytes.h"
+#include "tamsel_lib/hal/nic/tamsel_bytes.h"
 #include "tamsel_lib/hal/nic/nvm_vpd.h"
 #include "tamsel_lib/hal/nic/tamsel_status.h"
 
@@ -43,16 +43,16 @@ uint32_t nicNvmViewParseVpdData(const uint8_t* data, size_t length, JSON_NODE* p
     return TAMSEL_STATUS_FAILED;
   }
   uint8_t tag = 0;
-  if (!nvmGetU8(data, n, VPD_IMG_ID_TAG, &tag) || tag != VPD_TAG_ID_STRING) {
+  if (!LeRead(ConstByteSpan(data, n), VPD_IMG_ID_TAG, tag) || tag != VPD_TAG_ID_STRING) {
     PrintError("ID tag failed. Expected 0x%x, Read 0x%x", VPD_TAG_ID_STRING, tag);
     return TAMSEL_STATUS_FAILED;
   }
   uint16_t nameLength = 0;
-  if (!nvmGetU16(data, n, VPD_IMG_NAME_LENGTH, &nameLength)) {
+  if (!LeRead(ConstByteSpan(data, n), VPD_IMG_NAME_LENGTH, nameLength)) {
     PrintError("VPD buffer too short for product name length field.");
     return TAMSEL_STATUS_FAILED;
   }
-  if (!nvmFits(n, VPD_IMG_NAME, nameLength)) {
+  if (!LeFits(n, VPD_IMG_NAME, nameLength)) {
     PrintError("VPD product name length exceeds buffer.");
     return TAMSEL_STATUS_FAILED;
   }
@@ -61,7 +61,7 @@ uint32_t nicNvmViewParseVpdData(const uint8_t* data, size_t length, JSON_NODE* p
   zclJsonAddPair(parent, "vpdid", "VPD Resource Tag ID", name.c_str());
   size_t p = VPD_IMG_NAME + nameLength;
   tag = 0;
-  if (!nvmGetU8(data, n, p, &tag) || tag != VPD_TAG_VPD_R) {
+  if (!LeRead(ConstByteSpan(data, n), p, tag) || tag != VPD_TAG_VPD_R) {
     PrintError("VPD-R tag failed. Expected 0x%x, Read 0x%x", VPD_TAG_VPD_R, tag);
     return TAMSEL_STATUS_FAILED;
   }
@@ -69,7 +69,7 @@ uint32_t nicNvmViewParseVpdData(const uint8_t* data, size_t length, JSON_NODE* p
   p += 3;
   uint32_t count = 0;
   while (true) {
-    if (!nvmFits(n, p, 3)) {
+    if (!LeFits(n, p, 3)) {
       PrintError("VPD buffer overrun reading tag header.");
       break;
     }
@@ -80,7 +80,7 @@ uint32_t nicNvmViewParseVpdData(const uint8_t* data, size_t length, JSON_NODE* p
       PrintError("VPD tag count exceeds maximum, stopping parse.");
       break;
     }
-    if (!nvmFits(n, p + 3, len)) {
+    if (!LeFits(n, p + 3, len)) {
       PrintError("VPD tag data length exceeds buffer, stopping parse.");
       break;
     }

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "tamsel_lib/hal/nic/nvm_bytes.h"
+#include "tamsel_lib/hal/nic/tamsel_bytes.h"
 #include "tamsel_lib/hal/nic/tamsel_status.h"
 
 namespace {
@@ -181,25 +181,27 @@ std::string niciNvmExtensionText(uint16_t extension) { return FlagsText(extensio
 std::string niciNvmAttributeText(uint16_t attribute) { return FlagsText(attribute, kAttributeFlags); }
 
 void niciNvmDecodeDirEntry(const uint8_t* b, NvmDirEntry* e) {
-  e->Type = nvmLe16(b + NVM_DIR_ENTRY_TYPE);
-  e->Ordinal = nvmLe16(b + NVM_DIR_ENTRY_ORDINAL);
-  e->Extension = nvmLe16(b + NVM_DIR_ENTRY_EXTENSION);
-  e->Attribute = nvmLe16(b + NVM_DIR_ENTRY_ATTRIBUTE);
-  e->Offset = nvmLe32(b + NVM_DIR_ENTRY_OFFSET);
-  e->ItemLength = nvmLe32(b + NVM_DIR_ENTRY_ITEM_LENGTH);
-  e->DataLength = nvmLe32(b + NVM_DIR_ENTRY_DATA_LENGTH);
-  e->CheckSum = nvmLe32(b + NVM_DIR_ENTRY_CHECKSUM);
+  ConstByteSpan entry(b, NVM_DIR_ENTRY_SIZE);
+  e->Type = LeGet16(entry, NVM_DIR_ENTRY_TYPE);
+  e->Ordinal = LeGet16(entry, NVM_DIR_ENTRY_ORDINAL);
+  e->Extension = LeGet16(entry, NVM_DIR_ENTRY_EXTENSION);
+  e->Attribute = LeGet16(entry, NVM_DIR_ENTRY_ATTRIBUTE);
+  e->Offset = LeGet32(entry, NVM_DIR_ENTRY_OFFSET);
+  e->ItemLength = LeGet32(entry, NVM_DIR_ENTRY_ITEM_LENGTH);
+  e->DataLength = LeGet32(entry, NVM_DIR_ENTRY_DATA_LENGTH);
+  e->CheckSum = LeGet32(entry, NVM_DIR_ENTRY_CHECKSUM);
 }
 
 void niciNvmEncodeDirEntry(const NvmDirEntry& e, uint8_t* b) {
-  nvmPutU16(b, NVM_DIR_ENTRY_SIZE, NVM_DIR_ENTRY_TYPE, e.Type);
-  nvmPutU16(b, NVM_DIR_ENTRY_SIZE, NVM_DIR_ENTRY_ORDINAL, e.Ordinal);
-  nvmPutU16(b, NVM_DIR_ENTRY_SIZE, NVM_DIR_ENTRY_EXTENSION, e.Extension);
-  nvmPutU16(b, NVM_DIR_ENTRY_SIZE, NVM_DIR_ENTRY_ATTRIBUTE, e.Attribute);
-  nvmPutU32(b, NVM_DIR_ENTRY_SIZE, NVM_DIR_ENTRY_OFFSET, e.Offset);
-  nvmPutU32(b, NVM_DIR_ENTRY_SIZE, NVM_DIR_ENTRY_ITEM_LENGTH, e.ItemLength);
-  nvmPutU32(b, NVM_DIR_ENTRY_SIZE, NVM_DIR_ENTRY_DATA_LENGTH, e.DataLength);
-  nvmPutU32(b, NVM_DIR_ENTRY_SIZE, NVM_DIR_ENTRY_CHECKSUM, e.CheckSum);
+  ByteSpan entry(b, NVM_DIR_ENTRY_SIZE);
+  LePut16(entry, NVM_DIR_ENTRY_TYPE, e.Type);
+  LePut16(entry, NVM_DIR_ENTRY_ORDINAL, e.Ordinal);
+  LePut16(entry, NVM_DIR_ENTRY_EXTENSION, e.Extension);
+  LePut16(entry, NVM_DIR_ENTRY_ATTRIBUTE, e.Attribute);
+  LePut32(entry, NVM_DIR_ENTRY_OFFSET, e.Offset);
+  LePut32(entry, NVM_DIR_ENTRY_ITEM_LENGTH, e.ItemLength);
+  LePut32(entry, NVM_DIR_ENTRY_DATA_LENGTH, e.DataLength);
+  LePut32(entry, NVM_DIR_ENTRY_CHECKSUM, e.CheckSum);
 }
 
 uint32_t niciNvmParseDirBlock(const uint8_t* block, size_t blockLength, uint32_t count, uint32_t entryLength,

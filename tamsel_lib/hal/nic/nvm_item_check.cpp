@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "output/messages.h"
-#include "tamsel_lib/hal/nic/nvm_bytes.h"
+#include "tamsel_lib/hal/nic/tamsel_bytes.h"
 #include "tamsel_lib/hal/nic/nvm_vpd.h"
 #include "tamsel_lib/hal/nic/tamsel_status.h"
 
@@ -47,7 +47,7 @@ uint32_t CheckItemType(uint32_t type, const uint8_t* data, size_t length) {
   }
   uint8_t area[NVM_TRAILER_AREA_SIZE];
   if (niciNvmComponentTrailerParse(data, length, area) != 0) return 0;
-  uint16_t dirType = nvmLe16(area + NVM_TRAILER_AREA_FIXED + NVM_TRL_DIR_TYPE);
+  uint16_t dirType = LeGet16(area, NVM_TRAILER_AREA_FIXED + NVM_TRL_DIR_TYPE);
   if (dirType != 0 && !TypeMatches(dirType, type)) return TAMSEL_STATUS_NIC_NVM_INVALID_TYPE_PARAMETER;
   return 0;
 }
@@ -55,17 +55,17 @@ uint32_t CheckItemType(uint32_t type, const uint8_t* data, size_t length) {
 // Header at `at` must carry magic and the secure signature.
 bool SecureHeaderAt(const uint8_t* data, size_t length, size_t at, uint32_t magic) {
   uint32_t m = 0, sig = 0;
-  return nvmGetU32(data, length, at, &m) && m == magic &&
-         nvmGetU32(data, length, at + NVM_SECURE_HDR_SIGNATURE, &sig) && sig == NVM_SECURE_HEADER_SIGNATURE;
+  return LeRead(ConstByteSpan(data, length), at, m) && m == magic &&
+         LeRead(ConstByteSpan(data, length), at + NVM_SECURE_HDR_SIGNATURE, sig) && sig == NVM_SECURE_HEADER_SIGNATURE;
 }
 
 uint32_t CheckSbiLike(const NvmDirEntry& entry, const uint8_t* data, size_t length, uint32_t magic) {
   if (entry.ItemLength < NVM_SBI_MIN_ITEM_LENGTH) return TAMSEL_STATUS_NIC_NVM_INVALID_DATA_LENGTH;
   uint32_t m = 0;
   size_t at;
-  if (nvmGetU32(data, length, NVM_SBI_HEADER_ALT_OFFSET, &m) && m == magic)
+  if (LeRead(ConstByteSpan(data, length), NVM_SBI_HEADER_ALT_OFFSET, m) && m == magic)
     at = NVM_SBI_HEADER_ALT_OFFSET;
-  else if (nvmGetU32(data, length, 0, &m) && m == magic)
+  else if (LeRead(ConstByteSpan(data, length), 0, m) && m == magic)
     at = 0;
   else
     return TAMSEL_STATUS_NIC_NVM_INVALID_SIGNATURE;
@@ -74,7 +74,7 @@ uint32_t CheckSbiLike(const NvmDirEntry& entry, const uint8_t* data, size_t leng
 
 bool LastWordIsCrc(const uint8_t* data, size_t length) {
   if (length < 4) return false;
-  return niciNvmCrc32(data, length - 4) == nvmLe32(data + length - 4);
+  return niciNvmCrc32(data, length - 4) == LeGet32(ConstByteSpan(data, length), length - 4);
 }
 
 }  // namespace
@@ -90,7 +90,7 @@ bool niciNvmIsSecureImage(uint32_t t) { return InList(t, kSecureImages, std::siz
 
 bool niciNvmHasFirmwareHeader(const uint8_t* data, size_t length) {
   uint32_t magic = 0;
-  return nvmGetU32(data, length, NVM_FW_HDR_MAGIC, &magic) && magic == NVM_FW_HEADER_MAGIC &&
+  return LeRead(ConstByteSpan(data, length), NVM_FW_HDR_MAGIC, magic) && magic == NVM_FW_HEADER_MAGIC &&
          length > NVM_FW_HDR_DEVICE && data[NVM_FW_HDR_DEVICE] == NVM_FW_DEVICE;
 }
 
@@ -98,7 +98,7 @@ uint32_t niciNvmComponentTrailerParse(const uint8_t* data, size_t length, uint8_
   if (data == nullptr || length < NVM_TRAILER_SIZE) return TAMSEL_STATUS_NIC_INVALID_LENGTH;
   const uint8_t* fixed = data + length - NVM_TRAILER_SIZE;
   if (memcmp(fixed + NVM_TRL_SIGNATURE, "Trlr", 4) != 0) return TAMSEL_STATUS_NIC_NVM_INVALID_SIGNATURE;
-  size_t trailerLength = nvmLe16(fixed + NVM_TRL_TRAILER_LENGTH);
+  size_t trailerLength = LeGet16(ConstByteSpan(fixed, NVM_TRAILER_SIZE), NVM_TRL_TRAILER_LENGTH);
   if (trailerLength < NVM_TRAILER_SIZE || trailerLength > length) return TAMSEL_STATUS_NIC_INVALID_LENGTH;
   if (area != nullptr) {
     size_t kept = trailerLength < NVM_TRAILER_AREA_SIZE ? trailerLength : NVM_TRAILER_AREA_SIZE;
@@ -125,7 +125,7 @@ uint32_t niciVerifyItem(const NvmDirEntry& entry, const uint8_t* data, size_t le
 
   if (niciNvmIsFirmwareImage(t)) {
     if (n < 32) return TAMSEL_STATUS_NIC_NVM_INVALID_DATA_LENGTH;
-    if (nvmLe32(data + NVM_FW_HDR_MAGIC) != NVM_FW_HEADER_MAGIC) return TAMSEL_STATUS_NIC_NVM_INVALID_SIGNATURE;
+    if (LeGet32(ConstByteSpan(data, n), NVM_FW_HDR_MAGIC) != NVM_FW_HEADER_MAGIC) return TAMSEL_STATUS_NIC_NVM_INVALID_SIGNATURE;
     if (data[NVM_FW_HDR_DEVICE] != NVM_FW_DEVICE) return TAMSEL_STATUS_NIC_PKG_INVALID_FILE_HEADER;
     if (!LastWordIsCrc(data, n)) return TAMSEL_STATUS_NIC_INVALID_CHECKSUM;
     LibDebug("WARNING: Firmware image accepted using CRC-32 integrity check only; cryptographic (RSA) signature "

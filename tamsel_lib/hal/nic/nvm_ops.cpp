@@ -10,7 +10,7 @@
 #include <new>
 
 #include "output/messages.h"
-#include "tamsel_lib/hal/nic/nvm_bytes.h"
+#include "tamsel_lib/hal/nic/tamsel_bytes.h"
 #include "tamsel_lib/hal/nic/nvm_item_check.h"
 #include "tamsel_lib/hal/nic/nvm_store.h"
 #include "tamsel_lib/hal/nic/nvm_versions.h"
@@ -165,20 +165,21 @@ bool InList(uint32_t t, const uint16_t* list, size_t n) {
 // The firmware image header as the item view shows it.
 uint32_t ShowBinHeader(const uint8_t* d, size_t n, std::string* out) {
   if (n <= 27) return TAMSEL_STATUS_NIC_PKG_INVALID_FILE_HEADER;
-  if (nvmLe32(d + NVM_FW_HDR_MAGIC) != NVM_FW_HEADER_MAGIC) return TAMSEL_STATUS_NIC_PKG_INVALID_SIGNATURE;
+  if (LeGet32(ConstByteSpan(d, n), NVM_FW_HDR_MAGIC) != NVM_FW_HEADER_MAGIC) return TAMSEL_STATUS_NIC_PKG_INVALID_SIGNATURE;
   niciAppendf(out, "%22s\n", "BIN Header");
   niciAppendf(out, "%22s : %u\n", "Code Type", d[NVM_FW_HDR_CODE_TYPE]);
   niciAppendf(out, "%22s : %u\n", "Device", d[NVM_FW_HDR_DEVICE]);
   niciAppendf(out, "%22s : %u\n", "Media", d[NVM_FW_HDR_MEDIA]);
   niciAppendf(out, "%22s : 0x%02x\n", "Flags", d[NVM_FW_HDR_FLAGS]);
   if (d[NVM_FW_HDR_FLAGS] & NVM_FW_FLAG_EXTENDED) {
-    uint32_t ext = nvmLe32(d + NVM_FW_HDR_EXT_OFFSET);
+    uint32_t ext = LeGet32(ConstByteSpan(d, n), NVM_FW_HDR_EXT_OFFSET);
     if (ext > n || n - ext < NVM_FW_EXT_MIN_ROOM) return TAMSEL_STATUS_NIC_PKG_INVALID_FILE_HEADER;
     const char* text = reinterpret_cast<const char*>(d + ext + NVM_FW_EXT_VERSION_TEXT);
     int len = static_cast<int>(strnlen(text, NVM_FW_EXT_VERSION_TEXT_LEN));
     if (len > 0) niciAppendf(out, "%22s : %.*s\n", "Version Str", len, text);
-    const uint8_t* v = d + ext + NVM_FW_EXT_VERSION_NUM;
-    niciAppendf(out, "%22s : %u.%u.%u.%u\n", "Version Num", nvmLe16(v), nvmLe16(v + 2), nvmLe16(v + 4), nvmLe16(v + 6));
+    ConstByteSpan num(d + ext + NVM_FW_EXT_VERSION_NUM, 8);
+    niciAppendf(out, "%22s : %u.%u.%u.%u\n", "Version Num", LeGet16(num, 0), LeGet16(num, 2), LeGet16(num, 4),
+                LeGet16(num, 6));
     return 0;
   }
   const char* text = reinterpret_cast<const char*>(d + NVM_FW_HDR_VERSION_TEXT);
@@ -372,7 +373,7 @@ uint32_t niciNvmViewOperations(uint32_t handle, const char* name, uint32_t detai
           niciAppendf(out, "Error: VPD buffer too small (size: %u, required: %zu)\n", static_cast<unsigned>(data.size()),
                   static_cast<size_t>(4));
         } else {
-          niciAppendf(out, "VPD Image Version: %x\n", nvmLe32(data.data()));
+          niciAppendf(out, "VPD Image Version: %x\n", LeGet32(data, 0));
           niciVpdDisplay(data.data() + 4, data.size() - 4, detail, out);
         }
       } else if (e.Type == NVM_TYPE_FRU) {
@@ -467,7 +468,7 @@ uint32_t niciNvmDumpOperations(uint32_t handle, const char* fileName, uint32_t o
     AbandonAtomically(&out);
     return TAMSEL_STATUS_FAILED;
   }
-  const uint32_t nvramSize = nvmLe32(info + 16);
+  const uint32_t nvramSize = LeGet32(info, 16);
   length = hasLength ? (length & ~3u) : nvramSize;
   offset &= ~3u;
   if (length >= kDumpLengthLimit) {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "tamsel_lib/hal/nic/nvm_bytes.h"
+#include "tamsel_lib/hal/nic/tamsel_bytes.h"
 #include "tamsel_lib/hal/nic/nvm_item_check.h"
 #include "tamsel_lib/hal/nic/tamsel_status.h"
 #include "tamsel_lib/hal/nic/tamsel_text.h"
@@ -35,7 +35,7 @@ void SetText(NvmVersion* v, const std::string& s) { SetText(v, s.data(), s.size(
 
 void SetNumbers(NvmVersion* v, const uint16_t* n, size_t count) {
   memset(v->Data, 0, sizeof v->Data);
-  for (size_t i = 0; i < count; ++i) nvmPutU16(v->Data, sizeof v->Data, 2 * i, n[i]);
+  for (size_t i = 0; i < count; ++i) LePut16(ByteSpan(v->Data, sizeof v->Data), 2 * i, n[i]);
   v->Format = NVM_VERSION_FORMAT_NUMBERS;
   v->Length = static_cast<uint32_t>(2 * count);
 }
@@ -53,11 +53,11 @@ uint32_t FirmwareVersion(uint32_t kind, const uint8_t* d, size_t n, NvmVersion* 
   if (n < NVM_FW_HDR_MIN_LENGTH) return TAMSEL_STATUS_NIC_INVALID_LENGTH;
   if (kind > 1) return TAMSEL_STATUS_NIC_NVM_UNSUPPORTED_DETAIL;
   if (d[NVM_FW_HDR_FLAGS] & NVM_FW_FLAG_EXTENDED) {
-    uint32_t ext = nvmLe32(d + NVM_FW_HDR_EXT_OFFSET);
+    uint32_t ext = LeGet32(ConstByteSpan(d, n), NVM_FW_HDR_EXT_OFFSET);
     if (ext > n || n - ext < NVM_FW_EXT_MIN_ROOM) return TAMSEL_STATUS_NIC_INVALID_LENGTH;
     if (kind == 0) {
       uint16_t num[4];
-      for (size_t i = 0; i < 4; ++i) num[i] = nvmLe16(d + ext + NVM_FW_EXT_VERSION_NUM + 2 * i);
+      for (size_t i = 0; i < 4; ++i) num[i] = LeGet16(ConstByteSpan(d, n), ext + NVM_FW_EXT_VERSION_NUM + 2 * i);
       SetNumbers(v, num, 4);
       return 0;
     }
@@ -99,8 +99,8 @@ uint32_t ExpansionRomVersion(uint32_t kind, const uint8_t* d, size_t n, NvmVersi
   if (hasVersion) {
     uint16_t b[4], e[4];
     for (size_t i = 0; i < 4; ++i) {
-      nvmGetU16Be(area, sizeof area, MBA_BASE_VERSION + 2 * i, &b[i]);
-      nvmGetU16Be(area, sizeof area, MBA_EFI_VERSION + 2 * i, &e[i]);
+      BeRead16(area, MBA_BASE_VERSION + 2 * i, b[i]);
+      BeRead16(area, MBA_EFI_VERSION + 2 * i, e[i]);
     }
     char base[64];
     snprintf(base, sizeof base, "%d.%d.%d.%d", b[0], b[1], b[2], b[3]);
@@ -142,14 +142,14 @@ size_t niciNvmWalkRomImages(const uint8_t* d, size_t n, uint8_t* records, size_t
   while (pos < n && count < capacity) {
     uint16_t pcir = 0, units = 0, revision = 0;
     uint8_t codeType = 0, indicator = 0;
-    if (!nvmFits(n, pos, 2) || d[pos] != 0x55 || d[pos + 1] != 0xAA) break;
-    if (!nvmGetU16(d, n, pos + ROM_PCIR_POINTER, &pcir)) break;
+    if (!LeFits(n, pos, 2) || d[pos] != 0x55 || d[pos + 1] != 0xAA) break;
+    if (!LeRead(ConstByteSpan(d, n), pos + ROM_PCIR_POINTER, pcir)) break;
     size_t p = pos + pcir;
-    if (!nvmFits(n, p, PCIR_INDICATOR + 1) || memcmp(d + p, "PCIR", 4) != 0) break;
-    nvmGetU16(d, n, p + PCIR_IMAGE_LENGTH, &units);
-    nvmGetU16(d, n, p + PCIR_REVISION, &revision);
-    nvmGetU8(d, n, p + PCIR_CODE_TYPE, &codeType);
-    nvmGetU8(d, n, p + PCIR_INDICATOR, &indicator);
+    if (!LeFits(n, p, PCIR_INDICATOR + 1) || memcmp(d + p, "PCIR", 4) != 0) break;
+    LeRead(ConstByteSpan(d, n), p + PCIR_IMAGE_LENGTH, units);
+    LeRead(ConstByteSpan(d, n), p + PCIR_REVISION, revision);
+    LeRead(ConstByteSpan(d, n), p + PCIR_CODE_TYPE, codeType);
+    LeRead(ConstByteSpan(d, n), p + PCIR_INDICATOR, indicator);
     uint8_t* r = records + count * ROM_RECORD_SIZE;
     memset(r, 0, ROM_RECORD_SIZE);
     r[0] = codeType;
@@ -159,8 +159,8 @@ size_t niciNvmWalkRomImages(const uint8_t* d, size_t n, uint8_t* records, size_t
     ++count;
     if (codeType == 1 && fcodeMajor != nullptr && *fcodeMajor < 0) {
       uint8_t ma = 0, mi = 0;
-      nvmGetU8(d, n, p + PCIR_FCODE_MAJOR, &ma);
-      nvmGetU8(d, n, p + PCIR_FCODE_MINOR, &mi);
+      LeRead(ConstByteSpan(d, n), p + PCIR_FCODE_MAJOR, ma);
+      LeRead(ConstByteSpan(d, n), p + PCIR_FCODE_MINOR, mi);
       *fcodeMajor = ma;
       *fcodeMinor = mi;
     }
@@ -214,7 +214,7 @@ uint32_t niciNvmGetItemBufferVersion(uint32_t t, uint16_t attribute, uint32_t ki
   if (niciNvmIsSecureImage(t)) {
     if (kind != 0) return TAMSEL_STATUS_NIC_NVM_UNSUPPORTED_DETAIL;
     uint32_t w = 0;
-    if (!nvmGetU32(d, n, NVM_SECURE_HDR_VERSION, &w)) return TAMSEL_STATUS_NIC_INVALID_LENGTH;
+    if (!LeRead(ConstByteSpan(d, n), NVM_SECURE_HDR_VERSION, w)) return TAMSEL_STATUS_NIC_INVALID_LENGTH;
     char text[32];
     snprintf(text, sizeof text, "%u.%u.%u.%u", w >> 24, (w >> 16) & 0xFF, (w >> 8) & 0xFF, w & 0xFF);
     SetText(v, text, strlen(text));
@@ -251,7 +251,7 @@ uint32_t niciNvmGetItemBufferVersion(uint32_t t, uint16_t attribute, uint32_t ki
       return 0;
     }
     uint16_t at = 0;
-    if (!nvmGetU16(d, n, 4, &at) || at >= n) return TAMSEL_STATUS_NIC_NVM_VERSION_INFO_NOT_FOUND;
+    if (!LeRead(ConstByteSpan(d, n), 4, at) || at >= n) return TAMSEL_STATUS_NIC_NVM_VERSION_INFO_NOT_FOUND;
     SetText(v, FieldText(d, n, at, NVM_VERSION_TEXT_MAX - 1));
     return 0;
   }
@@ -276,7 +276,7 @@ std::string niciNvmFormatVersion(const NvmVersion& v) {
     }
     case NVM_VERSION_FORMAT_NUMBERS:
       for (uint32_t i = 0; 2 * i + 1 < len; ++i) {
-        snprintf(piece, sizeof piece, "%s%u", i ? "." : "", nvmLe16(v.Data + 2 * i));
+        snprintf(piece, sizeof piece, "%s%u", i ? "." : "", LeGet16(v.Data, 2 * i));
         out += piece;
       }
       break;

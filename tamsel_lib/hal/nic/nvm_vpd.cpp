@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "tamsel_lib/hal/nic/nvm_bytes.h"
+#include "tamsel_lib/hal/nic/tamsel_bytes.h"
 #include "tamsel_lib/hal/nic/tamsel_status.h"
 #include "tamsel_lib/hal/nic/tamsel_text.h"
 
@@ -24,7 +24,7 @@ bool ReadResource(const uint8_t* data, size_t length, size_t pos, Resource* r) {
   r->Tag = data[pos];
   if (r->Tag & 0x80) {
     uint16_t len = 0;
-    if (!nvmGetU16(data, length, pos + 1, &len)) return false;
+    if (!LeRead(ConstByteSpan(data, length), pos + 1, len)) return false;
     r->Name = r->Tag & 0x7F;
     r->Data = pos + 3;
     r->Length = len;
@@ -33,7 +33,7 @@ bool ReadResource(const uint8_t* data, size_t length, size_t pos, Resource* r) {
     r->Data = pos + 1;
     r->Length = r->Tag & 0x07;
   }
-  return nvmFits(length, r->Data, r->Length);
+  return LeFits(length, r->Data, r->Length);
 }
 
 // Field checks of a VPD-R or VPD-W resource up to its closing keyword.
@@ -157,15 +157,15 @@ uint32_t createVpdImage(const VpdTable& table, uint32_t tableSize, uint32_t vers
   }
   std::vector<uint8_t> img(static_cast<size_t>(tableSize) + 4, 0);
   size_t n = img.size(), p = 0;
-  nvmPutU32(img.data(), n, p, version);
+  LePut32(ByteSpan(img.data(), n), p, version);
   p = VPD_IMG_ID_TAG;
   img[p++] = VPD_TAG_ID_STRING;
-  nvmPutU16(img.data(), n, p, static_cast<uint16_t>(L));
+  LePut16(ByteSpan(img.data(), n), p, static_cast<uint16_t>(L));
   p += 2;
   memcpy(img.data() + p, table.ProductName, L);
   p += L;
   img[p++] = VPD_TAG_VPD_R;
-  nvmPutU16(img.data(), n, p, static_cast<uint16_t>(tableSize - L - 7));
+  LePut16(ByteSpan(img.data(), n), p, static_cast<uint16_t>(tableSize - L - 7));
   p += 2;
   for (uint32_t i = 0; i < table.FieldCount; ++i) {
     const VpdField& f = table.Fields[i];
@@ -195,12 +195,12 @@ uint32_t niciVpdParseImage(const uint8_t* image, size_t length, bool checkKeywor
                            std::string* messages) {
   memset(table, 0, sizeof *table);
   uint8_t tag = 0;
-  if (!nvmGetU8(image, length, VPD_IMG_ID_TAG, &tag) || tag != VPD_TAG_ID_STRING) {
+  if (!LeRead(ConstByteSpan(image, length), VPD_IMG_ID_TAG, tag) || tag != VPD_TAG_ID_STRING) {
     niciAppendf(messages, "ID tag failed. Expected 0x%x, Read 0x%x\n", VPD_TAG_ID_STRING, tag);
     return TAMSEL_STATUS_NIC_VPD_BAD_ID_TAG;
   }
   uint16_t nameLength = 0;
-  if (!nvmGetU16(image, length, VPD_IMG_NAME_LENGTH, &nameLength) || !nvmFits(length, VPD_IMG_NAME, nameLength)) {
+  if (!LeRead(ConstByteSpan(image, length), VPD_IMG_NAME_LENGTH, nameLength) || !LeFits(length, VPD_IMG_NAME, nameLength)) {
     niciAppendf(messages, "VPD product name length exceeds buffer.\n");
     return TAMSEL_STATUS_NIC_VPD_BAD_ID_TAG;
   }
@@ -209,7 +209,7 @@ uint32_t niciVpdParseImage(const uint8_t* image, size_t length, bool checkKeywor
   table->ProductNameLength = kept;
   size_t p = VPD_IMG_NAME + nameLength;
   uint16_t rLength = 0;
-  if (!nvmGetU8(image, length, p, &tag) || tag != VPD_TAG_VPD_R || !nvmGetU16(image, length, p + 1, &rLength)) {
+  if (!LeRead(ConstByteSpan(image, length), p, tag) || tag != VPD_TAG_VPD_R || !LeRead(ConstByteSpan(image, length), p + 1, rLength)) {
     niciAppendf(messages, "VPD-R tag failed. Expected 0x%x, Read 0x%x\n", VPD_TAG_VPD_R, tag);
     return TAMSEL_STATUS_NIC_VPD_BAD_ID_TAG;
   }

@@ -37,6 +37,18 @@ inline uint8_t LeGet8(ConstByteSpan b, size_t off) { uint8_t v = 0; LeRead(b, of
 inline uint16_t LeGet16(ConstByteSpan b, size_t off) { uint16_t v = 0; LeRead(b, off, v); return v; }
 inline uint32_t LeGet32(ConstByteSpan b, size_t off) { uint32_t v = 0; LeRead(b, off, v); return v; }
 inline uint64_t LeGet64(ConstByteSpan b, size_t off) { uint64_t v = 0; LeRead(b, off, v); return v; }
+// Fixed-width writes; false (nothing written) when the field does not fit.
+inline bool LePut8(ByteSpan b, size_t off, uint8_t v) { return LeWrite(b, off, v); }
+inline bool LePut16(ByteSpan b, size_t off, uint16_t v) { return LeWrite(b, off, v); }
+inline bool LePut32(ByteSpan b, size_t off, uint32_t v) { return LeWrite(b, off, v); }
+inline bool LePut64(ByteSpan b, size_t off, uint64_t v) { return LeWrite(b, off, v); }
+
+// Option ROM headers carry a few big-endian 16-bit fields.
+inline bool BeRead16(ConstByteSpan b, size_t off, uint16_t& value) {
+  if (!LeFits(b.size(), off, 2)) return false;
+  value = static_cast<uint16_t>((b[off] << 8) | b[off + 1]);
+  return true;
+}
 
 // Reads an unsigned field of 1, 2, 4 or 8 bytes.
 inline bool LeReadWidth(ConstByteSpan b, size_t off, size_t width, uint64_t& value) {

@@ -10,20 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "tamsel_lib/hal/nic/tamsel_bytes.h"
 #include "tamsel_lib/platform/driver.h"
 #include "tamsel_lib/platform/platform.h"
 
 namespace fake {
-
-inline uint32_t Get(const std::vector<uint8_t>& b, size_t off, size_t width) {
-  uint32_t v = 0;
-  for (size_t i = 0; i < width && off + i < b.size(); ++i) v |= uint32_t{b[off + i]} << (8 * i);
-  return v;
-}
-inline void Put(std::vector<uint8_t>& b, size_t off, size_t width, uint64_t v) {
-  if (b.size() < off + width) b.resize(off + width);
-  for (size_t i = 0; i < width; ++i) b[off + i] = static_cast<uint8_t>(v >> (8 * i));
-}
 
 struct DmaEntry {
   uint32_t DataOffset, Length;
@@ -36,22 +27,22 @@ struct PtVbRequest {
   uint32_t Version = 0, Reserved = 0, Timeout = 0, Count = 0, RequestOffset = 0, RequestLength = 0, Total = 0;
   std::vector<DmaEntry> Entries;
   std::vector<uint8_t> Request;
-  uint16_t Type() const { return static_cast<uint16_t>(Get(Request, 0, 2)); }
+  uint16_t Type() const { return static_cast<uint16_t>(LeGet16(Request, 0)); }
 };
 
 inline PtVbRequest DecodeIn(const std::vector<uint8_t>& in) {
   PtVbRequest r;
-  r.Version = Get(in, 0, 4);
-  r.Reserved = Get(in, 4, 4);
-  r.Timeout = Get(in, 8, 4);
-  r.Count = Get(in, 12, 4);
-  r.RequestOffset = Get(in, 16, 4);
-  r.RequestLength = Get(in, 20, 4);
-  r.Total = Get(in, 24, 4);
+  r.Version = LeGet32(in, 0);
+  r.Reserved = LeGet32(in, 4);
+  r.Timeout = LeGet32(in, 8);
+  r.Count = LeGet32(in, 12);
+  r.RequestOffset = LeGet32(in, 16);
+  r.RequestLength = LeGet32(in, 20);
+  r.Total = LeGet32(in, 24);
   for (uint32_t i = 0; i < r.Count && 28 + 12 * (i + 1) <= in.size(); ++i) {
     size_t e = 28 + 12 * i;
-    DmaEntry d{Get(in, e, 4), Get(in, e + 4, 4), static_cast<uint16_t>(Get(in, e + 8, 2)),
-               static_cast<uint16_t>(Get(in, e + 10, 2)), {}};
+    DmaEntry d{LeGet32(in, e), LeGet32(in, e + 4), static_cast<uint16_t>(LeGet16(in, e + 8)),
+               static_cast<uint16_t>(LeGet16(in, e + 10)), {}};
     if (d.Direction == 0 && d.DataOffset + d.Length <= in.size())
       d.Data.assign(in.begin() + d.DataOffset, in.begin() + d.DataOffset + d.Length);
     r.Entries.push_back(d);
@@ -65,24 +56,24 @@ inline PtVbRequest DecodeIn(const std::vector<uint8_t>& in) {
 inline std::vector<uint8_t> EncodeOut(const PtVbRequest& req, const std::vector<uint8_t>& response,
                                       const std::vector<std::vector<uint8_t>>& toHost) {
   std::vector<uint8_t> out(28 + 12 * req.Entries.size(), 0);
-  Put(out, 0, 4, 1);
-  Put(out, 12, 4, req.Entries.size());
+  LePut32(out, 0, 1);
+  LePut32(out, 12, req.Entries.size());
   size_t data = out.size();
   for (size_t i = 0; i < req.Entries.size(); ++i) {
     size_t e = 28 + 12 * i;
     const DmaEntry& d = req.Entries[i];
-    Put(out, e + 4, 4, d.Length);
-    Put(out, e + 8, 2, d.DmaOffset);
-    Put(out, e + 10, 2, d.Direction);
+    LePut32(out, e + 4, d.Length);
+    LePut16(out, e + 8, d.DmaOffset);
+    LePut16(out, e + 10, d.Direction);
     if (d.Direction == 1) {
       std::vector<uint8_t> bytes = i < toHost.size() ? toHost[i] : std::vector<uint8_t>();
       bytes.resize(d.Length, 0);
-      Put(out, e, 4, data);
+      LePut32(out, e, data);
       out.insert(out.end(), bytes.begin(), bytes.end());
       data += bytes.size();
     }
   }
-  Put(out, 16, 4, out.size());
+  LePut32(out, 16, out.size());
   out.insert(out.end(), response.begin(), response.end());
   return out;
 }
@@ -90,10 +81,10 @@ inline std::vector<uint8_t> EncodeOut(const PtVbRequest& req, const std::vector<
 // A response message: error_code, echo of type and seq_id, resp_len = its size.
 inline std::vector<uint8_t> Response(uint16_t type, size_t size, uint16_t errorCode = 0, uint8_t cmdErr = 0) {
   std::vector<uint8_t> r(size, 0);
-  Put(r, 0, 2, errorCode);
-  Put(r, 2, 2, type);
-  Put(r, 6, 2, size);
-  if (size >= 16) Put(r, 14, 1, cmdErr);
+  LePut16(r, 0, errorCode);
+  LePut16(r, 2, type);
+  LePut16(r, 6, size);
+  if (size >= 16) LePut8(r, 14, cmdErr);
   return r;
 }
 

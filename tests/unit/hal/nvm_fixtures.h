@@ -9,21 +9,15 @@
 #include <vector>
 
 #include "tamsel_lib/hal/nic/nvm_dir.h"
+#include "tamsel_lib/hal/nic/tamsel_bytes.h"
 
 namespace nvmtest {
 
 inline uint32_t Crc(const std::vector<uint8_t>& b, size_t n) {
   return static_cast<uint32_t>(crc32(0L, b.data(), static_cast<uInt>(n)));
 }
-inline void Put16(std::vector<uint8_t>& b, size_t at, uint16_t v) {
-  b[at] = uint8_t(v);
-  b[at + 1] = uint8_t(v >> 8);
-}
-inline void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b[at + i] = uint8_t(v >> (8 * i));
-}
 // Makes the last four bytes the CRC-32 of everything before them.
-inline void SealCrc(std::vector<uint8_t>& b) { Put32(b, b.size() - 4, Crc(b, b.size() - 4)); }
+inline void SealCrc(std::vector<uint8_t>& b) { LePut32(b, b.size() - 4, Crc(b, b.size() - 4)); }
 
 // Firmware image: "KRV" 0x1A header, device 19, version numbers and text, CRC at the end.
 inline std::vector<uint8_t> FirmwareImage(uint8_t codeType, uint8_t major, uint8_t minor, uint8_t update,
@@ -52,13 +46,13 @@ inline std::vector<uint8_t> TrailerComponent(size_t payload, uint16_t dirType, u
                                              const std::vector<uint8_t>& version, uint16_t trailerLength = 32) {
   std::vector<uint8_t> b(payload + 32, 0x33);
   size_t t = payload;
-  Put16(b, t + 0, 0);
+  LePut16(b, t + 0, 0);
   b[t + 2] = format;
   b[t + 3] = uint8_t(version.size());
   memset(b.data() + t + 4, 0, 16);
   if (!version.empty()) memcpy(b.data() + t + 4, version.data(), version.size());
-  Put16(b, t + 20, dirType);
-  Put16(b, t + 22, trailerLength);
+  LePut16(b, t + 20, dirType);
+  LePut16(b, t + 22, trailerLength);
   memcpy(b.data() + t + 24, "Trlr", 4);
   SealCrc(b);
   return b;

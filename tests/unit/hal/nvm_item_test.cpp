@@ -99,11 +99,11 @@ TEST(NvmItemCheck, FamiliesAndTheirFaults) {
   std::vector<uint8_t> ccm = TrailerComponent(200, 19, 1, {1, 0, 2, 0});
   std::vector<uint8_t> ccmOtherType = TrailerComponent(200, 27, 1, {1, 0});
   std::vector<uint8_t> srt(128, 0);
-  Put32(srt, 0, 0xA5A5A5A5);
-  Put32(srt, 60, 0x45F2D99A);
+  LePut32(srt, 0, 0xA5A5A5A5);
+  LePut32(srt, 60, 0x45F2D99A);
   std::vector<uint8_t> sbi(400, 0);
-  Put32(sbi, 256, 0xA5A5A5A5);
-  Put32(sbi, 316, 0x45F2D99A);
+  LePut32(sbi, 256, 0xA5A5A5A5);
+  LePut32(sbi, 316, 0x45F2D99A);
   std::vector<uint8_t> vpd = VpdItem();
   std::vector<uint8_t> vpdBad = vpd;
   vpdBad[10] ^= 1;
@@ -195,16 +195,16 @@ TEST(NvmVersions, FirmwareImageKinds) {
 
   // Extended header: four u16 numbers at +6 and a 32-byte text at +14.
   fw[4] = 0x10;
-  Put32(fw, 20, 100);
-  Put16(fw, 106, 220);
-  Put16(fw, 108, 1);
-  Put16(fw, 110, 33);
-  Put16(fw, 112, 4);
+  LePut32(fw, 20, 100);
+  LePut16(fw, 106, 220);
+  LePut16(fw, 108, 1);
+  LePut16(fw, 110, 33);
+  LePut16(fw, 112, 4);
   memcpy(fw.data() + 114, "220.1.33.4", 11);
   EXPECT_EQ("220.1.33.4", Version(4, 0, 0, fw, &s));
   EXPECT_EQ("220.1.33.4", Version(4, 0, 1, fw, &s));
   // An extended header offset that leaves too little room is refused, not read past the end.
-  Put32(fw, 20, uint32_t(fw.size() - 10));
+  LePut32(fw, 20, uint32_t(fw.size() - 10));
   Version(4, 0, 0, fw, &s);
   EXPECT_EQ(TAMSEL_STATUS_NIC_INVALID_LENGTH, s);
 }
@@ -243,12 +243,12 @@ TEST(NvmVersions, IscsiTextOffsetIsBounded) {
   d[9] = 3;
   d[10] = 1;
   d[11] = 4;
-  Put16(d, 4, 40);
+  LePut16(d, 4, 40);
   memcpy(d.data() + 40, "iSCSI 3.1", 9);
   uint32_t s;
   EXPECT_EQ("3.1.4.0", Version(22, 0, 0, d, &s));
   EXPECT_EQ("iSCSI 3.1", Version(22, 0, 1, d, &s));
-  Put16(d, 4, 0xFFF0);
+  LePut16(d, 4, 0xFFF0);
   Version(22, 0, 1, d, &s);
   EXPECT_EQ(TAMSEL_STATUS_NIC_NVM_VERSION_INFO_NOT_FOUND, s);
 }
@@ -258,10 +258,10 @@ namespace {
 void RomImage(std::vector<uint8_t>& b, size_t at, uint16_t units, uint8_t codeType, uint16_t revision, bool last) {
   b[at] = 0x55;
   b[at + 1] = 0xAA;
-  Put16(b, at + 0x18, 0x40);
+  LePut16(b, at + 0x18, 0x40);
   memcpy(b.data() + at + 0x40, "PCIR", 4);
-  Put16(b, at + 0x40 + 0x10, units);
-  Put16(b, at + 0x40 + 0x12, revision);
+  LePut16(b, at + 0x40 + 0x10, units);
+  LePut16(b, at + 0x40 + 0x12, revision);
   b[at + 0x40 + 0x14] = codeType;
   b[at + 0x40 + 0x15] = last ? 0x80 : 0;
 }

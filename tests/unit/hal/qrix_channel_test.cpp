@@ -70,11 +70,11 @@ class QrixChannel : public ::testing::Test {
 
 TEST_F(QrixChannel, FramesRequestAndDmaInTheDriverBuffer) {
   Bytes req(40, 0), resp(32, 0xEE), data(8, 0);
-  fake::Put(req, 4, 2, 0x1234);  // sender's seq_id is kept
-  fake::Put(req, 24, 4, 0xCAFEF00D);
+  LePut16(req, 4, 0x1234);  // sender's seq_id is kept
+  LePut32(req, 24, 0xCAFEF00D);
   firmware = [](const fake::PtVbRequest& r) {
     Bytes rsp = fake::Response(r.Type(), 24);
-    fake::Put(rsp, 8, 4, 0x11223344);
+    LePut32(rsp, 8, 0x11223344);
     return FirmwareAnswer{rsp, {Bytes{1, 2, 3, 4, 5, 6, 7, 8}}};
   };
   NicQrixPassthrough p = Descriptor(QRIX_NVM_GET_VARIABLE, req, resp);
@@ -96,16 +96,16 @@ TEST_F(QrixChannel, FramesRequestAndDmaInTheDriverBuffer) {
   EXPECT_EQ(last.Entries[0].Length, 8u);
   EXPECT_EQ(last.Entries[0].DmaOffset, 16u);
   EXPECT_EQ(last.Entries[0].Direction, 1u);
-  EXPECT_EQ(fake::Get(last.Request, 0, 2), 0xFFF1u);
-  EXPECT_EQ(fake::Get(last.Request, 2, 2), 0xFFFFu);
-  EXPECT_EQ(fake::Get(last.Request, 4, 2), 0x1234u);
-  EXPECT_EQ(fake::Get(last.Request, 6, 2), 0xFFFFu);
-  EXPECT_EQ(fake::Get(last.Request, 24, 4), 0xCAFEF00Du);
+  EXPECT_EQ(LeGet16(last.Request, 0), 0xFFF1u);
+  EXPECT_EQ(LeGet16(last.Request, 2), 0xFFFFu);
+  EXPECT_EQ(LeGet16(last.Request, 4), 0x1234u);
+  EXPECT_EQ(LeGet16(last.Request, 6), 0xFFFFu);
+  EXPECT_EQ(LeGet32(last.Request, 24), 0xCAFEF00Du);
 
   EXPECT_EQ(data, (Bytes{1, 2, 3, 4, 5, 6, 7, 8}));
-  EXPECT_EQ(fake::Get(resp, 8, 4), 0x11223344u);
+  EXPECT_EQ(LeGet32(resp, 8), 0x11223344u);
   // Only resp_len bytes come back; the rest of the caller's buffer is cleared, not stale.
-  EXPECT_EQ(fake::Get(resp, 24, 4), 0u);
+  EXPECT_EQ(LeGet32(resp, 24), 0u);
   EXPECT_EQ(p.ResponseErrorCode, 0);
 }
 
@@ -158,7 +158,7 @@ TEST_F(QrixChannel, RefusedDescriptorsSendNothing) {
 
 TEST_F(QrixChannel, SendTakesTheTypeFromTheHeaderAndReportsErrorDetail) {
   Bytes req(24, 0), resp(16, 0);
-  fake::Put(req, 0, 2, 0x0027);
+  LePut16(req, 0, 0x0027);
   uint32_t detail = 99;
   ASSERT_EQ(QrixSend(device, 0xFFFFFFFF, req.data(), 24, resp.data(), 16, 0, nullptr, 0, &detail), 0u);
   EXPECT_EQ(last.Type(), 0x0027);
@@ -199,14 +199,14 @@ TEST_F(QrixChannel, MalformedOutBuffersAreRefused) {
     std::function<void(Bytes&)> damage;
     uint32_t status;
   } cases[] = {
-      {"response offset inside the entry table", [](Bytes& ob) { fake::Put(ob, 16, 4, 28); }, 12},
-      {"response offset past the end", [](Bytes& ob) { fake::Put(ob, 16, 4, ob.size() + 1); }, 13},
-      {"response offset at the very end", [](Bytes& ob) { fake::Put(ob, 16, 4, ob.size()); }, 13},
+      {"response offset inside the entry table", [](Bytes& ob) { LePut32(ob, 16, 28); }, 12},
+      {"response offset past the end", [](Bytes& ob) { LePut32(ob, 16, ob.size() + 1); }, 13},
+      {"response offset at the very end", [](Bytes& ob) { LePut32(ob, 16, ob.size()); }, 13},
       {"fewer than 8 bytes of response", [](Bytes& ob) { ob.resize(ob.size() - 16 + 7); }, 13},
       {"out buffer cut inside its header", [](Bytes& ob) { ob.resize(18); }, 13},
-      {"DMA entry data past the end", [](Bytes& ob) { fake::Put(ob, 28, 4, ob.size() - 2); }, 15},
-      {"DMA entry length past the end", [](Bytes& ob) { fake::Put(ob, 32, 4, 0xFFFFFFF0u); }, 15},
-      {"entry table longer than the buffer", [](Bytes& ob) { fake::Put(ob, 12, 4, 0xFFFFFFFFu); }, 15},
+      {"DMA entry data past the end", [](Bytes& ob) { LePut32(ob, 28, ob.size() - 2); }, 15},
+      {"DMA entry length past the end", [](Bytes& ob) { LePut32(ob, 32, 0xFFFFFFF0u); }, 15},
+      {"entry table longer than the buffer", [](Bytes& ob) { LePut32(ob, 12, 0xFFFFFFFFu); }, 15},
   };
   for (const auto& c : cases) {
     damage = c.damage;
@@ -244,7 +244,7 @@ TEST_F(QrixChannel, DriverOutputFailures) {
     driver.Handler = [&](const fake::Call&, DriverValues& out) { return c.answer(out); };
     Bytes req(24, 0), resp(16, 0xAA);
     // The response buffer held an error from earlier use; it must not turn into a firmware status.
-    fake::Put(resp, 0, 2, 2);
+    LePut16(resp, 0, 2);
     EXPECT_EQ(QrixSend(device, 0x0016, req.data(), 24, resp.data(), 16, 0, nullptr, 0, nullptr), c.status) << c.what;
   }
 }
@@ -268,8 +268,8 @@ class QrixOlderDriver : public QrixChannel {
     driver.Handler = [this](const fake::Call& c, DriverValues& out) -> uint32_t {
       if (c.Method == "QrixPt") {
         Bytes msg = fake::InBytes(c, "hw_msg");
-        Bytes rsp = fake::Response(static_cast<uint16_t>(fake::Get(msg, 0, 2)), 24);
-        fake::Put(rsp, 8, 4, 0xA5A5A5A5);
+        Bytes rsp = fake::Response(static_cast<uint16_t>(LeGet16(msg, 0)), 24);
+        LePut32(rsp, 8, 0xA5A5A5A5);
         out.push_back(DriverNumber("msg_length", rsp.size()));
         out.push_back(DriverBytes("hw_msg", rsp));
         return 0;
@@ -301,7 +301,7 @@ class QrixOlderDriver : public QrixChannel {
 TEST_F(QrixOlderDriver, RequestWithoutDmaGoesThroughQrixPt) {
   Bytes req(24, 0), resp(24, 0);
   ASSERT_EQ(QrixSend(device, 0x0016, req.data(), 24, resp.data(), 24, 0, nullptr, 0, nullptr), 0u);
-  EXPECT_EQ(fake::Get(resp, 8, 4), 0xA5A5A5A5u);
+  EXPECT_EQ(LeGet32(resp, 8), 0xA5A5A5A5u);
   EXPECT_EQ(driver.CountOf("QrixPt"), 1u);
   // The driver is not asked again for a method it lacks.
   ASSERT_EQ(QrixSend(device, 0x0016, req.data(), 24, resp.data(), 24, 0, nullptr, 0, nullptr), 0u);
@@ -310,9 +310,9 @@ TEST_F(QrixOlderDriver, RequestWithoutDmaGoesThroughQrixPt) {
 
 TEST_F(QrixOlderDriver, RequestWithDmaGoesToItsOwnMethod) {
   Bytes req(40, 0), resp(16, 0), data(12, 0);
-  fake::Put(req, 24, 2, 7);   // dir index
-  fake::Put(req, 28, 4, 64);  // offset
-  fake::Put(req, 32, 4, 12);  // length
+  LePut16(req, 24, 7);   // dir index
+  LePut32(req, 28, 64);  // offset
+  LePut32(req, 32, 12);  // length
   ASSERT_EQ(QrixSendDma(device, QRIX_NVM_READ, req.data(), 40, resp.data(), 16, 16, 1, data.data(), 12), 0u);
   EXPECT_EQ(driver.CountOf("QrixPt"), 0u);
   const fake::Call& read = driver.Calls.back();
@@ -321,20 +321,20 @@ TEST_F(QrixOlderDriver, RequestWithDmaGoesToItsOwnMethod) {
   EXPECT_EQ(fake::InNumber(read, "offset"), 64u);
   EXPECT_EQ(fake::InNumber(read, "length"), 12u);
   EXPECT_EQ(data, Bytes(12, 0x5A));
-  EXPECT_EQ(fake::Get(resp, 0, 2), 0u);
-  EXPECT_EQ(fake::Get(resp, 2, 2), 0xFFFDu);
+  EXPECT_EQ(LeGet16(resp, 0), 0u);
+  EXPECT_EQ(LeGet16(resp, 2), 0xFFFDu);
 }
 
 TEST_F(QrixOlderDriver, InstallUpdateAlwaysUsesItsOwnMethod) {
   Bytes req(24, 0), resp(24, 0);
-  fake::Put(req, 16, 4, 5);
+  LePut32(req, 16, 5);
   ASSERT_EQ(QrixSend(device, QRIX_NVM_INSTALL_UPDATE, req.data(), 24, resp.data(), 24, 0, nullptr, 0, nullptr), 0u);
   EXPECT_EQ(driver.CountOf("QrixPt"), 0u);
   EXPECT_EQ(fake::InNumber(driver.Calls.back(), "install_type"), 5u);
-  EXPECT_EQ(fake::Get(resp, 8, 4), 0x81u);
-  EXPECT_EQ(fake::Get(resp, 12, 4), 0x2u);
-  EXPECT_EQ(fake::Get(resp, 17, 1), 3u);
-  EXPECT_EQ(fake::Get(resp, 18, 1), 1u);
+  EXPECT_EQ(LeGet32(resp, 8), 0x81u);
+  EXPECT_EQ(LeGet32(resp, 12), 0x2u);
+  EXPECT_EQ(LeGet8(resp, 17), 3u);
+  EXPECT_EQ(LeGet8(resp, 18), 1u);
 }
 
 TEST_F(QrixOlderDriver, FailedMethodReportsTheDriversLastNvmError) {
@@ -356,9 +356,9 @@ TEST_F(QrixChannel, CoredumpRetrievalAlwaysUsesTheDriversOwnMethod) {
     return 0;
   };
   Bytes req(56, 0), resp(16, 0), data(64, 0);
-  fake::Put(req, 32, 2, 0x0A);  // component id
-  fake::Put(req, 34, 2, 0x0B);  // segment id
-  fake::Put(req, 48, 4, 3);     // sequence number
+  LePut16(req, 32, 0x0A);  // component id
+  LePut16(req, 34, 0x0B);  // segment id
+  LePut32(req, 48, 3);     // sequence number
   ASSERT_EQ(QrixSendDma(device, QRIX_DBG_COREDUMP_RETRIEVE, req.data(), 56, resp.data(), 16, 16, 1, data.data(), 64),
             0u);
   ASSERT_EQ(driver.Calls.size(), 1u);
@@ -366,8 +366,8 @@ TEST_F(QrixChannel, CoredumpRetrievalAlwaysUsesTheDriversOwnMethod) {
   EXPECT_EQ(fake::InNumber(driver.Calls[0], "component_id"), 0x0Au);
   EXPECT_EQ(fake::InNumber(driver.Calls[0], "segment_id"), 0x0Bu);
   EXPECT_EQ(fake::InNumber(driver.Calls[0], "seq_num"), 3u);
-  EXPECT_EQ(fake::Get(resp, 8, 1), 1u);
-  EXPECT_EQ(fake::Get(resp, 10, 2), 6u);
+  EXPECT_EQ(LeGet8(resp, 8), 1u);
+  EXPECT_EQ(LeGet16(resp, 10), 6u);
   EXPECT_EQ(Bytes(data.begin(), data.begin() + 7), (Bytes{1, 2, 3, 4, 5, 6, 0}));
 }
 
@@ -435,17 +435,17 @@ TEST_F(QrixChannel, HandshakeFillsTheChannelState) {
   uint8_t major = 1;
   firmware = [&](const fake::PtVbRequest& r) {
     Bytes rsp = fake::Response(r.Type(), 192);
-    fake::Put(rsp, 4, 2, fake::Get(r.Request, 4, 2));
+    LePut16(rsp, 4, LeGet16(r.Request, 4));
     rsp[8] = major; rsp[9] = 12; rsp[10] = 4;
     rsp[12] = 230; rsp[13] = 2; rsp[14] = 17; rsp[15] = 9;
-    fake::Put(rsp, 24, 4, 0x4 | 0x8 | 0x10 | 0x100);
-    fake::Put(rsp, 118, 2, maxRequest);
+    LePut32(rsp, 24, 0x4 | 0x8 | 0x10 | 0x100);
+    LePut16(rsp, 118, maxRequest);
     return FirmwareAnswer{rsp, {}};
   };
   uint8_t copy[192] = {};
   ASSERT_EQ(QrixInterfaceHandshake(device, copy), 0u);
-  EXPECT_EQ(fake::Get(last.Request, 0, 2), 0u);
-  EXPECT_EQ(fake::Get(last.Request, 4, 2), 0u);
+  EXPECT_EQ(LeGet16(last.Request, 0), 0u);
+  EXPECT_EQ(LeGet16(last.Request, 4), 0u);
   EXPECT_EQ(last.Request[16], 1);
   EXPECT_EQ(last.Request[17], 10);
   EXPECT_EQ(last.Request[18], 3);
@@ -461,13 +461,13 @@ TEST_F(QrixChannel, HandshakeFillsTheChannelState) {
   // The next handshake carries the next sequence number.
   maxRequest = 96;  // below the 128 the handshake starts from: refused, but kept
   EXPECT_EQ(QrixInterfaceHandshake(device, nullptr), 0x18u);
-  EXPECT_EQ(fake::Get(last.Request, 4, 2), 1u);
+  EXPECT_EQ(LeGet16(last.Request, 4), 1u);
   EXPECT_EQ(device->Channel.MaxRequestLength, 96);
   EXPECT_FALSE(device->Channel.HandshakeDone);
 
   major = 2;
   EXPECT_EQ(QrixInterfaceHandshake(device, nullptr), 0x18u);
-  EXPECT_EQ(fake::Get(last.Request, 4, 2), 2u);
+  EXPECT_EQ(LeGet16(last.Request, 4), 2u);
 }
 
 TEST_F(QrixChannel, FailedHandshakeKeepsTheFirmwareStatus) {
@@ -511,7 +511,7 @@ class QrixTraces : public QrixChannel {
 TEST_F(QrixTraces, ExchangeAndErrorTraces) {
   firmware = [](const fake::PtVbRequest& r) { return FirmwareAnswer{fake::Response(r.Type(), 16, 0x8001, 0), {}}; };
   Bytes req(24, 0), resp(16, 0), data(4);
-  fake::Put(req, 4, 2, 7);
+  LePut16(req, 4, 7);
   EXPECT_EQ(QrixSend(device, 0x0016, req.data(), 24, resp.data(), 16, 0, nullptr, 0, nullptr), 0x0F000001u);
   EXPECT_TRUE(Traced("Command Header Frame [RT : CR : SID : TID ] : [0x16 : 0xFFFF : 0x7 : 0xFFFF]"));
   EXPECT_TRUE(Traced("Sending QRIX type 0x16 and NumInds 0 to FW through WMI"));

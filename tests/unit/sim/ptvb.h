@@ -1,23 +1,15 @@
 #pragma once
 // The passthrough buffer as the program side lays it out, written here from the layout table
-// (independently of the simulator's decoder), and small byte helpers for the tests.
+// (independently of the simulator's decoder).
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "sim/sim_bytes.h"
 #include "tamsel_lib/platform/driver.h"
 #include "tamsel_lib/platform/platform.h"
 
 namespace simtest {
-
-inline void Put(std::vector<uint8_t>& b, size_t o, uint64_t v, int width) {
-  for (int i = 0; i < width; ++i) b.at(o + i) = uint8_t(v >> (8 * i));
-}
-inline uint64_t Get(const std::vector<uint8_t>& b, size_t o, int width) {
-  uint64_t v = 0;
-  for (int i = 0; i < width; ++i) v |= uint64_t(b.at(o + i)) << (8 * i);
-  return v;
-}
 
 struct Dma {
   uint16_t Offset;     // where the host address goes in the request
@@ -28,10 +20,10 @@ struct Dma {
 // A request message: header with req_type, cmpl_ring 0xFFFF, seq_id, target_id 0xFFFF.
 inline std::vector<uint8_t> Request(uint16_t type, size_t length, uint16_t seq = 0) {
   std::vector<uint8_t> r(length, 0);
-  Put(r, 0, type, 2);
-  Put(r, 2, 0xFFFF, 2);
-  Put(r, 4, seq, 2);
-  Put(r, 6, 0xFFFF, 2);
+  sim::Put16(r, 0, type);
+  sim::Put16(r, 2, 0xFFFF);
+  sim::Put16(r, 4, seq);
+  sim::Put16(r, 6, 0xFFFF);
   return r;
 }
 
@@ -42,23 +34,23 @@ inline std::vector<uint8_t> InBuffer(const std::vector<uint8_t>& request, const 
   for (const auto& d : dma)
     if (d.Direction == 0) total += d.Data.size();
   std::vector<uint8_t> b(total, 0);
-  Put(b, 0, 1, 4);
-  Put(b, 8, timeout, 4);
-  Put(b, 12, n, 4);
-  Put(b, 20, request.size(), 4);
-  Put(b, 24, total, 4);
+  sim::Put32(b, 0, 1);
+  sim::Put32(b, 8, timeout);
+  sim::Put32(b, 12, n);
+  sim::Put32(b, 20, request.size());
+  sim::Put32(b, 24, total);
   for (size_t i = 0; i < n; ++i) {
     size_t e = 28 + 12 * i;
-    Put(b, e + 4, dma[i].Data.size(), 4);
-    Put(b, e + 8, dma[i].Offset, 2);
-    Put(b, e + 10, dma[i].Direction, 2);
+    sim::Put32(b, e + 4, dma[i].Data.size());
+    sim::Put16(b, e + 8, dma[i].Offset);
+    sim::Put16(b, e + 10, dma[i].Direction);
     if (dma[i].Direction == 0) {
-      Put(b, e, pos, 4);
+      sim::Put32(b, e, pos);
       std::copy(dma[i].Data.begin(), dma[i].Data.end(), b.begin() + pos);
       pos += dma[i].Data.size();
     }
   }
-  Put(b, 16, pos, 4);
+  sim::Put32(b, 16, pos);
   std::copy(request.begin(), request.end(), b.begin() + pos);
   return b;
 }
@@ -91,18 +83,18 @@ inline uint32_t Exchange(const std::string& instance, const std::vector<uint8_t>
   PtvbResult r = CallPtvb(instance, InBuffer(request, dma), OutCapacity(dma, responseCapacity));
   if (r.Status != 0) return r.Status;
   if (r.Out.size() < 28) return 9;
-  size_t off = Get(r.Out, 16, 4);
+  size_t off = sim::Get32(r.Out, 16);
   if (off > r.Out.size() || r.Out.size() - off < 8) return 13;
-  size_t len = std::min<size_t>({Get(r.Out, off + 6, 2), responseCapacity, r.Out.size() - off});
+  size_t len = std::min<size_t>({sim::Get16(r.Out, off + 6), responseCapacity, r.Out.size() - off});
   response.assign(r.Out.begin() + off, r.Out.begin() + off + len);
   for (size_t i = 0; i < dma.size(); ++i) {
     size_t e = 28 + 12 * i;
     if (dma[i].Direction != 1) continue;
-    size_t dOff = Get(r.Out, e, 4), dLen = Get(r.Out, e + 4, 4);
+    size_t dOff = sim::Get32(r.Out, e), dLen = sim::Get32(r.Out, e + 4);
     if (dOff > r.Out.size() || dLen > r.Out.size() - dOff) return 15;
     std::copy_n(r.Out.begin() + dOff, std::min(dLen, dma[i].Data.size()), dma[i].Data.begin());
   }
-  return Get(response, 0, 2) ? 14 : 0;
+  return sim::Get16(response, 0) ? 14 : 0;
 }
 
 }  // namespace simtest

@@ -7,8 +7,6 @@
 #include "unit/sim/ptvb.h"
 
 using simtest::Dma;
-using simtest::Get;
-using simtest::Put;
 
 namespace {
 
@@ -23,11 +21,11 @@ class SimDriver : public ::testing::Test {
   static std::vector<uint8_t> OptionRequest(uint16_t type, uint16_t bits, uint16_t num, uint16_t dims, uint16_t i0,
                                             uint8_t flags = 0) {
     auto r = simtest::Request(type, 40);
-    Put(r, 24, bits, 2);
-    Put(r, 26, num, 2);
-    Put(r, 28, dims, 2);
-    Put(r, 30, i0, 2);
-    Put(r, 38, flags, 1);
+    sim::Put16(r, 24, bits);
+    sim::Put16(r, 26, num);
+    sim::Put16(r, 28, dims);
+    sim::Put16(r, 30, i0);
+    sim::Put8(r, 38, flags);
     return r;
   }
   sim::SimTestHost host{"default"};
@@ -40,21 +38,21 @@ TEST_F(SimDriver, VerGetOutBufferHasHeaderAndEchoedResponse) {
   auto r = simtest::CallPtvb(fn0, simtest::InBuffer(req, {}), simtest::OutCapacity({}, 192));
   ASSERT_EQ(r.Status, 0u);
   ASSERT_EQ(r.Out.size(), 28u + 192u);
-  EXPECT_EQ(Get(r.Out, 0, 4), 1u);            // format version
-  EXPECT_EQ(Get(r.Out, 8, 4), 12u);           // time-out travels back
-  EXPECT_EQ(Get(r.Out, 12, 4), 0u);           // no entries
-  EXPECT_EQ(Get(r.Out, 16, 4), 28u);          // response right after the header
-  EXPECT_EQ(Get(r.Out, 24, 4), r.Out.size());
+  EXPECT_EQ(sim::Get32(r.Out, 0), 1u);            // format version
+  EXPECT_EQ(sim::Get32(r.Out, 8), 12u);           // time-out travels back
+  EXPECT_EQ(sim::Get32(r.Out, 12), 0u);           // no entries
+  EXPECT_EQ(sim::Get32(r.Out, 16), 28u);          // response right after the header
+  EXPECT_EQ(sim::Get32(r.Out, 24), r.Out.size());
   const size_t o = 28;
-  EXPECT_EQ(Get(r.Out, o + 0, 2), 0u);        // error_code
-  EXPECT_EQ(Get(r.Out, o + 2, 2), 0u);        // req_type
-  EXPECT_EQ(Get(r.Out, o + 4, 2), 0x1234u);   // seq_id echo
-  EXPECT_EQ(Get(r.Out, o + 6, 2), 192u);      // resp_len
+  EXPECT_EQ(sim::Get16(r.Out, o + 0), 0u);        // error_code
+  EXPECT_EQ(sim::Get16(r.Out, o + 2), 0u);        // req_type
+  EXPECT_EQ(sim::Get16(r.Out, o + 4), 0x1234u);   // seq_id echo
+  EXPECT_EQ(sim::Get16(r.Out, o + 6), 192u);      // resp_len
   EXPECT_EQ(r.Out[o + 8], 1);                 // interface major
   const auto* a = host.Adapter("adapter0");
   for (int i = 0; i < 4; ++i) EXPECT_EQ(r.Out[o + 12 + i], a->FwVersion[i]);
-  EXPECT_EQ(Get(r.Out, o + 24, 4), a->DevCapsCfg);
-  EXPECT_EQ(Get(r.Out, o + 118, 2), a->MaxRequestLength);
+  EXPECT_EQ(sim::Get32(r.Out, o + 24), a->DevCapsCfg);
+  EXPECT_EQ(sim::Get16(r.Out, o + 118), a->MaxRequestLength);
   // The log keeps the request exactly as sent.
   auto log = host.RequestLog();
   ASSERT_EQ(log.size(), 1u);
@@ -69,17 +67,17 @@ TEST_F(SimDriver, BaseMacOptionComesBackInItsDmaEntry) {
   ASSERT_EQ(r.Status, 0u);
   // Entry 0: data right after the entry table, then the response.
   ASSERT_EQ(r.Out.size(), 28u + 12u + 8u + 16u);
-  EXPECT_EQ(Get(r.Out, 28, 4), 40u);
-  EXPECT_EQ(Get(r.Out, 32, 4), 8u);
-  EXPECT_EQ(Get(r.Out, 36, 2), 16u);
-  EXPECT_EQ(Get(r.Out, 38, 2), 1u);
-  EXPECT_EQ(Get(r.Out, 16, 4), 48u);
+  EXPECT_EQ(sim::Get32(r.Out, 28), 40u);
+  EXPECT_EQ(sim::Get32(r.Out, 32), 8u);
+  EXPECT_EQ(sim::Get16(r.Out, 36), 16u);
+  EXPECT_EQ(sim::Get16(r.Out, 38), 1u);
+  EXPECT_EQ(sim::Get32(r.Out, 16), 48u);
   // MAC bytes 0..5 sit in value bytes 1, 0, 7, 6, 5, 4.
   const uint8_t* mac = host.Adapter("adapter0")->BaseMac;
   std::vector<uint8_t> value(r.Out.begin() + 40, r.Out.begin() + 48);
   EXPECT_EQ(value, (std::vector<uint8_t>{mac[1], mac[0], 0, 0, mac[5], mac[4], mac[3], mac[2]}));
-  EXPECT_EQ(Get(r.Out, 48 + 6, 2), 16u);
-  EXPECT_EQ(Get(r.Out, 48 + 2, 2), 0xFFF1u);
+  EXPECT_EQ(sim::Get16(r.Out, 48 + 6), 16u);
+  EXPECT_EQ(sim::Get16(r.Out, 48 + 2), 0xFFF1u);
   // The host address field was left 0 by the sender and the log shows it so.
   EXPECT_EQ(host.RequestLog().at(0).Bytes, req);
 }
@@ -111,7 +109,7 @@ TEST_F(SimDriver, DirectoryAndItemReadMatchTheFlashImage) {
   std::vector<Dma> none;
   ASSERT_EQ(simtest::Exchange(fn0, simtest::Request(0xFFFB, 16), none, resp), 0u);
   ASSERT_EQ(resp.size(), 24u);
-  uint32_t count = Get(resp, 8, 4), len = Get(resp, 12, 4);
+  uint32_t count = sim::Get32(resp, 8), len = sim::Get32(resp, 12);
   ASSERT_GT(count, 3u);
   ASSERT_EQ(len, 24u);
 
@@ -120,26 +118,26 @@ TEST_F(SimDriver, DirectoryAndItemReadMatchTheFlashImage) {
   // Find the VPD item (type 5) and read it whole.
   int vpd = -1;
   for (uint32_t i = 0; i < count; ++i)
-    if (Get(dir[0].Data, i * len, 2) == 5) vpd = int(i);
+    if (sim::Get16(dir[0].Data, i * len) == 5) vpd = int(i);
   ASSERT_GE(vpd, 0);
-  uint32_t dataLength = Get(dir[0].Data, vpd * len + 16, 4), crc = Get(dir[0].Data, vpd * len + 20, 4);
+  uint32_t dataLength = sim::Get32(dir[0].Data, vpd * len + 16), crc = sim::Get32(dir[0].Data, vpd * len + 20);
   auto read = simtest::Request(0xFFFD, 40);
-  Put(read, 24, vpd, 2);
-  Put(read, 28, 0, 4);
-  Put(read, 32, dataLength, 4);
+  sim::Put16(read, 24, vpd);
+  sim::Put32(read, 28, 0);
+  sim::Put32(read, 32, dataLength);
   std::vector<Dma> data = {{16, 1, std::vector<uint8_t>(dataLength, 0)}};
   ASSERT_EQ(simtest::Exchange(fn0, read, data, resp), 0u);
   EXPECT_EQ(sim::Crc32(data[0].Data), crc);
-  EXPECT_EQ(Get(data[0].Data, 0, 4), 1u);  // VPD image version
+  EXPECT_EQ(sim::Get32(data[0].Data, 0), 1u);  // VPD image version
   EXPECT_EQ(data[0].Data[4], 0x82);
   EXPECT_EQ(data[0].Data.back(), 0x78);
 
   // A range past the item's reserved length is refused with a command error.
-  Put(read, 28, 0x400, 4);
-  Put(read, 32, 16, 4);
+  sim::Put32(read, 28, 0x400);
+  sim::Put32(read, 32, 16);
   std::vector<Dma> small = {{16, 1, std::vector<uint8_t>(16, 0)}};
   EXPECT_EQ(simtest::Exchange(fn0, read, small, resp), 14u);
-  EXPECT_EQ(Get(resp, 0, 2), 2u);
+  EXPECT_EQ(sim::Get16(resp, 0), 2u);
   EXPECT_EQ(resp[14], 2);
 }
 
@@ -156,19 +154,19 @@ TEST_F(SimDriver, FirmwareAnswersByRequestTable) {
   };
   for (const auto& c : cases) {
     auto req = simtest::Request(c.type, c.requestLength, 7);
-    if (c.requestLength >= 18) Put(req, 16, 0xFFFF, 2);
+    if (c.requestLength >= 18) sim::Put16(req, 16, 0xFFFF);
     std::vector<Dma> none;
     std::vector<uint8_t> resp;
     uint32_t st = simtest::Exchange(fn0, req, none, resp);
     EXPECT_EQ(st, c.errorCode ? 14u : 0u) << std::hex << c.type;
-    EXPECT_EQ(Get(resp, 0, 2), c.errorCode) << std::hex << c.type;
-    EXPECT_EQ(Get(resp, 2, 2), c.type);
-    EXPECT_EQ(Get(resp, 4, 2), 7u);
-    EXPECT_EQ(Get(resp, 6, 2), c.respLen) << std::hex << c.type;
+    EXPECT_EQ(sim::Get16(resp, 0), c.errorCode) << std::hex << c.type;
+    EXPECT_EQ(sim::Get16(resp, 2), c.type);
+    EXPECT_EQ(sim::Get16(resp, 4), 7u);
+    EXPECT_EQ(sim::Get16(resp, 6), c.respLen) << std::hex << c.type;
   }
   // Own function's MAC through QRIX_FUNC_QCFG at 16.
   auto req = simtest::Request(0x0016, 24);
-  Put(req, 16, 0xFFFF, 2);
+  sim::Put16(req, 16, 0xFFFF);
   std::vector<Dma> none;
   std::vector<uint8_t> resp;
   ASSERT_EQ(simtest::Exchange(host.InstanceNames("adapter0").at(1), req, none, resp), 0u);
@@ -193,7 +191,7 @@ TEST_F(SimDriver, MalformedInBuffersAreRefused) {
   };
   for (const auto& c : cases) {
     auto in = good;
-    Put(in, c.offset, c.value, c.width);
+    sim::PutLe(in, c.offset, c.width, c.value);
     auto r = simtest::CallPtvb(fn0, in, simtest::OutCapacity(dma, 192));
     EXPECT_NE(r.Status, 0u) << c.what;
     EXPECT_NE(r.Status, DRIVER_METHOD_MISSING) << c.what;
@@ -212,7 +210,7 @@ TEST_F(SimDriver, SmallResponseCapacityCutsTheCopyNotResponseLength) {
   auto r = simtest::CallPtvb(fn0, simtest::InBuffer(req, {}), simtest::OutCapacity({}, 32));
   ASSERT_EQ(r.Status, 0u);
   EXPECT_EQ(r.Out.size(), 28u + 32u);
-  EXPECT_EQ(Get(r.Out, 28 + 6, 2), 192u);
+  EXPECT_EQ(sim::Get16(r.Out, 28 + 6), 192u);
 }
 
 TEST_F(SimDriver, MethodPresenceAndInstances) {
@@ -231,8 +229,8 @@ TEST_F(SimDriver, MethodPresenceAndInstances) {
             0u);
   const DriverValue* msg = FindDriverValue(out, "hw_msg");
   ASSERT_TRUE(msg);
-  EXPECT_EQ(Get(msg->Bytes, 2, 2), 0x00C2u);
-  EXPECT_EQ(Get(msg->Bytes, 6, 2), 16u);
+  EXPECT_EQ(sim::Get16(msg->Bytes, 2), 0x00C2u);
+  EXPECT_EQ(sim::Get16(msg->Bytes, 6), 16u);
 }
 
 TEST_F(SimDriver, RegistersAndPerRequestMethods) {
@@ -275,7 +273,7 @@ TEST_F(SimDriver, PropertiesAndItemWritesThroughPerRequestMethods) {
   ASSERT_EQ(Platform().Driver->ReadProperties(fn0, "KRVN_DeviceTemperature", out), 0u);
   const auto& raw = FindDriverValue(out, "raw_output")->Bytes;
   ASSERT_EQ(raw.size(), 24u);
-  EXPECT_EQ(Get(raw, 2, 2), 0x00E0u);
+  EXPECT_EQ(sim::Get16(raw, 2), 0x00E0u);
   EXPECT_EQ(raw[8], host.Adapter("adapter0")->Temperatures[0]);
   EXPECT_EQ(Platform().Driver->ReadProperties(fn0, "KRVN_NoSuchClass", out), DRIVER_METHOD_MISSING);
 
@@ -291,7 +289,7 @@ TEST_F(SimDriver, PropertiesAndItemWritesThroughPerRequestMethods) {
   std::vector<uint8_t> dir = FindDriverValue(out, "buffer")->Bytes;
   int index = -1;
   for (uint32_t i = 0; i < count; ++i)
-    if (Get(dir, i * 24, 2) == 45) index = int(i);
+    if (sim::Get16(dir, i * 24) == 45) index = int(i);
   ASSERT_GE(index, 0);
   std::vector<uint8_t> data = {'j', 'o', 'u', 'r', 'n', 'a', 'l'};
   ASSERT_EQ(call("Modify", {DriverNumber("dir_index", index), DriverNumber("offset", 0),

@@ -6,7 +6,6 @@
 #include "unit/sim/ptvb.h"
 
 using simtest::Dma;
-using simtest::Get;
 
 namespace {
 
@@ -96,10 +95,10 @@ TEST_F(SimFaultActions, FirmwareErrorOnTheSecondRequestOnly) {
     }
     EXPECT_EQ(st, 14u);
     ASSERT_EQ(resp.size(), 16u);
-    EXPECT_EQ(Get(resp, 0, 2), 3u);
-    EXPECT_EQ(Get(resp, 6, 2), 16u);
-    EXPECT_EQ(Get(resp, 8, 4), 0x11223344u);
-    EXPECT_EQ(Get(resp, 12, 2), 0x5566u);
+    EXPECT_EQ(sim::Get16(resp, 0), 3u);
+    EXPECT_EQ(sim::Get16(resp, 6), 16u);
+    EXPECT_EQ(sim::Get32(resp, 8), 0x11223344u);
+    EXPECT_EQ(sim::Get16(resp, 12), 0x5566u);
     EXPECT_EQ(resp[14], 4);
     EXPECT_EQ(resp[15], 1);
   }
@@ -111,19 +110,19 @@ TEST_F(SimFaultActions, TransportActionsShapeTheOutBuffer) {
     ASSERT_TRUE(host.AddFault(base + "resp_offset"));
     auto r = DirEntries();
     ASSERT_EQ(r.Status, 0u);
-    EXPECT_GE(Get(r.Out, 16, 4), r.Out.size());
+    EXPECT_GE(sim::Get32(r.Out, 16), r.Out.size());
     host.ClearFaults();
   }
   {
     ASSERT_TRUE(host.AddFault(base + "resp_offset_low"));
     auto r = DirEntries();
-    EXPECT_LT(Get(r.Out, 16, 4), 28u + 12u + 4096u);
+    EXPECT_LT(sim::Get32(r.Out, 16), 28u + 12u + 4096u);
     host.ClearFaults();
   }
   {
     ASSERT_TRUE(host.AddFault(base + "dma_range"));
     auto r = DirEntries();
-    EXPECT_GT(Get(r.Out, 28, 4) + Get(r.Out, 32, 4), r.Out.size());
+    EXPECT_GT(sim::Get32(r.Out, 28) + sim::Get32(r.Out, 32), r.Out.size());
     host.ClearFaults();
   }
   {

@@ -108,16 +108,16 @@ TEST(SimServices, HelperDriverAnswersConfigurationReadsOnceStarted) {
   ASSERT_EQ(d.OpenDevice(HELPER_DEVICE_PATH, h), HELPER_OK);
   const auto& f = host.Adapter("adapter0")->Functions[1];
   std::vector<uint8_t> in(32, 0), out(4, 0);
-  simtest::Put(in, 4, f.Bus, 4);
-  simtest::Put(in, 8, f.Device, 4);
-  simtest::Put(in, 12, f.Function, 4);
+  sim::Put32(in, 4, f.Bus);
+  sim::Put32(in, 8, f.Device);
+  sim::Put32(in, 12, f.Function);
   uint32_t got = 0;
   ASSERT_EQ(d.DeviceControl(h, HELPER_IOCTL_CONFIG_READ, in, out, got), HELPER_OK);
   EXPECT_EQ(got, 4u);
-  EXPECT_EQ(simtest::Get(out, 0, 4), uint32_t(host.Adapter("adapter0")->DeviceId) << 16 | sim::MAKER_NIC_VENDOR_ID);
-  simtest::Put(in, 4, 200, 4);  // nothing on bus 200
+  EXPECT_EQ(sim::Get32(out, 0), uint32_t(host.Adapter("adapter0")->DeviceId) << 16 | sim::MAKER_NIC_VENDOR_ID);
+  sim::Put32(in, 4, 200);  // nothing on bus 200
   ASSERT_EQ(d.DeviceControl(h, HELPER_IOCTL_CONFIG_READ, in, out, got), HELPER_OK);
-  EXPECT_EQ(simtest::Get(out, 0, 4), 0xFFFFFFFFu);
+  EXPECT_EQ(sim::Get32(out, 0), 0xFFFFFFFFu);
 }
 
 TEST(SimServices, VirtualClockMakesSleepsFree) {

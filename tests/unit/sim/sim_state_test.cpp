@@ -14,7 +14,6 @@
 #include "unit/sim/ptvb.h"
 
 using simtest::Dma;
-using simtest::Put;
 
 namespace {
 
@@ -24,9 +23,9 @@ TEST(SimState, ChangesMadeThroughTheDriverSurviveANewRun) {
   std::string fn = host.InstanceNames("adapter2").at(1);
   // Option write, register write, device disable.
   auto set = simtest::Request(0xFFF2, 40);
-  Put(set, 24, 32, 2);
-  Put(set, 26, 501, 2);
-  Put(set, 28, 1, 2);
+  sim::Put16(set, 24, 32);
+  sim::Put16(set, 26, 501);
+  sim::Put16(set, 28, 1);
   std::vector<Dma> dma = {{16, 0, {0x78, 0x56, 0x34, 0x12}}};
   std::vector<uint8_t> resp;
   ASSERT_EQ(simtest::Exchange(fn, set, dma, resp), 0u);
