@@ -11,7 +11,7 @@
 #include "cli/zcl_devices.h"
 #include "commands/handlers.h"
 #include "commands/nvm/nvm_status.h"
-#include "commands/nvm/nvm_vpd_json.h"
+#include "output/field_printer.h"
 #include "output/json_document.h"
 #include "output/messages.h"
 #include "output/zcl_status.h"
@@ -21,6 +21,7 @@
 #include "tamsel_lib/hal/nic/nvm_ops.h"
 #include "tamsel_lib/hal/nic/nvm_store.h"
 #include "tamsel_lib/hal/nic/tamsel_status.h"
+#include "tamsel_lib/hal/nic/tamsel_text.h"
 
 namespace {
 
@@ -392,26 +393,25 @@ uint32_t RunDirWrite(const NvmArgs& a) {
 
 uint32_t RunView(const NvmArgs& a) {
   const char* name = a.Type ? a.TypeText : "all";
-  std::string out, err;
-  uint32_t status = niciNvmViewOperations(Handle(), name, a.Verbose ? 2 : 0, &out, &err);
-  PrintLines(out, false);
+  std::vector<std::string> lines;
+  std::string err;
+  uint32_t status = niciNvmViewOperations(Handle(), name, a.Verbose ? 2 : 0, &lines, &err);
+  for (const std::string& line : lines) PrintLine("%s", line.c_str());
   if (gJsonEnabled && status == 0) {
     JSON_NODE view = zclJsonNewObject("nvmview", "nvmview");
-    JSON_NODE lines = zclJsonNewArray("lines", "content");
-    size_t start = 0;
-    while (start < out.size()) {
-      size_t nl = out.find('\n', start);
-      std::string line = out.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
-      start = nl == std::string::npos ? out.size() : nl + 1;
-      if (!line.empty()) zclJsonAddString(&lines, "line", line.c_str());
-    }
-    zclJsonAddNode(&view, &lines);
-    std::vector<uint8_t> vpd;
-    if ((!a.Type || strcasecmp(name, "vpd") == 0 || strcasecmp(name, "all") == 0) &&
-        niciNvmReadItemData(Handle(), NVM_TYPE_VPD, 0, 0, &vpd) == 0) {
-      JSON_NODE vpdNode = zclJsonNewObject("vpd", "VPD");
-      nicNvmViewParseVpdData(vpd.data(), vpd.size(), &vpdNode);
-      zclJsonAddNode(&view, &vpdNode);
+    {
+      JsonFieldPrinter json(&view);
+      json.BeginArray("content");
+      for (const std::string& line : lines)
+        if (!line.empty()) json.Element(line);
+      json.EndArray();
+      VpdRecord vpd;
+      if ((!a.Type || strcasecmp(name, "vpd") == 0 || strcasecmp(name, "all") == 0) &&
+          niciVpdReadRecord(Handle(), &vpd) == 0) {
+        json.Begin("VPD");
+        niciVpdPrint(vpd, 0, json);
+        json.End();
+      }
     }
     zclJsonAddCollection(&view);
   }
@@ -421,25 +421,23 @@ uint32_t RunView(const NvmArgs& a) {
 
 // Listing records of one adapter as a JSON object "Adapter %d".
 void AddListJson(JSON_NODE* root, uint32_t adapter, const std::vector<NvmListRecord>& records) {
-  char key[32];
-  snprintf(key, sizeof key, "Adapter %u", adapter);
-  JSON_NODE node = zclJsonNewObject("adapter", key);
+  static const struct {
+    const char* Key;
+    std::string NvmListRecord::*Field;
+  } kColumns[] = {
+      {"type", &NvmListRecord::Name},         {"ord.ext", &NvmListRecord::OrdExt},
+      {"data/length", &NvmListRecord::Lengths}, {"attr", &NvmListRecord::Attribute},
+      {"version", &NvmListRecord::Version},   {"chksum", &NvmListRecord::CheckSum},
+      {"offset", &NvmListRecord::Offset},     {"description", &NvmListRecord::Description},
+  };
+  JsonFieldPrinter json(root);
+  json.Begin(niciFormat("Adapter %u", adapter).c_str());
   for (size_t i = 0; i < records.size(); ++i) {
-    const NvmListRecord& r = records[i];
-    char itemKey[32];
-    snprintf(itemKey, sizeof itemKey, "item %zu", i);
-    JSON_NODE item = zclJsonNewObject("item", itemKey);
-    zclJsonAddPair(&item, "type", "type", r.Name.c_str());
-    zclJsonAddPair(&item, "ord.ext", "ord.ext", r.OrdExt.c_str());
-    zclJsonAddPair(&item, "data/length", "data/length", r.Lengths.c_str());
-    zclJsonAddPair(&item, "attr", "attr", r.Attribute.c_str());
-    zclJsonAddPair(&item, "version", "version", r.Version.c_str());
-    zclJsonAddPair(&item, "chksum", "chksum", r.CheckSum.c_str());
-    zclJsonAddPair(&item, "offset", "offset", r.Offset.c_str());
-    zclJsonAddPair(&item, "description", "description", r.Description.c_str());
-    zclJsonAddNode(&node, &item);
+    json.Begin(niciFormat("item %zu", i).c_str());
+    for (const auto& column : kColumns) json.Row(column.Key, records[i].*column.Field);
+    json.End();
   }
-  zclJsonAddNode(root, &node);
+  json.End();
 }
 
 // --list or --verify on one device.

@@ -9,6 +9,7 @@
 
 #include "e2e/e2e_harness.h"
 #include "sim/nvm_image.h"
+#include "unit/hal/nvm_fixtures.h"
 
 namespace {
 
@@ -125,6 +126,59 @@ TEST_F(NvmCommand, VpdTextFile) {
   EXPECT_NE(0, r.ExitStatus);
   EXPECT_NE(std::string::npos, All(r).find("VPD file has more tags than maximum (20)."));
   EXPECT_EQ(crc, Entry(5).CheckSum);
+}
+
+TEST_F(NvmCommand, VpdTextFileIsRefusedBeforeAnythingIsWritten) {
+  // The adapter's VPD has five fields (PN, EC, MN, SN, V0); sixteen new ones make 21.
+  std::string full;
+  for (const char* k : {"V1", "V2", "V3", "V4", "V5", "V6", "V7", "V8", "V9", "VA", "VB", "VC", "VD", "VE", "VF", "VG"})
+    full += std::string(";") + k + "=\n" + k + " = s, x\n";
+  const struct {
+    const char* Name;
+    std::string File;
+    const char* Message;
+  } cases[] = {
+      {"empty value", ";PN=\n;SN=\nPN = s, LAB-1\nSN = s,\n", "NVM write failed for invalid field SN: the value is empty"},
+      {"line too long", ";SN=\nSN = s, " + std::string(240, 'x') + "\n", "VPD file line 2 is longer than 239 characters."},
+      {"merged table too large", full,
+       "VPD has no room for field VG: the adapter's VPD and the file together have more tags than maximum (20)."},
+  };
+  const uint32_t crc = Entry(5).CheckSum;
+  for (const auto& c : cases) {
+    box.WriteFile("vpd.txt", c.File);
+    E2eResult r = box.Run({"-i", "1", "nvm", "-w", "-f", "vpd.txt", "-t", "VPD"});
+    EXPECT_NE(0, r.ExitStatus) << c.Name;
+    EXPECT_NE(std::string::npos, All(r).find(c.Message)) << c.Name << All(r);
+    EXPECT_NE(std::string::npos, All(r).find("Nvm --write failed for type VPD")) << c.Name;
+    EXPECT_EQ(crc, Entry(5).CheckSum) << c.Name;
+  }
+  E2eResult r = box.Run({"-i", "1", "nvm", "--verify"});
+  EXPECT_EQ(0, r.ExitStatus) << All(r);
+  r = box.Run({"-i", "1", "nvm", "--view", "-t", "VPD"});
+  EXPECT_EQ(0, r.ExitStatus) << All(r);
+  EXPECT_NE(std::string::npos, r.Out.find("    PN: \"KN")) << r.Out;
+}
+
+TEST_F(NvmCommand, VpdTextUpdateKeepsTheReadWriteArea) {
+  std::vector<uint8_t> item = nvmtest::VpdItem("Lab Adapter", true);
+  box.WriteFile("vpdw.bin", std::string(item.begin(), item.end()));
+  E2eResult r = box.Run({"-i", "1", "nvm", "-w", "-f", "vpdw.bin", "-t", "VPD"});
+  ASSERT_EQ(0, r.ExitStatus) << All(r);
+  box.WriteFile("vpd.txt", ";SN=\nSN = s, NEW0001\n");
+  r = box.Run({"-i", "1", "nvm", "-w", "-f", "vpd.txt", "-t", "VPD"});
+  ASSERT_EQ(0, r.ExitStatus) << All(r);
+  r = box.Run({"-i", "1", "nvm", "--verify"});
+  EXPECT_EQ(0, r.ExitStatus) << All(r);
+
+  r = box.Run({"-i", "1", "nvm", "--view", "-t", "VPD"});
+  ASSERT_EQ(0, r.ExitStatus) << All(r);
+  EXPECT_NE(std::string::npos, r.Out.find("    SN: \"NEW0001\"\n")) << r.Out;
+  EXPECT_NE(std::string::npos, r.Out.find("VPD Resource Tag VPD-W \n    YZ: \"ab\"\nVPD Resource Tag END \n")) << r.Out;
+  r = box.Run({"-j", "-i", "1", "nvm", "--view", "-t", "VPD"});
+  ASSERT_EQ(0, r.ExitStatus) << All(r);
+  auto vpd = nlohmann::json::parse(r.Out.substr(r.Out.find('{')))["velmar"]["collections"]["nvmview"]["VPD"];
+  EXPECT_EQ("NEW0001", vpd["VPD Resource Tag VPD-R"]["SN"]);
+  EXPECT_EQ(nlohmann::json({{"YZ", "ab"}}), vpd["VPD Resource Tag VPD-W"]);
 }
 
 TEST_F(NvmCommand, DumpPastTheEndIsZeroFilled) {

@@ -211,6 +211,14 @@ uint32_t WriteVpdTable(uint32_t handle, const VpdTable& table, uint32_t itemData
     LibDebug("Failed to create VPD image");
     return status;
   }
+  // The built image must pass the check a binary VPD file passes: the item is never written with
+  // content that --verify would refuse and the VPD readers could no longer read.
+  status = vpdVerify(image.data() + 4, image.size() - 4);
+  if (status != 0) {
+    LibText(nullptr, 1, "The new VPD image fails its check (%s); the VPD item is left unchanged.\n",
+            StatusText(status).c_str());
+    return status;
+  }
   LibDebug("----------- Modified VPD start-----------");
   LibHexDump(image.data(), image.size());
   LibDebug("----------- Modified VPD end ------------");
@@ -335,8 +343,9 @@ uint32_t niciNvmVerify(uint32_t handle, int32_t filter, uint32_t detail, std::st
   return 0;
 }
 
-uint32_t niciNvmViewOperations(uint32_t handle, const char* name, uint32_t detail, std::string* out,
-                               std::string* err) {
+namespace {
+
+uint32_t ViewText(uint32_t handle, const char* name, uint32_t detail, std::string* out, std::string* err) {
   NvmDirEntry entries[NVM_DIR_MAX_ENTRIES];
   uint32_t count = 0;
   uint32_t status = niciGetDir(handle, NVM_DIR_MAX_ENTRIES, entries, &count);
@@ -395,6 +404,18 @@ uint32_t niciNvmViewOperations(uint32_t handle, const char* name, uint32_t detai
     return TAMSEL_STATUS_NIC_NVM_ITEM_NOT_FOUND;
   }
   return 0;
+}
+
+}  // namespace
+
+uint32_t niciNvmViewOperations(uint32_t handle, const char* name, uint32_t detail, std::vector<std::string>* lines,
+                               std::string* err) {
+  // The item contents (the package log above all) are text of their own, so the view is built
+  // as text and handed back as its lines.
+  std::string text;
+  uint32_t status = ViewText(handle, name, detail, &text, err);
+  for (std::string& line : niciTextLines(text)) lines->push_back(std::move(line));
+  return status;
 }
 
 uint32_t niciNvmReadItemToFile(uint32_t handle, uint16_t type, const char* fileName) {
@@ -570,6 +591,16 @@ uint32_t nicGetVitalProductDataInformation(uint32_t handle, VpdTable* table) {
   return status;
 }
 
+uint32_t niciVpdReadRecord(uint32_t handle, VpdRecord* record) {
+  record->Resources.clear();
+  std::vector<uint8_t> image;
+  uint32_t status = niciNvmReadItemData(handle, NVM_TYPE_VPD, 0, 0, &image);
+  if (status != 0) return status;
+  if (image.size() <= VPD_IMG_ID_TAG) return TAMSEL_STATUS_NIC_INVALID_LENGTH;
+  niciVpdDecode(image.data() + VPD_IMG_ID_TAG, image.size() - VPD_IMG_ID_TAG, record);
+  return 0;
+}
+
 uint32_t nicPerformVpdWriteOperation(uint32_t handle, const char* keyword, const char* value) {
   if (strlen(value) > NIC_VPD_MAX_DATA) return TAMSEL_STATUS_NIC_VPD_VALUE_TOO_LONG;
   VpdTable table;
@@ -624,7 +655,13 @@ uint32_t nici_write_nvm_helper(uint32_t handle, const char* fileName) {
     for (uint32_t j = 0; j < table.FieldCount; ++j)
       if (strcmp(table.Fields[j].Keyword, f.Keyword) == 0) target = &table.Fields[j];
     if (target == nullptr) {
-      if (table.FieldCount >= NIC_MAX_VPD_TAG) return TAMSEL_STATUS_NIC_VPD_WRITE_FAILED;
+      if (table.FieldCount >= NIC_MAX_VPD_TAG) {
+        LibText(nullptr, 1,
+                "VPD has no room for field %s: the adapter's VPD and the file together have more tags than "
+                "maximum (%u).\n",
+                f.Keyword, NIC_MAX_VPD_TAG);
+        return TAMSEL_STATUS_NIC_VPD_WRITE_FAILED;
+      }
       target = &table.Fields[table.FieldCount++];
     }
     *target = f;

@@ -28,8 +28,9 @@ uint32_t niciNvmVerifyInstalledItem(uint32_t handle, uint32_t index, const NvmDi
 // line to *err.
 uint32_t niciNvmVerify(uint32_t handle, int32_t filter, uint32_t detail, std::string* out, std::string* err);
 
-// The item view: name of a type or "all".
-uint32_t niciNvmViewOperations(uint32_t handle, const char* name, uint32_t detail, std::string* out,
+// The item view: name of a type or "all". The view's lines (listing lines and item contents) are
+// appended to *lines; the failure line goes to *err.
+uint32_t niciNvmViewOperations(uint32_t handle, const char* name, uint32_t detail, std::vector<std::string>* lines,
                                std::string* err);
 
 // Item (type, 0, 0) to a file after its integrity check (--dir_read).
@@ -49,6 +50,8 @@ uint32_t niciNvmGetFRUDataFromNvmDirectory(uint32_t handle, uint32_t field, std:
 // VPD item.
 uint32_t niciGetVitalProductDataImageLength(uint32_t handle, uint32_t* length);
 uint32_t nicGetVitalProductDataInformation(uint32_t handle, VpdTable* table);
+// The VPD item's resources, decoded (the item must hold the image version and at least one byte).
+uint32_t niciVpdReadRecord(uint32_t handle, VpdRecord* record);
 uint32_t nicPerformVpdWriteOperation(uint32_t handle, const char* keyword, const char* value);
 uint32_t nicVpdOpsCreateWriteOperation(uint32_t handle, const char* keyword, const char* value);
 // A VPD text file applied to the VPD item.

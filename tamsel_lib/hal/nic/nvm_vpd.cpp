@@ -1,86 +1,144 @@
 #include "tamsel_lib/hal/nic/nvm_vpd.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
+#include "output/field_printer.h"
 #include "tamsel_lib/hal/nic/tamsel_bytes.h"
 #include "tamsel_lib/hal/nic/tamsel_status.h"
 #include "tamsel_lib/hal/nic/tamsel_text.h"
 
 namespace {
 
-// One resource header decoded at pos.
-struct Resource {
-  uint8_t Tag;
-  uint8_t Name;
-  size_t Data;    // start of its data
-  size_t Length;  // its data length
-};
-
-// False when the header or the data runs past the buffer.
-bool ReadResource(const uint8_t* data, size_t length, size_t pos, Resource* r) {
-  if (pos >= length) return false;
-  r->Tag = data[pos];
-  if (r->Tag & 0x80) {
-    uint16_t len = 0;
-    if (!LeRead(ConstByteSpan(data, length), pos + 1, len)) return false;
-    r->Name = r->Tag & 0x7F;
-    r->Data = pos + 3;
-    r->Length = len;
-  } else {
-    r->Name = (r->Tag >> 3) & 0x0F;
-    r->Data = pos + 1;
-    r->Length = r->Tag & 0x07;
+// The fields of a VPD-R or VPD-W resource up to its closing keyword, within the data that is
+// in the buffer.
+void DecodeFields(const uint8_t* data, size_t end, VpdResourceRecord* r) {
+  const char* closing = r->Name == VPD_NAME_VPD_R ? "RV" : "RW";
+  size_t p = r->Offset + (r->Tag & 0x80 ? 3 : 1);
+  while (p + 3 <= end) {
+    size_t len = data[p + 2];
+    if (data[p] == 0 && data[p + 1] == 0 && len == 0) {
+      r->ZeroField = true;
+      return;
+    }
+    VpdFieldRecord f{{static_cast<char>(data[p]), static_cast<char>(data[p + 1]), 0}, p, len, p + 3 + len > end, {}};
+    if (!f.Overruns) f.Data.assign(data + p + 3, data + p + 3 + len);
+    r->Fields.push_back(std::move(f));
+    if (r->Fields.back().Overruns) return;
+    p += 3 + len;
+    if (memcmp(data + r->Fields.back().Offset, closing, 2) == 0) {
+      r->Closed = true;
+      return;
+    }
   }
-  return LeFits(length, r->Data, r->Length);
 }
 
-// Field checks of a VPD-R or VPD-W resource up to its closing keyword.
-uint32_t CheckFields(const uint8_t* data, const Resource& r, const char* closing, bool checksum) {
-  size_t pos = r.Data, end = r.Data + r.Length;
-  size_t closeAt = 0;
-  bool closed = false;
-  while (pos + 3 <= end) {
-    size_t len = data[pos + 2];
-    if (pos + 3 + len > end) return TAMSEL_STATUS_NIC_CHECKSUM_NOT_FOUND;
-    if (memcmp(data + pos, closing, 2) == 0) {
-      closeAt = pos;
-      closed = true;
-      break;
-    }
-    pos += 3 + len;
+// Field checks of a decoded VPD-R (with its checksum) or VPD-W resource.
+uint32_t CheckFields(const uint8_t* data, const VpdResourceRecord& r, bool checksum) {
+  if (!r.Closed) {
+    bool overrun = !r.Fields.empty() && r.Fields.back().Overruns;
+    return r.ZeroField && !overrun ? TAMSEL_STATUS_NIC_VPD_ZERO_LENGTH_ITEM : TAMSEL_STATUS_NIC_CHECKSUM_NOT_FOUND;
   }
-  if (!closed) return TAMSEL_STATUS_NIC_CHECKSUM_NOT_FOUND;
-  size_t closeLen = data[closeAt + 2];
+  const VpdFieldRecord& close = r.Fields.back();
   if (checksum) {
-    if (closeLen == 0) return TAMSEL_STATUS_NIC_VPD_INVALID_LENGTH;
+    if (close.Length == 0) return TAMSEL_STATUS_NIC_VPD_INVALID_LENGTH;
     uint8_t sum = 0;
-    for (size_t i = 0; i <= closeAt + 3; ++i) sum = static_cast<uint8_t>(sum + data[i]);
+    for (size_t i = 0; i <= close.Offset + 3; ++i) sum = static_cast<uint8_t>(sum + data[i]);
     if (sum != 0) return TAMSEL_STATUS_NIC_INVALID_CHECKSUM;
-    for (size_t i = closeAt + 4; i < closeAt + 3 + closeLen; ++i)
-      if (data[i] != 0) return TAMSEL_STATUS_NIC_VPD_UNEXPECTED_DATA;
+    for (size_t i = 1; i < close.Data.size(); ++i)
+      if (close.Data[i] != 0) return TAMSEL_STATUS_NIC_VPD_UNEXPECTED_DATA;
   }
-  for (size_t p = r.Data; p < closeAt; p += 3 + data[p + 2]) {
-    if (data[p + 2] == 0) return TAMSEL_STATUS_NIC_VPD_ZERO_LENGTH_ITEM;
-    for (size_t q = r.Data; q < p; q += 3 + data[q + 2])
-      if (memcmp(data + p, data + q, 2) == 0) return TAMSEL_STATUS_NIC_VPD_DUPLICATE_ITEM;
+  for (size_t i = 0; i + 1 < r.Fields.size(); ++i) {
+    if (r.Fields[i].Length == 0) return TAMSEL_STATUS_NIC_VPD_ZERO_LENGTH_ITEM;
+    for (size_t j = 0; j < i; ++j)
+      if (strcmp(r.Fields[i].Keyword, r.Fields[j].Keyword) == 0) return TAMSEL_STATUS_NIC_VPD_DUPLICATE_ITEM;
   }
   return 0;
 }
 
-bool AllPrintable(const uint8_t* p, size_t n) {
-  for (size_t i = 0; i < n; ++i)
-    if (p[i] < 32 || p[i] > 126) return false;
+bool AllPrintable(const std::vector<uint8_t>& v) {
+  for (uint8_t c : v)
+    if (c < 32 || c > 126) return false;
   return true;
 }
 
-void AppendValue(const uint8_t* p, size_t n, std::string* out) {
-  if (AllPrintable(p, n)) {
-    niciAppendf(out, "\"%.*s\"", static_cast<int>(n), reinterpret_cast<const char*>(p));
+// A value as the text view shows it: quoted when printable, else its bytes in hex.
+std::string TextValue(const std::vector<uint8_t>& v) {
+  if (AllPrintable(v)) return "\"" + std::string(v.begin(), v.end()) + "\"";
+  std::string out;
+  for (size_t i = 0; i < v.size(); ++i) niciAppendf(&out, i ? "  %02X" : "%02X", v[i]);
+  return out;
+}
+
+std::string Plain(const std::vector<uint8_t>& v, size_t max = SIZE_MAX) {
+  return std::string(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(std::min(max, v.size())));
+}
+
+std::vector<std::string> HexDumpLines(const uint8_t* data, size_t length) {
+  std::vector<std::string> lines;
+  for (size_t row = 0; row < length; row += 16) {
+    std::string line;
+    niciAppendf(&line, "%05lx: ", static_cast<unsigned long>(row));
+    size_t n = length - row < 16 ? length - row : 16;
+    for (size_t i = 0; i < n; ++i) {
+      niciAppendf(&line, "%02X ", data[row + i]);
+      if (i == 7) line += "- ";
+    }
+    if (line.size() < 57) line.append(57 - line.size(), ' ');
+    line += "  : ";
+    for (size_t i = 0; i < n; ++i) {
+      uint8_t c = data[row + i];
+      line += (c >= 32 && c <= 126) ? static_cast<char>(c) : '.';
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+void HexDump(const std::vector<uint8_t>& v, FieldPrinter& p) {
+  for (const std::string& line : HexDumpLines(v.data(), v.size())) p.Text(line);
+}
+
+// Thermal record (b0-b3), decoded in the JSON view.
+void PrintThermalRecord(const std::vector<uint8_t>& b, FieldPrinter& p) {
+  if (b.size() != 4) {
+    p.Row("TR", "Invalid (must be 4 bytes)");
     return;
   }
-  for (size_t i = 0; i < n; ++i) niciAppendf(out, i ? "  %02X" : "%02X", p[i]);
+  p.Begin("TR (Thermal Record)");
+  p.Row("Raw Value", niciFormat("0x%02X%02X%02X%02X", b[3], b[2], b[1], b[0]));
+  p.Row("AFI Level", niciFormat("%u", b[0] & 0x0Fu));
+  p.Row("MaxTherm", niciFormat("%u", b[0] >> 4u));
+  p.Row("DTherm", niciFormat("%u", b[1] & 0x0Fu));
+  // Bits 12-19 of the record: b1's high nibble is the low half, b2's low nibble the high half.
+  p.Row("MaxAmbient", niciFormat("%u degrees C", static_cast<unsigned>((b[1] >> 4) | ((b[2] & 0x0F) << 4))));
+  p.End();
+}
+
+void PrintFields(const VpdResourceRecord& r, const char* name, uint32_t detail, FieldPrinter& p) {
+  const char* closing = r.Name == VPD_NAME_VPD_R ? "RV" : "RW";
+  unsigned number = 0;
+  for (const VpdFieldRecord& f : r.Fields) {
+    if (f.Overruns) {
+      std::string text = niciFormat("Invalid length (%u)", static_cast<unsigned>(f.Length));
+      p.Row("Invalid length", niciFormat("%u", static_cast<unsigned>(f.Length)), &text);
+      return;
+    }
+    if (detail == 0 && strcmp(f.Keyword, closing) == 0) return;
+    if (detail >= 2) {
+      p.Text(niciFormat("    %s Field %-2u '%.2s' (%-3u bytes): ", name, ++number, f.Keyword,
+                        static_cast<unsigned>(f.Length)));
+      HexDump(f.Data, p);
+    } else if (p.Json() && strcmp(f.Keyword, "TR") == 0) {
+      PrintThermalRecord(f.Data, p);
+    } else {
+      std::string text = niciFormat("    %.2s: ", f.Keyword) + TextValue(f.Data);
+      p.Row(f.Keyword, Plain(f.Data), &text);
+    }
+  }
 }
 
 std::string Trim(const std::string& s) {
@@ -92,25 +150,87 @@ std::string Trim(const std::string& s) {
 
 }  // namespace
 
+void niciVpdDecode(const uint8_t* data, size_t length, VpdRecord* record) {
+  record->Resources.clear();
+  size_t pos = 0;
+  while (data != nullptr && pos < length) {
+    VpdResourceRecord r{};
+    r.Tag = data[pos];
+    r.Offset = pos;
+    r.Available = length - pos;
+    size_t start = 0;
+    if (r.Tag & 0x80) {
+      uint16_t len = 0;
+      r.Header = LeRead(ConstByteSpan(data, length), pos + 1, len);
+      r.Name = r.Tag & 0x7F;
+      r.Length = len;
+      start = pos + 3;
+    } else {
+      r.Header = true;
+      r.Name = (r.Tag >> 3) & 0x0F;
+      r.Length = r.Tag & 0x07;
+      start = pos + 1;
+    }
+    r.Whole = r.Header && LeFits(length, start, r.Length);
+    if (r.Header) {
+      size_t end = std::min(length, start + r.Length);
+      r.Data.assign(data + start, data + end);
+      if (r.Name == VPD_NAME_VPD_R || r.Name == VPD_NAME_VPD_W) DecodeFields(data, end, &r);
+    }
+    record->Resources.push_back(std::move(r));
+    const VpdResourceRecord& last = record->Resources.back();
+    if (!last.Whole || last.Name == VPD_NAME_END) return;
+    pos = start + last.Length;
+  }
+}
+
+void niciVpdPrint(const VpdRecord& record, uint32_t detail, FieldPrinter& p) {
+  for (const VpdResourceRecord& r : record.Resources) {
+    std::string head = "VPD Resource Tag ";
+    if (detail >= 1) niciAppendf(&head, "(%02X) ", r.Tag);
+    if (!r.Whole) {
+      std::string value = niciFormat("Invalid length (%u)", static_cast<unsigned>(r.Available));
+      std::string text = head + value;
+      p.Row("VPD Resource Tag", value, &text);
+      return;
+    }
+    if (r.Name == VPD_NAME_ID_STRING) {
+      std::string text = head + "ID " + TextValue(r.Data);
+      p.Row("VPD Resource Tag ID", Plain(r.Data, NIC_VPD_MAX_NAME), &text);
+    } else if (r.Name == VPD_NAME_END) {
+      p.Text(head + "END ");
+      return;
+    } else if (r.Name == VPD_NAME_VPD_R || r.Name == VPD_NAME_VPD_W) {
+      const char* name = r.Name == VPD_NAME_VPD_R ? "VPD-R" : "VPD-W";
+      std::string text = head + name + " ";
+      if (detail >= 1) niciAppendf(&text, "(%u bytes)", static_cast<unsigned>(r.Length));
+      p.Begin(r.Name == VPD_NAME_VPD_R ? "VPD Resource Tag VPD-R" : "VPD Resource Tag VPD-W", &text);
+      PrintFields(r, name, detail, p);
+      p.End();
+    } else {
+      std::string value = niciFormat("Unknown: 0x%02X", r.Tag);
+      std::string text = head + "??? " + value;
+      // Several unknown resources may follow each other: the offset keeps their JSON keys apart.
+      p.Row(niciFormat("VPD Resource Tag ??? at %zu", r.Offset).c_str(), value, &text);
+      if (detail >= 2) HexDump(r.Data, p);
+    }
+  }
+}
+
 uint32_t vpdVerify(const uint8_t* data, size_t length) {
   if (data == nullptr || length == 0) return TAMSEL_STATUS_NIC_VPD_END_TAG_NOT_FOUND;
-  size_t pos = 0;
-  Resource r;
-  while (ReadResource(data, length, pos, &r)) {
-    if (r.Name == VPD_NAME_END) return pos == length - 1 ? 0 : TAMSEL_STATUS_NIC_VPD_INVALID_END_TAG;
+  VpdRecord record;
+  niciVpdDecode(data, length, &record);
+  for (const VpdResourceRecord& r : record.Resources) {
+    if (!r.Whole) break;
+    if (r.Name == VPD_NAME_END) return r.Offset == length - 1 ? 0 : TAMSEL_STATUS_NIC_VPD_INVALID_END_TAG;
     if (r.Name == VPD_NAME_ID_STRING) {
-      for (size_t i = 0; i < r.Length; ++i) {
-        int c = data[r.Data + i];
+      for (uint8_t c : r.Data)
         if (!(isalnum(c) || c == ' ' || ispunct(c))) return TAMSEL_STATUS_NIC_INVALID_STRING;
-      }
-    } else if (r.Name == VPD_NAME_VPD_R) {
-      uint32_t status = CheckFields(data, r, "RV", true);
-      if (status != 0) return status;
-    } else if (r.Name == VPD_NAME_VPD_W) {
-      uint32_t status = CheckFields(data, r, "RW", false);
+    } else if (r.Name == VPD_NAME_VPD_R || r.Name == VPD_NAME_VPD_W) {
+      uint32_t status = CheckFields(data, r, r.Name == VPD_NAME_VPD_R);
       if (status != 0) return status;
     }
-    pos = r.Data + r.Length;
   }
   return TAMSEL_STATUS_NIC_VPD_END_TAG_NOT_FOUND;
 }
@@ -129,7 +249,7 @@ bool niciVpdKeywordIsBinary(const char* k) { return strcmp(k, "YB") == 0 || strc
 uint32_t niciCalculateVitalProductDataInfoTotalLength(const VpdTable& table) {
   uint32_t total = table.ProductNameLength + 6u;
   for (uint32_t i = 0; i < table.FieldCount && i < NIC_MAX_VPD_TAG; ++i) total += table.Fields[i].DataLength + 3u;
-  return total + 6u;
+  return total + table.WriteAreaLength + 6u;
 }
 
 uint32_t niciVpdImageTableSize(const VpdTable& table, uint32_t itemDataLength) {
@@ -143,14 +263,15 @@ uint32_t createVpdImage(const VpdTable& table, uint32_t tableSize, uint32_t vers
                         std::string* message) {
   // The size is checked before anything is written: a long name must not run past a small image.
   if (table.ProductNameLength > NIC_VPD_MAX_NAME || table.FieldCount > NIC_MAX_VPD_TAG ||
-      tableSize < niciCalculateVitalProductDataInfoTotalLength(table)) {
+      table.WriteAreaLength > NIC_VPD_MAX_WRITE_AREA || tableSize < niciCalculateVitalProductDataInfoTotalLength(table)) {
     if (message) *message = "vpdTableSize is too small !\n";
     return TAMSEL_STATUS_NIC_INVALID_LENGTH;
   }
   const uint32_t L = table.ProductNameLength;
   uint32_t fieldBytes = 0;
   for (uint32_t i = 0; i < table.FieldCount; ++i) fieldBytes += table.Fields[i].DataLength + 3u;
-  const uint32_t R = tableSize - L - 10 - fieldBytes;
+  const uint32_t W = table.WriteAreaLength;
+  const uint32_t R = tableSize - L - 10 - fieldBytes - W;
   if (R >= 256) {
     if (message) *message = "VPD file parsing error: remaining length at RV TAG exceeds 255\n";
     return TAMSEL_STATUS_NIC_INVALID_LENGTH;
@@ -165,7 +286,7 @@ uint32_t createVpdImage(const VpdTable& table, uint32_t tableSize, uint32_t vers
   memcpy(img.data() + p, table.ProductName, L);
   p += L;
   img[p++] = VPD_TAG_VPD_R;
-  LePut16(ByteSpan(img.data(), n), p, static_cast<uint16_t>(tableSize - L - 7));
+  LePut16(ByteSpan(img.data(), n), p, static_cast<uint16_t>(tableSize - L - 7 - W));
   p += 2;
   for (uint32_t i = 0; i < table.FieldCount; ++i) {
     const VpdField& f = table.Fields[i];
@@ -182,6 +303,9 @@ uint32_t createVpdImage(const VpdTable& table, uint32_t tableSize, uint32_t vers
   for (size_t i = VPD_IMG_ID_TAG; i < p; ++i) sum = static_cast<uint8_t>(sum + img[i]);
   img[p++] = static_cast<uint8_t>(0u - sum);
   p += R - 1;  // reserved bytes stay zero
+  // The read-write area follows the read-only one unchanged (outside the RV checksum).
+  memcpy(img.data() + p, table.WriteArea, W);
+  p += W;
   img[p++] = VPD_TAG_END;
   if (p != n) {
     if (message) *message = "vpdTableSize is too small !\n";
@@ -194,45 +318,52 @@ uint32_t createVpdImage(const VpdTable& table, uint32_t tableSize, uint32_t vers
 uint32_t niciVpdParseImage(const uint8_t* image, size_t length, bool checkKeywords, VpdTable* table,
                            std::string* messages) {
   memset(table, 0, sizeof *table);
-  uint8_t tag = 0;
-  if (!LeRead(ConstByteSpan(image, length), VPD_IMG_ID_TAG, tag) || tag != VPD_TAG_ID_STRING) {
-    niciAppendf(messages, "ID tag failed. Expected 0x%x, Read 0x%x\n", VPD_TAG_ID_STRING, tag);
+  VpdRecord record;
+  if (length > VPD_IMG_ID_TAG) niciVpdDecode(image + VPD_IMG_ID_TAG, length - VPD_IMG_ID_TAG, &record);
+  const std::vector<VpdResourceRecord>& res = record.Resources;
+  if (res.empty() || res[0].Tag != VPD_TAG_ID_STRING) {
+    niciAppendf(messages, "ID tag failed. Expected 0x%x, Read 0x%x\n", VPD_TAG_ID_STRING, res.empty() ? 0 : res[0].Tag);
     return TAMSEL_STATUS_NIC_VPD_BAD_ID_TAG;
   }
-  uint16_t nameLength = 0;
-  if (!LeRead(ConstByteSpan(image, length), VPD_IMG_NAME_LENGTH, nameLength) || !LeFits(length, VPD_IMG_NAME, nameLength)) {
+  if (!res[0].Whole) {
     niciAppendf(messages, "VPD product name length exceeds buffer.\n");
     return TAMSEL_STATUS_NIC_VPD_BAD_ID_TAG;
   }
-  uint16_t kept = nameLength > NIC_VPD_MAX_NAME ? NIC_VPD_MAX_NAME : nameLength;
-  memcpy(table->ProductName, image + VPD_IMG_NAME, kept);
-  table->ProductNameLength = kept;
-  size_t p = VPD_IMG_NAME + nameLength;
-  uint16_t rLength = 0;
-  if (!LeRead(ConstByteSpan(image, length), p, tag) || tag != VPD_TAG_VPD_R || !LeRead(ConstByteSpan(image, length), p + 1, rLength)) {
-    niciAppendf(messages, "VPD-R tag failed. Expected 0x%x, Read 0x%x\n", VPD_TAG_VPD_R, tag);
+  size_t kept = std::min<size_t>(res[0].Data.size(), NIC_VPD_MAX_NAME);
+  memcpy(table->ProductName, res[0].Data.data(), kept);
+  table->ProductNameLength = static_cast<uint16_t>(kept);
+  if (res.size() < 2 || res[1].Tag != VPD_TAG_VPD_R || !res[1].Header) {
+    niciAppendf(messages, "VPD-R tag failed. Expected 0x%x, Read 0x%x\n", VPD_TAG_VPD_R, res.size() < 2 ? 0 : res[1].Tag);
     return TAMSEL_STATUS_NIC_VPD_BAD_ID_TAG;
   }
-  p += 3;
-  size_t end = p + rLength < length ? p + rLength : length;
-  while (p + 3 <= end) {
-    char keyword[3] = {static_cast<char>(image[p]), static_cast<char>(image[p + 1]), 0};
-    size_t len = image[p + 2];
-    if (strcmp(keyword, "RV") == 0) break;
-    if (checkKeywords && !niciVpdKeywordAccepted(keyword)) {
+  for (const VpdFieldRecord& f : res[1].Fields) {
+    if (strcmp(f.Keyword, "RV") == 0) break;
+    if (checkKeywords && !niciVpdKeywordAccepted(f.Keyword)) {
       niciAppendf(messages, "Invalid VPD field found.\n");
       return TAMSEL_STATUS_NIC_VPD_INVALID_TAG;
     }
-    if (p + 3 + len > end) break;
+    if (f.Overruns) break;
     if (table->FieldCount == NIC_MAX_VPD_TAG) {
       niciAppendf(messages, "VPD tag count exceeds NIC_MAX_VPD_TAG, truncating\n");
       break;
     }
-    VpdField& f = table->Fields[table->FieldCount++];
-    memcpy(f.Keyword, keyword, 3);
-    f.DataLength = static_cast<uint8_t>(len > NIC_VPD_MAX_DATA ? NIC_VPD_MAX_DATA : len);
-    memcpy(f.Data, image + p + 3, f.DataLength);
-    p += 3 + len;
+    VpdField& t = table->Fields[table->FieldCount++];
+    memcpy(t.Keyword, f.Keyword, 3);
+    t.DataLength = static_cast<uint8_t>(std::min<size_t>(f.Data.size(), NIC_VPD_MAX_DATA));
+    memcpy(t.Data, f.Data.data(), t.DataLength);
+  }
+  // The read-write area is kept whole so that a rewrite of the read-only fields carries it over.
+  for (size_t i = 2; i < res.size(); ++i) {
+    const VpdResourceRecord& w = res[i];
+    if (w.Name != VPD_NAME_VPD_W || !w.Whole || !(w.Tag & 0x80)) continue;
+    size_t size = 3 + w.Length;
+    if (size > NIC_VPD_MAX_WRITE_AREA) {
+      niciAppendf(messages, "VPD-W resource of %zu bytes is larger than %u bytes.\n", size, NIC_VPD_MAX_WRITE_AREA);
+      return TAMSEL_STATUS_NIC_INVALID_LENGTH;
+    }
+    memcpy(table->WriteArea, image + VPD_IMG_ID_TAG + w.Offset, size);
+    table->WriteAreaLength = static_cast<uint16_t>(size);
+    break;
   }
   return 0;
 }
@@ -269,6 +400,7 @@ uint32_t niciVpdTableSetField(VpdTable* table, const char* keyword, const char* 
     memcpy(data, value, valueLength);
     n = valueLength;
   }
+  if (n == 0) return TAMSEL_STATUS_NIC_VPD_ZERO_LENGTH_ITEM;
   VpdField* field = nullptr;
   for (uint32_t i = 0; i < table->FieldCount; ++i)
     if (strcmp(table->Fields[i].Keyword, keyword) == 0) field = &table->Fields[i];
@@ -282,6 +414,24 @@ uint32_t niciVpdTableSetField(VpdTable* table, const char* keyword, const char* 
   return 0;
 }
 
+namespace {
+
+// Why a field value of a VPD text file was refused.
+const char* FieldValueProblem(uint32_t status) {
+  switch (status) {
+    case TAMSEL_STATUS_NIC_VPD_ZERO_LENGTH_ITEM:
+      return "the value is empty";
+    case TAMSEL_STATUS_NIC_VPD_VALUE_TOO_LONG:
+      return "the value is longer than 240 bytes";
+    case TAMSEL_STATUS_INVALID_PARAMETER:
+      return "the value is not a list of hexadecimal bytes";
+    default:
+      return "the value cannot be stored";
+  }
+}
+
+}  // namespace
+
 uint32_t niciVpdParseTextFile(const std::string& text, VpdTable* table, bool* hasProductName, std::string* message) {
   struct Line {
     std::string Name, Value;
@@ -291,11 +441,18 @@ uint32_t niciVpdParseTextFile(const std::string& text, VpdTable* table, bool* ha
   std::string productName;
   bool haveName = false;
   size_t start = 0;
+  unsigned lineNumber = 0;
   while (start < text.size()) {
     size_t nl = text.find('\n', start);
     std::string raw = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
     start = nl == std::string::npos ? text.size() : nl + 1;
-    if (raw.size() > 239) raw.resize(239);
+    ++lineNumber;
+    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+    // Cutting a long line would store a shortened value without a word, so it is refused.
+    if (raw.size() > NIC_VPD_MAX_TEXT_LINE) {
+      *message = niciFormat("VPD file line %u is longer than %zu characters.\n", lineNumber, NIC_VPD_MAX_TEXT_LINE);
+      return TAMSEL_STATUS_NIC_VPD_WRITE_FAILED;
+    }
     std::string line = Trim(raw);
     if (line.empty()) continue;
     if (line[0] == '#' || line[0] == ';' || line[0] == '[' || line[0] == ']') {
@@ -323,9 +480,7 @@ uint32_t niciVpdParseTextFile(const std::string& text, VpdTable* table, bool* ha
   }
   // Dropping fields would silently lose vital product data, so an over-full file is refused.
   if (fields.size() > NIC_MAX_VPD_TAG) {
-    char text2[96];
-    snprintf(text2, sizeof text2, "VPD file has more tags than maximum (%d).\n", NIC_MAX_VPD_TAG);
-    *message = text2;
+    *message = niciFormat("VPD file has more tags than maximum (%d).\n", NIC_MAX_VPD_TAG);
     return TAMSEL_STATUS_NIC_VPD_WRITE_FAILED;
   }
   for (const Line& f : fields) {
@@ -336,23 +491,23 @@ uint32_t niciVpdParseTextFile(const std::string& text, VpdTable* table, bool* ha
         declared = true;
     }
     if (!declared || !niciVpdKeywordAccepted(f.Name.c_str()) || f.Name == "RV") {
-      char text2[300];
-      snprintf(text2, sizeof text2, "NVM write failed for invalid field %s\n", f.Name.c_str());
-      *message = text2;
+      *message = niciFormat("NVM write failed for invalid field %s\n", f.Name.c_str());
       return TAMSEL_STATUS_NIC_VPD_WRITE_FAILED;
     }
   }
   VpdTable t;
   memset(&t, 0, sizeof t);
   uint32_t status = haveName ? niciVpdTableSetField(&t, "PRODUCT_NAME", productName.c_str()) : 0;
-  for (size_t i = 0; status == 0 && i < fields.size(); ++i)
-    status = niciVpdTableSetField(&t, fields[i].Name.c_str(), fields[i].Value.c_str());
   if (status != 0) {
-    char text2[300];
-    snprintf(text2, sizeof text2, "NVM write failed for invalid field %s\n",
-             fields.empty() ? "" : fields[0].Name.c_str());
-    *message = text2;
+    *message = niciFormat("NVM write failed for invalid field Product Name: %s\n", FieldValueProblem(status));
     return status;
+  }
+  for (const Line& f : fields) {
+    status = niciVpdTableSetField(&t, f.Name.c_str(), f.Value.c_str());
+    if (status != 0) {
+      *message = niciFormat("NVM write failed for invalid field %s: %s\n", f.Name.c_str(), FieldValueProblem(status));
+      return status;
+    }
   }
   *table = t;
   *hasProductName = haveName;
@@ -360,76 +515,12 @@ uint32_t niciVpdParseTextFile(const std::string& text, VpdTable* table, bool* ha
 }
 
 void niciVpdHexDump(const uint8_t* data, size_t length, std::string* out) {
-  for (size_t row = 0; row < length; row += 16) {
-    std::string line;
-    niciAppendf(&line, "%05lx: ", static_cast<unsigned long>(row));
-    size_t n = length - row < 16 ? length - row : 16;
-    for (size_t i = 0; i < n; ++i) {
-      niciAppendf(&line, "%02X ", data[row + i]);
-      if (i == 7) line += "- ";
-    }
-    if (line.size() < 57) line.append(57 - line.size(), ' ');
-    line += "  : ";
-    for (size_t i = 0; i < n; ++i) {
-      uint8_t c = data[row + i];
-      line += (c >= 32 && c <= 126) ? static_cast<char>(c) : '.';
-    }
-    *out += line + "\n";
-  }
+  for (const std::string& line : HexDumpLines(data, length)) *out += line + "\n";
 }
 
 void niciVpdDisplay(const uint8_t* data, size_t length, uint32_t detail, std::string* out) {
-  size_t pos = 0;
-  Resource r;
-  while (pos < length) {
-    bool whole = ReadResource(data, length, pos, &r);
-    niciAppendf(out, "VPD Resource Tag ");
-    if (detail >= 1) niciAppendf(out, "(%02X) ", data[pos]);
-    if (!whole) {
-      niciAppendf(out, "Invalid length (%u)\n", static_cast<unsigned>(length - pos));
-      return;
-    }
-    if (r.Name == VPD_NAME_ID_STRING) {
-      niciAppendf(out, "%s ", "ID");
-      AppendValue(data + r.Data, r.Length, out);
-      niciAppendf(out, "\n");
-    } else if (r.Name == VPD_NAME_END) {
-      niciAppendf(out, "%s \n", "END");
-      return;
-    } else if (r.Name == VPD_NAME_VPD_R || r.Name == VPD_NAME_VPD_W) {
-      const char* name = r.Name == VPD_NAME_VPD_R ? "VPD-R" : "VPD-W";
-      const char* closing = r.Name == VPD_NAME_VPD_R ? "RV" : "RW";
-      niciAppendf(out, "%s ", name);
-      if (detail >= 1) niciAppendf(out, "(%u bytes)", static_cast<unsigned>(r.Length));
-      niciAppendf(out, "\n");
-      size_t p = r.Data, end = r.Data + r.Length;
-      unsigned number = 0;
-      while (p + 3 <= end) {
-        size_t len = data[p + 2];
-        if (data[p] == 0 && data[p + 1] == 0 && len == 0) break;
-        if (p + 3 + len > end) {
-          niciAppendf(out, "Invalid length (%u)\n", static_cast<unsigned>(len));
-          break;
-        }
-        bool closingField = memcmp(data + p, closing, 2) == 0;
-        if (detail == 0 && closingField) break;
-        if (detail >= 2) {
-          niciAppendf(out, "    %s Field %-2u '%.2s' (%-3u bytes): \n", name, ++number,
-                  reinterpret_cast<const char*>(data + p), static_cast<unsigned>(len));
-          niciVpdHexDump(data + p + 3, len, out);
-        } else {
-          niciAppendf(out, "    %.2s: ", reinterpret_cast<const char*>(data + p));
-          AppendValue(data + p + 3, len, out);
-          niciAppendf(out, "\n");
-        }
-        p += 3 + len;
-        if (closingField) break;
-      }
-    } else {
-      niciAppendf(out, "%s ", "???");
-      niciAppendf(out, "Unknown: 0x%02X\n", data[pos]);
-      if (detail >= 2) niciVpdHexDump(data + r.Data, r.Length, out);
-    }
-    pos = r.Data + r.Length;
-  }
+  VpdRecord record;
+  niciVpdDecode(data, length, &record);
+  TextFieldPrinter text(out);
+  niciVpdPrint(record, detail, text);
 }

@@ -35,3 +35,14 @@ std::string niciFormat(const char* format, ...) {
   va_end(args);
   return text;
 }
+
+std::vector<std::string> niciTextLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t nl = text.find('\n', start);
+    lines.push_back(text.substr(start, nl == std::string::npos ? std::string::npos : nl - start));
+    start = nl == std::string::npos ? text.size() : nl + 1;
+  }
+  return lines;
+}

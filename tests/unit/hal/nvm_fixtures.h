@@ -58,8 +58,12 @@ inline std::vector<uint8_t> TrailerComponent(size_t payload, uint16_t dirType, u
   return b;
 }
 
-// A sound VPD item: version 1, identifier "Dual Port Adapter", PN and SN, RV checksum, end tag.
-inline std::vector<uint8_t> VpdItem(const std::string& name = "Dual Port Adapter") {
+// The read-write resource VpdItem adds on request: a "YZ" field and the "RW" field.
+inline const std::vector<uint8_t> kVpdWriteArea = {0x91, 11, 0, 'Y', 'Z', 2, 'a', 'b', 'R', 'W', 3, 0, 0, 0};
+
+// A sound VPD item: version 1, identifier "Dual Port Adapter", PN and SN, RV checksum, the
+// read-write resource when asked for, end tag.
+inline std::vector<uint8_t> VpdItem(const std::string& name = "Dual Port Adapter", bool writeArea = false) {
   std::vector<uint8_t> r;  // VPD-R data
   auto field = [&](const char* k, const std::string& v) {
     r.push_back(uint8_t(k[0]));
@@ -84,6 +88,7 @@ inline std::vector<uint8_t> VpdItem(const std::string& name = "Dual Port Adapter
   for (size_t i = 4; i < b.size(); ++i) sum = uint8_t(sum + b[i]);
   b.push_back(uint8_t(0 - sum));
   b.insert(b.end(), rvLen - 1, 0);
+  if (writeArea) b.insert(b.end(), kVpdWriteArea.begin(), kVpdWriteArea.end());
   b.push_back(0x78);
   return b;
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -262,10 +263,11 @@ TEST_F(NvmStore, DataLengthBeyondItsItemIsRefusedBeforeReading) {
   }
   host.Host().MarkNvm(*host.Adapter("adapter0"));
   host.EnableRequestLog(true);
-  std::string text, out, err;
+  std::string text, err;
+  std::vector<std::string> lines;
   EXPECT_EQ(TAMSEL_STATUS_NIC_INVALID_LENGTH, niciNvmReadItemToFile(handle, NVM_TYPE_FRU, Path("fru.bin").c_str()));
   EXPECT_EQ(TAMSEL_STATUS_NIC_INVALID_LENGTH, niciNvmGetFRUDataFromNvmDirectory(handle, 1, &text));
-  EXPECT_EQ(TAMSEL_STATUS_NIC_INVALID_LENGTH, niciNvmViewOperations(handle, "fru", 0, &out, &err));
+  EXPECT_EQ(TAMSEL_STATUS_NIC_INVALID_LENGTH, niciNvmViewOperations(handle, "fru", 0, &lines, &err));
   EXPECT_EQ(TAMSEL_STATUS_NIC_INVALID_LENGTH, niciNvmGetInstalledPackageVersion(handle, &text));
   EXPECT_EQ(TAMSEL_STATUS_NIC_INVALID_LENGTH, niciNvmGetItemVersionString(handle, NVM_TYPE_PKG_LOG, 0, 0, 0, &text));
   VpdTable vpd;
@@ -379,13 +381,15 @@ TEST_F(NvmStore, VpdSerialNumberReadAndRestore) {
 }
 
 TEST_F(NvmStore, ViewShowsItemContents) {
-  std::string out, err;
-  ASSERT_EQ(0u, niciNvmViewOperations(handle, "fru", 0, &out, &err)) << err;
-  EXPECT_NE(std::string::npos, out.find("Serial Number   : " + host.Adapter("adapter0")->SerialNumber));
-  out.clear();
-  ASSERT_EQ(0u, niciNvmViewOperations(handle, "VPD", 0, &out, &err)) << err;
-  EXPECT_NE(std::string::npos, out.find("VPD Image Version: 1\n"));
-  EXPECT_EQ(TAMSEL_STATUS_NIC_NVM_ITEM_NOT_FOUND, niciNvmViewOperations(handle, "webData", 0, &out, &err));
+  std::string err;
+  std::vector<std::string> lines;
+  auto has = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
+  ASSERT_EQ(0u, niciNvmViewOperations(handle, "fru", 0, &lines, &err)) << err;
+  EXPECT_TRUE(has("Serial Number   : " + host.Adapter("adapter0")->SerialNumber));
+  lines.clear();
+  ASSERT_EQ(0u, niciNvmViewOperations(handle, "VPD", 0, &lines, &err)) << err;
+  EXPECT_TRUE(has("VPD Image Version: 1"));
+  EXPECT_EQ(TAMSEL_STATUS_NIC_NVM_ITEM_NOT_FOUND, niciNvmViewOperations(handle, "webData", 0, &lines, &err));
   EXPECT_NE(std::string::npos, err.find("niciNvmViewOperations: NVM directory webData not found"));
 }
 
