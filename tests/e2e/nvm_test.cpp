@@ -139,6 +139,9 @@ TEST_F(NvmCommand, VpdTextFileIsRefusedBeforeAnythingIsWritten) {
     const char* Message;
   } cases[] = {
       {"empty value", ";PN=\n;SN=\nPN = s, LAB-1\nSN = s,\n", "NVM write failed for invalid field SN: the value is empty"},
+      {"tab in the product name", ";PN=\nProduct Name = s, \"A\tB\"\nPN = s, X\n",
+       "The new VPD image fails its check (NIC_INVALID_STRING): the product name may hold only letters, digits, "
+       "blanks and punctuation; the VPD item is left unchanged."},
       {"line too long", ";SN=\nSN = s, " + std::string(240, 'x') + "\n", "VPD file line 2 is longer than 239 characters."},
       {"merged table too large", full,
        "VPD has no room for field VG: the adapter's VPD and the file together have more tags than maximum (20)."},

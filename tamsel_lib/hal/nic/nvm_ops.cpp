@@ -215,8 +215,11 @@ uint32_t WriteVpdTable(uint32_t handle, const VpdTable& table, uint32_t itemData
   // content that --verify would refuse and the VPD readers could no longer read.
   status = vpdVerify(image.data() + 4, image.size() - 4);
   if (status != 0) {
-    LibText(nullptr, 1, "The new VPD image fails its check (%s); the VPD item is left unchanged.\n",
-            StatusText(status).c_str());
+    const char* why = status == TAMSEL_STATUS_NIC_INVALID_STRING
+                          ? ": the product name may hold only letters, digits, blanks and punctuation"
+                          : "";
+    LibText(nullptr, 1, "The new VPD image fails its check (%s)%s; the VPD item is left unchanged.\n",
+            StatusText(status).c_str(), why);
     return status;
   }
   LibDebug("----------- Modified VPD start-----------");
