@@ -133,10 +133,10 @@ uint32_t zclHelpCommandHelp();
 
 // The command tables. Each ends with a row whose name is null.
 extern const ZCL_COMMAND gGenericCommands[];
-extern const ZCL_COMMAND gCommandsFamily1001[];
-extern const ZCL_COMMAND gCommandsFamily1002[];
-extern const ZCL_COMMAND gCommandsFamily1003[];
-extern const ZCL_COMMAND gCommandsFamily1004[];
+extern const ZCL_COMMAND* const gCommandsFamily1001;
+extern const ZCL_COMMAND* const gCommandsFamily1002;
+extern const ZCL_COMMAND* const gCommandsFamily1003;
+extern const ZCL_COMMAND* const gCommandsFamily1004;
 extern const ZCL_COMMAND gCommandsNotOperational[];
 extern const ZCL_COMMAND gCommandsSerial[];
 extern const ZCL_COMMAND gDeviceCommandCatalogue[];

@@ -1,6 +1,9 @@
 // The command tables: the generic table searched for every command word, the tables of the
 // device families, of a controller that is not operational and of a serial-port device, and
 // the device command catalogue shown in the usage text when no device is selected.
+#include <array>
+#include <cstddef>
+
 #include "cli/zcl_cli.h"
 #include "commands/handlers.h"
 
@@ -46,77 +49,75 @@ const ZCL_COMMAND gGenericCommands[] = {
     ZCL_END_ROW,
 };
 
-const ZCL_COMMAND gCommandsFamily1001[] = {
-    ZCL_HELP_ROW,
-    {"show", kDescShow, nicShowHelp, 1, nicShowCommand},
-    {"nvm", kDescNvm, nicNvmHelp, 1, nicNvmCommand},
-    {"fw", kDescFw, nicFwHelp, 1, nicFwCommand},
-    {"cable", kDescCable, nicCableHelp, 1, nicCableCommand},
-    {"debug", kDescDebug, nicDebugHelp, 1, nicDebugCommand},
-    {"qos", kDescQos, nicQosHelp, 1, nicQosCommand},
-    {"link", kDescLink, nicLinkHelp, 1, nicLinkCommand},
-    {"counters", kDescCounters, nicCountersHelp, 1, nicCountersCommand},
-    {"tunnel", kDescTunnel, nicTunnelHelp, 1, nicTunnelCommand},
-    {"linkdiag", kDescLinkdiag, nicLinkdiagHelp, 1, nicLinkdiagCommand},
-    {"resmgmt", kDescResmgmt, nicResmgmtHelp, 1, nicResmgmtCommand},
-    {"timesync", kDescTimesync, nicTimesyncHelp, 1, nicTimesyncCommand},
-    ZCL_END_ROW,
+namespace {
+
+// Every command a PCI device may offer, once, with its place in each family's listing
+// (DeviceFamily 0x1001 to 0x1004; 0: the family does not offer it). The family tables are built
+// from it when compiling.
+struct FAMILY_COMMAND {
+  ZCL_COMMAND Command;
+  uint8_t Position[4];
 };
 
-const ZCL_COMMAND gCommandsFamily1002[] = {
-    ZCL_HELP_ROW,
-    {"show", kDescShow, nicShowHelp, 1, nicShowCommand},
-    {"nvm", kDescNvm, nicNvmHelp, 1, nicNvmCommand},
-    {"fw", kDescFw, nicFwHelp, 1, nicFwCommand},
-    {"debug", kDescDebug, nicDebugHelp, 1, nicDebugCommand},
-    {"counters", kDescCounters, nicCountersHelp, 1, nicCountersCommand},
-    {"linkdiag", kDescLinkdiag, nicLinkdiagHelp, 1, nicLinkdiagCommand},
-    {"resmgmt", kDescResmgmt, nicResmgmtHelp, 1, nicResmgmtCommand},
-    ZCL_END_ROW,
+constexpr FAMILY_COMMAND kFamilyCommands[] = {
+    {{"show", kDescShow, nicShowHelp, 1, nicShowCommand}, {1, 1, 1, 1}},
+    {{"nvm", kDescNvm, nicNvmHelp, 1, nicNvmCommand}, {2, 2, 2, 2}},
+    {{"fw", kDescFw, nicFwHelp, 1, nicFwCommand}, {3, 3, 3, 3}},
+    {{"cable", kDescCable, nicCableHelp, 1, nicCableCommand}, {4, 0, 0, 4}},
+    {{"cable", kDescCableModule, nicCableHelp, 1, nicCableCommand}, {0, 0, 4, 0}},
+    {{"debug", kDescDebug, nicDebugHelp, 1, nicDebugCommand}, {5, 4, 5, 6}},
+    {{"qos", kDescQos, nicQosHelp, 1, nicQosCommand}, {6, 0, 7, 7}},
+    {{"link", kDescLink, nicLinkHelp, 1, nicLinkCommand}, {7, 0, 6, 5}},
+    {{"counters", kDescCounters, nicCountersHelp, 1, nicCountersCommand}, {8, 5, 8, 8}},
+    {{"ccparams", kDescCcparams, nicCcparamsHelp, 1, nicCcparamsCommand}, {0, 0, 9, 15}},
+    {{"tunnel", kDescTunnel, nicTunnelHelp, 1, nicTunnelCommand}, {9, 0, 10, 9}},
+    {{"linkdiag", kDescLinkdiag, nicLinkdiagHelp, 1, nicLinkdiagCommand}, {10, 6, 11, 10}},
+    {{"resmgmt", kDescResmgmt, nicResmgmtHelp, 1, nicResmgmtCommand}, {11, 7, 12, 11}},
+    {{"msix", kDescMsix, nicMsixHelp, 1, nicMsixCommand}, {0, 0, 13, 12}},
+    {{" ", kDescMsixMore, nullptr, 1, nullptr}, {0, 0, 14, 13}},
+    {{"mh", kDescMh, nicMhHelp, 1, nicMhCommand}, {0, 0, 15, 14}},
+    {{"timesync", kDescTimesync, nicTimesyncHelp, 1, nicTimesyncCommand}, {12, 0, 16, 16}},
+    {{"pcie", kDescPcie, nicPcieHelp, 1, nicPcieCommand}, {0, 0, 0, 17}},
 };
 
-const ZCL_COMMAND gCommandsFamily1003[] = {
-    ZCL_HELP_ROW,
-    {"show", kDescShow, nicShowHelp, 1, nicShowCommand},
-    {"nvm", kDescNvm, nicNvmHelp, 1, nicNvmCommand},
-    {"fw", kDescFw, nicFwHelp, 1, nicFwCommand},
-    {"cable", kDescCableModule, nicCableHelp, 1, nicCableCommand},
-    {"debug", kDescDebug, nicDebugHelp, 1, nicDebugCommand},
-    {"link", kDescLink, nicLinkHelp, 1, nicLinkCommand},
-    {"qos", kDescQos, nicQosHelp, 1, nicQosCommand},
-    {"counters", kDescCounters, nicCountersHelp, 1, nicCountersCommand},
-    {"ccparams", kDescCcparams, nicCcparamsHelp, 1, nicCcparamsCommand},
-    {"tunnel", kDescTunnel, nicTunnelHelp, 1, nicTunnelCommand},
-    {"linkdiag", kDescLinkdiag, nicLinkdiagHelp, 1, nicLinkdiagCommand},
-    {"resmgmt", kDescResmgmt, nicResmgmtHelp, 1, nicResmgmtCommand},
-    {"msix", kDescMsix, nicMsixHelp, 1, nicMsixCommand},
-    {" ", kDescMsixMore, nullptr, 1, nullptr},
-    {"mh", kDescMh, nicMhHelp, 1, nicMhCommand},
-    {"timesync", kDescTimesync, nicTimesyncHelp, 1, nicTimesyncCommand},
-    ZCL_END_ROW,
-};
+constexpr size_t FamilyCommandCount(size_t family) {
+  size_t count = 0;
+  for (const FAMILY_COMMAND& row : kFamilyCommands) count += row.Position[family] != 0;
+  return count;
+}
 
-const ZCL_COMMAND gCommandsFamily1004[] = {
-    ZCL_HELP_ROW,
-    {"show", kDescShow, nicShowHelp, 1, nicShowCommand},
-    {"nvm", kDescNvm, nicNvmHelp, 1, nicNvmCommand},
-    {"fw", kDescFw, nicFwHelp, 1, nicFwCommand},
-    {"cable", kDescCable, nicCableHelp, 1, nicCableCommand},
-    {"link", kDescLink, nicLinkHelp, 1, nicLinkCommand},
-    {"debug", kDescDebug, nicDebugHelp, 1, nicDebugCommand},
-    {"qos", kDescQos, nicQosHelp, 1, nicQosCommand},
-    {"counters", kDescCounters, nicCountersHelp, 1, nicCountersCommand},
-    {"tunnel", kDescTunnel, nicTunnelHelp, 1, nicTunnelCommand},
-    {"linkdiag", kDescLinkdiag, nicLinkdiagHelp, 1, nicLinkdiagCommand},
-    {"resmgmt", kDescResmgmt, nicResmgmtHelp, 1, nicResmgmtCommand},
-    {"msix", kDescMsix, nicMsixHelp, 1, nicMsixCommand},
-    {" ", kDescMsixMore, nullptr, 1, nullptr},
-    {"mh", kDescMh, nicMhHelp, 1, nicMhCommand},
-    {"ccparams", kDescCcparams, nicCcparamsHelp, 1, nicCcparamsCommand},
-    {"timesync", kDescTimesync, nicTimesyncHelp, 1, nicTimesyncCommand},
-    {"pcie", kDescPcie, nicPcieHelp, 1, nicPcieCommand},
-    ZCL_END_ROW,
-};
+// The help row, the family's commands by position, the end row. A gap or a position used twice
+// stops the build.
+template <size_t Family>
+constexpr auto BuildFamilyTable() {
+  constexpr size_t count = FamilyCommandCount(Family);
+  std::array<ZCL_COMMAND, count + 2> table{};
+  table[0] = ZCL_HELP_ROW;
+  for (size_t position = 1; position <= count; ++position) {
+    const ZCL_COMMAND* found = nullptr;
+    for (const FAMILY_COMMAND& row : kFamilyCommands)
+      if (row.Position[Family] == position) {
+        if (found != nullptr) throw "two commands at one position";
+        found = &row.Command;
+      }
+    if (found == nullptr) throw "a position without a command";
+    table[position] = *found;
+  }
+  table[count + 1] = ZCL_END_ROW;
+  return table;
+}
+
+constexpr auto kFamily1001 = BuildFamilyTable<0>();
+constexpr auto kFamily1002 = BuildFamilyTable<1>();
+constexpr auto kFamily1003 = BuildFamilyTable<2>();
+constexpr auto kFamily1004 = BuildFamilyTable<3>();
+
+}  // namespace
+
+const ZCL_COMMAND* const gCommandsFamily1001 = kFamily1001.data();
+const ZCL_COMMAND* const gCommandsFamily1002 = kFamily1002.data();
+const ZCL_COMMAND* const gCommandsFamily1003 = kFamily1003.data();
+const ZCL_COMMAND* const gCommandsFamily1004 = kFamily1004.data();
 
 // A controller that is not operational. Its "show" row only gives the listing text: the generic
 // "show" row is found first.

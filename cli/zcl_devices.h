@@ -19,6 +19,21 @@ enum : uint32_t {
   DEVICE_FAMILY_ARDEN2 = 0x1004,
 };
 
+// One bit per family, for command rows and options offered on some families only.
+enum : uint32_t {
+  FAMILY_MASK_CALDER_PLUS = 1u << 0,
+  FAMILY_MASK_BELMOT = 1u << 1,
+  FAMILY_MASK_ARDEN = 1u << 2,
+  FAMILY_MASK_ARDEN2 = 1u << 3,
+  FAMILY_MASK_ALL = 0xF,
+  FAMILY_MASK_FROM_BELMOT = FAMILY_MASK_BELMOT | FAMILY_MASK_ARDEN | FAMILY_MASK_ARDEN2,
+};
+constexpr uint32_t zclFamilyMask(uint32_t deviceFamily) {
+  return deviceFamily >= DEVICE_FAMILY_CALDER_PLUS && deviceFamily <= DEVICE_FAMILY_ARDEN2
+             ? 1u << (deviceFamily - DEVICE_FAMILY_CALDER_PLUS)
+             : 0u;
+}
+
 // Interface types of a device record.
 constexpr uint32_t ZCL_INTERFACE_TYPE_PCIE = 0x1006;
 constexpr uint32_t ZCL_INTERFACE_TYPE_SERIAL = 0x103;
@@ -34,6 +49,12 @@ struct NicDevice {
   char ProductString[ZCL_PRODUCT_STRING_MAX + 1];
   uint32_t DisplayIndex;                // the index it was selected by, 0 until then
 };
+
+// Whether something offered on these families applies to the device; with no device selected
+// everything does (the help then shows every option).
+inline bool zclDeviceOffers(const NicDevice* device, uint32_t families) {
+  return device == nullptr || (zclFamilyMask(device->DeviceFamily) & families) != 0;
+}
 
 // The command table a device may use, by family, bus and controller state (null: none).
 const ZCL_COMMAND* zclCommandTableFor(uint32_t deviceFamily, uint32_t interfaceType, uint32_t healthState);

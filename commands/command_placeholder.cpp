@@ -8,11 +8,7 @@ uint32_t nicCommandNotAvailable(const char* name) {
   return ZCL_STATUS_NOT_AVAILABLE;
 }
 
-uint32_t nicCommandPlaceholderHelp(const char* name, const char* description) {
-  PrintLine("%2s %s", " ", "DESCRIPTION :");
-  PrintLine("%4s %s", " ", description);
-  PrintLine("%s", "");
-  PrintLine("%2s %s", " ", "SYNTAX :");
-  PrintLine("%4s %s", " ", name);
+uint32_t nicCommandPlaceholderHelp(const COMMAND_HELP& help) {
+  zclPrintCommandHelp(help, {}, {});
   return 0;
 }

@@ -1,13 +1,17 @@
 #pragma once
-// Handlers and help operations of the commands, one pair per commands/<cmd>/ folder. The command
-// tables of the front end refer to these names; a command folder defines both of its pair.
+// Handlers, help operations and indexes of the commands, one set per commands/<cmd>/ folder.
+// The command tables of the front end refer to these names; a command folder defines all three.
 // A handler receives the command words (words[0] is the command name) and returns its status;
-// a help operation prints the command's help text and returns 0.
+// a help operation prints the command's help text and returns 0; the index gives the command's
+// texts and option texts from its description (for help search, man pages, completions).
 #include <cstdint>
+
+#include "commands/command_desc.h"
 
 #define VELMAR_DECLARE_COMMAND(name)                         \
   uint32_t name##Command(uint32_t wordCount, char** words);  \
-  uint32_t name##Help();
+  uint32_t name##Help();                                     \
+  COMMAND_INDEX name##Index();
 
 VELMAR_DECLARE_COMMAND(nicShow)
 VELMAR_DECLARE_COMMAND(nicNvm)

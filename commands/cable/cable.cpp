@@ -2,6 +2,4 @@
 #include "commands/command_placeholder.h"
 #include "commands/handlers.h"
 
-uint32_t nicCableCommand(uint32_t, char**) { return nicCommandNotAvailable("cable"); }
-
-uint32_t nicCableHelp() { return nicCommandPlaceholderHelp("cable", "Display the cable information"); }
+VELMAR_PLACEHOLDER_COMMAND(nicCable, "cable", "Display the cable information")

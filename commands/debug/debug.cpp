@@ -2,6 +2,4 @@
 #include "commands/command_placeholder.h"
 #include "commands/handlers.h"
 
-uint32_t nicDebugCommand(uint32_t, char**) { return nicCommandNotAvailable("debug"); }
-
-uint32_t nicDebugHelp() { return nicCommandPlaceholderHelp("debug", "Dumps device internal configuration registers"); }
+VELMAR_PLACEHOLDER_COMMAND(nicDebug, "debug", "Dumps device internal configuration registers")

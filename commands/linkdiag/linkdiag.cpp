@@ -2,6 +2,4 @@
 #include "commands/command_placeholder.h"
 #include "commands/handlers.h"
 
-uint32_t nicLinkdiagCommand(uint32_t, char**) { return nicCommandNotAvailable("linkdiag"); }
-
-uint32_t nicLinkdiagHelp() { return nicCommandPlaceholderHelp("linkdiag", "Performs the link diagnostic tests"); }
+VELMAR_PLACEHOLDER_COMMAND(nicLinkdiag, "linkdiag", "Performs the link diagnostic tests")

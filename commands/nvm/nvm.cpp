@@ -1,5 +1,6 @@
-// The nvm command: parse, validate, execute. The store operations (list, view, verify, item to
-// and from files, defragment, raw dump) run here; the option operations are not in this build.
+// The nvm command: its option table (kOptions) drives parsing, help, checks and dispatch. The
+// store operations (list, view, verify, item to and from files, defragment, raw dump) run here;
+// the option operations are not in this build.
 #include <strings.h>
 
 #include <cstdio>
@@ -9,6 +10,8 @@
 
 #include "cli/zcl_cli.h"
 #include "cli/zcl_devices.h"
+#include "commands/command_desc.h"
+#include "commands/command_targets.h"
 #include "commands/handlers.h"
 #include "commands/nvm/nvm_status.h"
 #include "output/field_printer.h"
@@ -40,282 +43,9 @@ struct NvmArgs {
   uint32_t LengthValue;
   OPTION_LIST Files;
 };
+using NvmOption = COMMAND_OPTION<NvmArgs>;
 
-// Operations, in the order the help and the validation name them.
-enum NvmOperation : uint32_t {
-  OP_GET, OP_SET, OP_OPTION_HELP, OP_LIST_OPTIONS, OP_SAVE_OPTIONS, OP_RESTORE, OP_REMOVE_ONBOARD,
-  OP_DIR_READ, OP_DIR_WRITE, OP_LIST, OP_VERIFY, OP_VIEW, OP_BACKUP, OP_SYNC, OP_DEFRAG, OP_DUMP, OP_HELP,
-  OP_COUNT
-};
-
-// Companion options an operation accepts besides its own word.
-enum NvmCompanion : uint32_t {
-  C_VALUE = 1u << 0, C_SCOPE = 1u << 1, C_LINK = 1u << 2, C_DEFAULT = 1u << 3, C_DIFF = 1u << 4,
-  C_SILENT = 1u << 5, C_TYPE = 1u << 6, C_VERBOSE = 1u << 7, C_FILE = 1u << 8, C_CFG = 1u << 9,
-  C_OFFSET = 1u << 10, C_LENGTH = 1u << 11,
-};
-
-struct OperationRow {
-  NvmOperation Op;
-  uint8_t NvmArgs::*Flag;
-  uint32_t Companions;
-  const char* Name;  // for the "not available" message
-};
-
-const OperationRow kOperations[] = {
-    {OP_GET, &NvmArgs::GetOption, C_SCOPE | C_DEFAULT, "--getoption"},
-    {OP_SET, &NvmArgs::SetOption, C_VALUE | C_SCOPE | C_DEFAULT, "--setoption"},
-    {OP_OPTION_HELP, &NvmArgs::OptionHelp, 0, "--optionhelp"},
-    {OP_LIST_OPTIONS, &NvmArgs::ListOptions, C_DIFF, "--listoptions"},
-    {OP_SAVE_OPTIONS, &NvmArgs::SaveOptions, C_FILE, "--saveoptions"},
-    {OP_RESTORE, &NvmArgs::RestoreDefaults, C_LINK | C_SILENT, "--restore_factory_defaults"},
-    {OP_REMOVE_ONBOARD, &NvmArgs::RemoveOnboard, 0, "--remove_onboard_config"},
-    {OP_DIR_READ, &NvmArgs::DirRead, C_FILE | C_TYPE, "--dir_read"},
-    {OP_DIR_WRITE, &NvmArgs::DirWrite, C_FILE | C_TYPE, "--dir_write"},
-    {OP_LIST, &NvmArgs::List, C_VERBOSE | C_FILE, "--list"},
-    {OP_VERIFY, &NvmArgs::Verify, C_VERBOSE | C_FILE, "--verify"},
-    {OP_VIEW, &NvmArgs::View, C_VERBOSE | C_FILE | C_TYPE, "--view"},
-    {OP_BACKUP, &NvmArgs::Backup, C_CFG, "--backup"},
-    {OP_SYNC, &NvmArgs::Sync, 0, "--sync"},
-    {OP_DEFRAG, &NvmArgs::Defrag, 0, "--defrag"},
-    {OP_DUMP, &NvmArgs::Dump, C_FILE | C_OFFSET | C_LENGTH, "--dump"},
-    {OP_HELP, &NvmArgs::Help, 0, "--help"},
-};
-
-struct CompanionRow {
-  uint32_t Bit;
-  uint8_t NvmArgs::*Flag;
-};
-const CompanionRow kCompanions[] = {
-    {C_VALUE, &NvmArgs::Value},   {C_SCOPE, &NvmArgs::Scope},     {C_LINK, &NvmArgs::Link},
-    {C_DEFAULT, &NvmArgs::Default}, {C_DIFF, &NvmArgs::Diff},     {C_SILENT, &NvmArgs::Silent},
-    {C_TYPE, &NvmArgs::Type},     {C_VERBOSE, &NvmArgs::Verbose}, {C_FILE, &NvmArgs::File},
-    {C_CFG, &NvmArgs::Cfg},       {C_OFFSET, &NvmArgs::Offset},   {C_LENGTH, &NvmArgs::Length},
-};
-
-// Help text rows: short form, long form, text lines.
-struct HelpRow {
-  const char* Short;
-  const char* Long;
-  const char* Text;
-  const char* More;  // continuation line or null
-  bool NewerFamilies;  // only offered from DeviceFamily 0x1002 on
-};
-const HelpRow kHelpRows[] = {
-    {"-g", "--getoption", "Get NVM configuration option of a device.", nullptr, false},
-    {"-s", "--setoption", "Set NVM configuration option of a device.", nullptr, false},
-    {"-v", "--value", "The value for the specified option. Value can be in hex or decimal format", nullptr, false},
-    {"", "--scope", "The scope can be either of 'function' or 'port' index.", nullptr, false},
-    {"-F", "--restore_factory_defaults", "Restores NVM configuration to factory defaults.", nullptr, true},
-    {"-k", "--link", "Restores link NVM configuration to factory defaults.", nullptr, true},
-    {"", "--remove_onboard_config", "Removes onboard and system configuration so defaults follow factory only.",
-     nullptr, true},
-    {"-d", "--default", "Query or Configure the factory default value of the NVM configuration option.", nullptr, true},
-    {"-r", "--dir_read", "Read the NVM item data and write its contents to a file.", nullptr, false},
-    {"-w", "--dir_write", "Create or overwrite NVM data item with a file.", nullptr, false},
-    {"-S", "--saveoptions", "Save NVM configuration options on the device to a file.",
-     "Only the end user access NVM configuration options are saved.", false},
-    {"-L", "--listoptions", "Displays current and default NVM configuration options of a device.", nullptr, true},
-    {"", "--diff", "Displays the difference between current and default NVM configuration options of a device.",
-     nullptr, true},
-    {"-O", "--optionhelp", "Detailed help for the NVM configuration option.", nullptr, false},
-    {"-n", "--sync", "Synchronize SBI, SRT and CRT Primary and Secondary FW images.", nullptr, false},
-    {"", "--silent", "Silent option. Do not prompt for user messages.", nullptr, false},
-    {"-D", "--defrag", "This option is used to reduce the fragmentation of the nvm.", nullptr, false},
-    {"-l", "--list", "Display the NVM components and its associated version details.", nullptr, false},
-    {"", "--view", "View the NVM item data.", nullptr, false},
-    {"", "--verify", "Verify packages & NVM.", nullptr, false},
-    {"-t", "--type", "Input NVM directory name string.", nullptr, false},
-    {"-V", "", "Verbosity.", nullptr, false},
-    {"-f", "", "Input file name.", nullptr, false},
-    {"", "--cfg", "This option is used to backup only the nvm config and is applicable only with --backup option.",
-     nullptr, false},
-    {"-b", "--backup", "Backup NVM contents to a file.", nullptr, false},
-    {"", "--dump", "This command extracts the NVRAM content and performs a raw dump into,",
-     "the file specified by user.", false},
-    {"-o", "--offset", "Offset value in hex.", nullptr, false},
-    {"", "--length", "Number of bytes (in hex) to dump (multiple of 4).", nullptr, false},
-    {"-h", "--help", "prints the nvm help", nullptr, false},
-};
-
-const char* const kSyntaxLines[] = {
-    "nvm --view [-V] [-f <firmware package file name>] [-t|--type <nvm directory name>]",
-    "nvm -l|--list [-V] [-f <firmware package file name>]",
-    "nvm --verify [-V] [-f <firmware package file name>]",
-    "nvm -n|--sync",
-    "nvm -F|--restore_factory_defaults [-k |--link] [--silent]",
-    "nvm --remove_onboard_config",
-    "nvm -D|--defrag",
-    "nvm -r|--dir_read -f <file name>  -t|--type <nvm directory name>",
-    "nvm -w|--dir_write -f <file name>  -t|--type <nvm directory name>",
-    "nvm -S|--saveoptions -f <file name>",
-    "nvm -O|--optionhelp <option name>",
-    "nvm -g|--getoption <option name> [--scope <scope index>] [-d|--default]",
-    "nvm -s|--setoption <option names with comma separated>",
-    nullptr,  // continuation of the line above
-    "nvm -b|--backup [--cfg]",
-    "nvm -L|--listoptions --diff",
-    "nvm --dump <-o|--offset> <val> <--length> <val> -f <filename>",
-};
-const char* const kSetContinuation =
-    "-v|--value <option value with comma separated> [--scope <scope index>] [-d|--default]";
-
-const char* const kExamples[] = {
-    "nvm --getoption mac_address --scope 0",
-    "nvm --setoption an_protocol --value 1 --scope 0",
-    "nvm -s mac_address,mac_address --scope 0,1 -v B0:26:28:99:88:14,B0:26:28:99:88:15",
-    "nvm -L --diff",
-    "nvm --optionhelp an_protocol",
-    "nvm --list",
-    "nvm --verify -V",
-    "nvm --view -t VPD",
-    "nvm -r -f vpd.bin -t VPD",
-    "nvm --dump -o 0x0 --length 0x10 -f nvmdump.bin",
-};
-
-bool NewerFamilyOptions() {
-  return gPtrCurrentDevice == nullptr || gPtrCurrentDevice->DeviceFamily >= DEVICE_FAMILY_BELMOT;
-}
-
-void PrintHelp() {
-  PrintLine("%2s %s", " ", "DESCRIPTION :");
-  PrintLine("%4s %s", " ", "NVM configuration option of a device");
-  PrintLine("%4s %s", " ", "This command provides :");
-  PrintLine("%4s %s", " ", "- Display the current settings of the NVM configuration.");
-  PrintLine("%4s %s", " ", "- Configure the current settings of the NVM configuration.");
-  PrintLine("%4s %s", " ", "- Save the current settings of the NVM configuration.");
-  PrintLine("%s", "");
-  PrintLine("%2s %s", " ", "SYNTAX :");
-  for (const char* line : kSyntaxLines) {
-    if (line == nullptr)
-      PrintLine("%37s %s", " ", kSetContinuation);
-    else
-      PrintLine("%4s %s", " ", line);
-  }
-  PrintLine("%s", "");
-  PrintLine("%2s %s", " ", "OPTIONS :");
-  const bool newer = NewerFamilyOptions();
-  for (const HelpRow& row : kHelpRows) {
-    if (row.NewerFamilies && !newer) continue;
-    PrintLine("%4s %-30s %s %s", row.Short, row.Long, ":", row.Text);
-    if (row.More != nullptr) PrintLine("%37s %s", " ", row.More);
-  }
-  PrintLine("%s", "");
-  PrintLine("%2s %s", " ", "EXAMPLES :");
-  for (const char* line : kExamples) PrintLine("%4s %s", " ", line);
-}
-
-// Parses the words into args (the option table depends on the selected device's family).
-uint32_t ParseArgs(uint32_t wordCount, char** words, NvmArgs* a) {
-  memset(a, 0, sizeof *a);
-  std::vector<OPTION_DESCRIPTOR> rows = {
-      zclOptionRow("--getoption", "-g", OPTION_KIND_OPTIONAL_STRING, &a->GetOption, &a->GetOptionText, nullptr, nullptr),
-      zclOptionRow("--setoption", "-s", OPTION_KIND_STRING, &a->SetOption, &a->SetOptionText, nullptr, nullptr),
-      zclOptionRow("--value", "-v", OPTION_KIND_OPTIONAL_STRING, &a->Value, &a->ValueText, nullptr, nullptr),
-      zclOptionRowLong("--scope", OPTION_KIND_OPTIONAL_STRING, &a->Scope, &a->ScopeText, nullptr, nullptr),
-      zclOptionRow("--dir_read", "-r", OPTION_KIND_FLAG, &a->DirRead, nullptr, nullptr, nullptr),
-      zclOptionRow("--dir_write", "-w", OPTION_KIND_FLAG, &a->DirWrite, nullptr, nullptr, nullptr),
-      zclOptionRow("--saveoptions", "-S", OPTION_KIND_FLAG, &a->SaveOptions, nullptr, nullptr, nullptr),
-      zclOptionRow("--optionhelp", "-O", OPTION_KIND_STRING, &a->OptionHelp, &a->OptionHelpText, nullptr, nullptr),
-      zclOptionRow("--sync", "-n", OPTION_KIND_FLAG, &a->Sync, nullptr, nullptr, nullptr),
-      zclOptionRowLong("--silent", OPTION_KIND_FLAG, &a->Silent, nullptr, nullptr, nullptr),
-      zclOptionRow("--defrag", "-D", OPTION_KIND_FLAG, &a->Defrag, nullptr, nullptr, nullptr),
-      zclOptionRow("--list", "-l", OPTION_KIND_FLAG, &a->List, nullptr, nullptr, nullptr),
-      zclOptionRowLong("--view", OPTION_KIND_FLAG, &a->View, nullptr, nullptr, nullptr),
-      zclOptionRowLong("--verify", OPTION_KIND_FLAG, &a->Verify, nullptr, nullptr, nullptr),
-      zclOptionRow("--type", "-t", OPTION_KIND_OPTIONAL_STRING, &a->Type, &a->TypeText, nullptr, nullptr),
-      zclOptionRow(nullptr, "-V", OPTION_KIND_FLAG, &a->Verbose, nullptr, nullptr, nullptr),
-      zclOptionListRow(nullptr, "-f", OPTION_KIND_STRING_LIST, &a->File, &a->Files),
-      zclOptionRowLong("--cfg", OPTION_KIND_FLAG, &a->Cfg, nullptr, nullptr, nullptr),
-      zclOptionRow("--backup", "-b", OPTION_KIND_FLAG, &a->Backup, nullptr, nullptr, nullptr),
-      zclOptionRowLong("--dump", OPTION_KIND_FLAG, &a->Dump, nullptr, nullptr, nullptr),
-      zclOptionRow("--offset", "-o", OPTION_KIND_HEX, &a->Offset, nullptr, &a->OffsetValue, nullptr),
-      zclOptionRowLong("--length", OPTION_KIND_HEX, &a->Length, nullptr, &a->LengthValue, nullptr),
-      zclOptionRow("--help", "-h", OPTION_KIND_FLAG, &a->Help, nullptr, nullptr, nullptr),
-  };
-  if (NewerFamilyOptions()) {
-    rows.push_back(zclOptionRow("--restore_factory_defaults", "-F", OPTION_KIND_FLAG, &a->RestoreDefaults, nullptr,
-                                nullptr, nullptr));
-    rows.push_back(zclOptionRow("--link", "-k", OPTION_KIND_FLAG, &a->Link, nullptr, nullptr, nullptr));
-    rows.push_back(zclOptionRowLong("--remove_onboard_config", OPTION_KIND_FLAG, &a->RemoveOnboard, nullptr, nullptr,
-                                    nullptr));
-    rows.push_back(zclOptionRow("--default", "-d", OPTION_KIND_FLAG, &a->Default, nullptr, nullptr, nullptr));
-    rows.push_back(zclOptionRow("--listoptions", "-L", OPTION_KIND_FLAG, &a->ListOptions, nullptr, nullptr, nullptr));
-    rows.push_back(zclOptionRowLong("--diff", OPTION_KIND_FLAG, &a->Diff, nullptr, nullptr, nullptr));
-  }
-  rows.push_back(zclOptionEnd());
-  return zclParseCommandOptions(wordCount, words, rows.data());
-}
-
-}  // namespace
-
-uint32_t nicNvmOptionsValidateOptions(NvmArgs* a) {
-  const OperationRow* chosen = nullptr;
-  uint32_t operations = 0;
-  for (const OperationRow& row : kOperations)
-    if (a->*row.Flag) {
-      ++operations;
-      chosen = &row;
-    }
-  if (a->Diff && !a->ListOptions) {
-    PrintError("Invalid syntax. '--diff' should be combined with '-listoptions'");
-    return NVM_CMD_STATUS_DIFF_WITHOUT_LIST;
-  }
-  if (operations == 0) return NVM_CMD_STATUS_INVALID_SYNTAX;
-  if (operations > 1) {
-    PrintError("Invalid syntax. Multiple operations specified.");
-    return NVM_CMD_STATUS_INVALID_SYNTAX;
-  }
-  if (chosen->Op == OP_HELP) return 0;
-  if (a->GetOption && a->Value) {
-    PrintError("Invalid syntax. '--value' cannot be combined with '--getoption'.");
-    return NVM_CMD_STATUS_VALUE_WITH_GET;
-  }
-  if (a->Scope && !a->GetOption && !a->SetOption) {
-    PrintError("Invalid syntax. '--scope' requires a valid '--getoption' or '--setoption' value.");
-    return NVM_CMD_STATUS_SCOPE_WITHOUT_OPERATION;
-  }
-  if (a->Scope && a->ScopeText == nullptr) {
-    PrintError("Invalid syntax. '--scope' should have a valid value.");
-    return NVM_CMD_STATUS_SCOPE_WITHOUT_VALUE;
-  }
-  if (a->Scope && a->GetOption && a->GetOptionText == nullptr) {
-    PrintError("Invalid syntax. '--getoption' should have valid value.");
-    return NVM_CMD_STATUS_GET_WITHOUT_NAME;
-  }
-  if (a->SetOption && !a->Default && !a->Value) {
-    PrintError("Invalid syntax. '--value' is a mandatory argument.");
-    return NVM_CMD_STATUS_VALUE_MISSING;
-  }
-  if (a->SetOption && a->Default && a->Value) return NVM_CMD_STATUS_INVALID_SYNTAX;
-  // Every companion given must be one this operation accepts.
-  for (const CompanionRow& c : kCompanions)
-    if ((a->*c.Flag) && !(chosen->Companions & c.Bit)) return NVM_CMD_STATUS_INVALID_SYNTAX;
-  const uint32_t fileCount = a->File ? a->Files.Count : 0;
-  switch (chosen->Op) {
-    case OP_SAVE_OPTIONS:
-    case OP_DUMP:
-      if (fileCount != 1) return NVM_CMD_STATUS_INVALID_SYNTAX;
-      break;
-    case OP_DIR_READ:
-    case OP_DIR_WRITE:
-      if (fileCount != 1 || !a->Type || a->TypeText == nullptr) return NVM_CMD_STATUS_INVALID_SYNTAX;
-      break;
-    case OP_OPTION_HELP:
-      if (a->OptionHelpText == nullptr) return NVM_CMD_STATUS_INVALID_SYNTAX;
-      break;
-    case OP_VIEW:
-      if (a->Type && a->TypeText == nullptr) return NVM_CMD_STATUS_INVALID_SYNTAX;
-      break;
-    default:
-      break;
-  }
-  return 0;
-}
-
-namespace {
-
-uint32_t Handle() { return gPtrCurrentDevice->PtrDeviceInfo->ProductHandle; }
+uint32_t Handle(const NicDevice* device) { return device->PtrDeviceInfo->ProductHandle; }
 
 void PrintLines(const std::string& text, bool error) {
   size_t start = 0;
@@ -330,15 +60,12 @@ void PrintLines(const std::string& text, bool error) {
   }
 }
 
-uint32_t NotAvailable(const char* operation) {
-  PrintError("The '%s' operation of the nvm command is not available in this build.", operation);
-  return ZCL_STATUS_NOT_AVAILABLE;
-}
+uint32_t NotAvailable(const char* operation) { return zclOperationNotAvailable("nvm", operation); }
 
-uint32_t RunDefrag() {
+uint32_t RunDefrag(const NvmArgs&, NicDevice* device) {
   PrintLine("NVM defragmentation is in progress. Please wait for few minutes to complete");
   PrintLine("%s", "");
-  uint32_t status = qrixiNvmDefragmentNVM(Handle());
+  uint32_t status = qrixiNvmDefragmentNVM(Handle(device));
   if (status == 0) {
     PrintLine("NVM defragmention completed successfully");
     return 0;
@@ -350,7 +77,7 @@ uint32_t RunDefrag() {
   return NVM_CMD_STATUS_DEFRAG_FAILED;
 }
 
-uint32_t RunDirRead(const NvmArgs& a) {
+uint32_t RunDirRead(const NvmArgs& a, NicDevice* device) {
   uint16_t type = 0;
   if (niciNvmDirTypeFromName(a.TypeText, &type) != 0) {
     PrintError("Invalid nvm read directory type. Please provide valid nvm directory type.");
@@ -360,13 +87,13 @@ uint32_t RunDirRead(const NvmArgs& a) {
   // The command line holds the directory to its stricter geometry rule before reading items.
   std::vector<NvmDirEntry> entries;
   std::string message;
-  uint32_t status = niciNvmGetDirectory(Handle(), NVM_DIR_MAX_ENTRIES, &entries, &message);
+  uint32_t status = niciNvmGetDirectory(Handle(device), NVM_DIR_MAX_ENTRIES, &entries, &message);
   if (status != 0) {
     PrintError("%s", message.c_str());
     PrintError("Nvm --read failed.");
     return status;
   }
-  status = niciNvmReadItemToFile(Handle(), type, file);
+  status = niciNvmReadItemToFile(Handle(device), type, file);
   if (status != 0) {
     PrintError("Nvm --read failed.");
     return status;
@@ -375,14 +102,14 @@ uint32_t RunDirRead(const NvmArgs& a) {
   return 0;
 }
 
-uint32_t RunDirWrite(const NvmArgs& a) {
+uint32_t RunDirWrite(const NvmArgs& a, NicDevice* device) {
   uint16_t type = 0;
   if (niciNvmDirTypeFromName(a.TypeText, &type) != 0) {
     PrintError("Invalid nvm write directory type. Please provide valid nvm directory type.");
     return TAMSEL_STATUS_INVALID_PARAMETER;
   }
-  bool smallChunks = gPtrCurrentDevice->DeviceFamily == DEVICE_FAMILY_ARDEN2;
-  uint32_t status = niciWriteNvm(Handle(), type, 0, 0, a.Files.PtrItems[0], smallChunks);
+  bool smallChunks = device->DeviceFamily == DEVICE_FAMILY_ARDEN2;
+  uint32_t status = niciWriteNvm(Handle(device), type, 0, 0, a.Files.PtrItems[0], smallChunks);
   if (status != 0) {
     PrintError("Nvm --write failed for type %s", niciNvmDirTypeName(type));
     return status;
@@ -391,11 +118,11 @@ uint32_t RunDirWrite(const NvmArgs& a) {
   return 0;
 }
 
-uint32_t RunView(const NvmArgs& a) {
+uint32_t RunView(const NvmArgs& a, NicDevice* device) {
   const char* name = a.Type ? a.TypeText : "all";
   std::vector<std::string> lines;
   std::string err;
-  uint32_t status = niciNvmViewOperations(Handle(), name, a.Verbose ? 2 : 0, &lines, &err);
+  uint32_t status = niciNvmViewOperations(Handle(device), name, a.Verbose ? 2 : 0, &lines, &err);
   for (const std::string& line : lines) PrintLine("%s", line.c_str());
   if (gJsonEnabled && status == 0) {
     JSON_NODE view = zclJsonNewObject("nvmview", "nvmview");
@@ -407,7 +134,7 @@ uint32_t RunView(const NvmArgs& a) {
       json.EndArray();
       VpdRecord vpd;
       if ((!a.Type || strcasecmp(name, "vpd") == 0 || strcasecmp(name, "all") == 0) &&
-          niciVpdReadRecord(Handle(), &vpd) == 0) {
+          niciVpdReadRecord(Handle(device), &vpd) == 0) {
         json.Begin("VPD");
         niciVpdPrint(vpd, 0, json);
         json.End();
@@ -459,30 +186,20 @@ uint32_t ListOrVerifyDevice(uint32_t handle, bool verify, bool verbose, uint32_t
   return status;
 }
 
-uint32_t RunListOrVerify(const NvmArgs& a, bool verify) {
+uint32_t RunListOrVerify(const NvmArgs& a, NicDevice* selected, bool verify) {
   if (a.File) return NotAvailable(verify ? "--verify -f" : "--list -f");
-  JSON_NODE json = zclJsonNewObject("nvmlist", "nvmlist");
-  uint32_t status = 0;
-  if (gPtrCurrentDevice != nullptr) {
-    const TamselDeviceInfo* info = gPtrCurrentDevice->PtrDeviceInfo;
-    if (info->HealthState == ZCL_HEALTH_NOT_OPERATIONAL) {
-      PrintError("Controller is not operational.");
-      PrintError(verify ? "verify command will not be supported." : "Getting nvmlist information will not be supported.");
-      return ZCL_HEALTH_NOT_OPERATIONAL;
-    }
-    PrintText("\n%s: %s\n", "Device Interface Name", info->InterfaceName);
-    status = ListOrVerifyDevice(info->ProductHandle, verify, a.Verbose, info->AdapterNumber, &json);
-  } else {
-    for (uint32_t i = 0; i < zclGetDeviceCount() && status == 0; ++i) {
-      const NicDevice* d = zclGetDevice(i);
-      if (d == nullptr || !d->PtrDeviceInfo->FirstFunction) continue;
-      PrintText("\nAdapter #%d :\n", d->PtrDeviceInfo->AdapterNumber);
-      PrintLine("------------");
-      PrintText("%s: %s\n", "Device Interface Name", d->PtrDeviceInfo->InterfaceName);
-      status = ListOrVerifyDevice(d->PtrDeviceInfo->ProductHandle, verify, a.Verbose,
-                                  d->PtrDeviceInfo->AdapterNumber, &json);
-    }
+  if (selected != nullptr && selected->PtrDeviceInfo->HealthState == ZCL_HEALTH_NOT_OPERATIONAL) {
+    PrintError("Controller is not operational.");
+    PrintError(verify ? "verify command will not be supported." : "Getting nvmlist information will not be supported.");
+    return ZCL_HEALTH_NOT_OPERATIONAL;
   }
+  JSON_NODE json = zclJsonNewObject("nvmlist", "nvmlist");
+  uint32_t status = zclRunOnTargets(selected, [&](NicDevice* device, bool eachAdapter) {
+    const TamselDeviceInfo* info = device->PtrDeviceInfo;
+    if (eachAdapter) PrintLine("------------");
+    PrintText(eachAdapter ? "%s: %s\n" : "\n%s: %s\n", "Device Interface Name", info->InterfaceName);
+    return ListOrVerifyDevice(info->ProductHandle, verify, a.Verbose, info->AdapterNumber, &json);
+  });
   if (status != 0) {
     PrintError(verify ? "Nvm verify command failed." : "Nvm list command failed.");
     return status;
@@ -491,9 +208,17 @@ uint32_t RunListOrVerify(const NvmArgs& a, bool verify) {
   return 0;
 }
 
-uint32_t RunDump(const NvmArgs& a) {
+uint32_t RunList(const NvmArgs& a, NicDevice* device) { return RunListOrVerify(a, device, false); }
+uint32_t RunVerify(const NvmArgs& a, NicDevice* device) { return RunListOrVerify(a, device, true); }
+
+uint32_t RunViewOnTargets(const NvmArgs& a, NicDevice* selected) {
+  if (a.File) return NotAvailable("--view -f");
+  return zclRunOnTargets(selected, [&](NicDevice* device, bool) { return RunView(a, device); });
+}
+
+uint32_t RunDump(const NvmArgs& a, NicDevice* device) {
   PrintLine("Executing nvmdump. Please wait...");
-  uint32_t status = niciNvmDumpOperations(Handle(), a.Files.PtrItems[0], a.Offset ? a.OffsetValue : 0,
+  uint32_t status = niciNvmDumpOperations(Handle(device), a.Files.PtrItems[0], a.Offset ? a.OffsetValue : 0,
                                           a.Length ? a.LengthValue : 0, a.Length != 0);
   if (status != 0) {
     PrintError("Nvm --dump command failed.");
@@ -504,74 +229,189 @@ uint32_t RunDump(const NvmArgs& a) {
   return 0;
 }
 
-}  // namespace
 
-uint32_t nicNvmOptionsCmdExecute(NvmArgs* a) {
-  if (a->Help) {
-    PrintHelp();
-    return 0;
-  }
-  if (gPtrCurrentDevice == nullptr) {
-    if (a->Defrag) return NVM_CMD_STATUS_INVALID_SYNTAX;
-    if (!a->View && !a->List && !a->Verify) {
-      PrintError("For nvm command, only '--view', '--list' and '--verify' options are supported in offline mode.");
-      return NVM_CMD_STATUS_OFFLINE;
-    }
-  }
-  if (a->RemoveOnboard) return NotAvailable("--remove_onboard_config");
-  if (a->RestoreDefaults) return NotAvailable("--restore_factory_defaults");
-  if (a->Defrag) return RunDefrag();
-  if (a->DirWrite) return RunDirWrite(*a);
-  if (a->DirRead) return RunDirRead(*a);
-  if (a->View) {
-    if (a->File) return NotAvailable("--view -f");
-    if (gPtrCurrentDevice == nullptr) {
-      uint32_t status = 0;
-      for (uint32_t i = 0; i < zclGetDeviceCount() && status == 0; ++i) {
-        NicDevice* d = zclGetDevice(i);
-        if (d == nullptr || !d->PtrDeviceInfo->FirstFunction) continue;
-        NicDevice* saved = gPtrCurrentDevice;
-        gPtrCurrentDevice = d;
-        PrintText("\nAdapter #%d :\n", d->PtrDeviceInfo->AdapterNumber);
-        status = RunView(*a);
-        gPtrCurrentDevice = saved;
-      }
-      return status;
-    }
-    return RunView(*a);
-  }
-  if (a->List || a->Verify) return RunListOrVerify(*a, a->Verify);
-  if (a->Dump) return RunDump(*a);
-  if (a->Backup) return NotAvailable("--backup");
-  if (a->Sync) return NotAvailable("--sync");
-  if (a->SaveOptions) return NotAvailable("--saveoptions");
-  if (a->ListOptions) return NotAvailable("--listoptions");
-  if (a->GetOption) return NotAvailable("--getoption");
-  if (a->SetOption) return NotAvailable("--setoption");
-  if (a->OptionHelp) return NotAvailable("--optionhelp");
-  return NVM_CMD_STATUS_INVALID_SYNTAX;
+uint32_t RunHelp(const NvmArgs&, NicDevice* device);
+
+const char* const kDescription[] = {
+    "NVM configuration option of a device",
+    "This command provides :",
+    "- Display the current settings of the NVM configuration.",
+    "- Configure the current settings of the NVM configuration.",
+    "- Save the current settings of the NVM configuration.",
+};
+
+const char* const kExamples[] = {
+    "nvm --getoption mac_address --scope 0",
+    "nvm --setoption an_protocol --value 1 --scope 0",
+    "nvm -s mac_address,mac_address --scope 0,1 -v B0:26:28:99:88:14,B0:26:28:99:88:15",
+    "nvm -L --diff",
+    "nvm --optionhelp an_protocol",
+    "nvm --list",
+    "nvm --verify -V",
+    "nvm --view -t VPD",
+    "nvm -r -f vpd.bin -t VPD",
+    "nvm --dump -o 0x0 --length 0x10 -f nvmdump.bin",
+};
+
+// The options in help order. Rows without a handler are operations of the option store that
+// this build does not have yet.
+constexpr NvmOption kOptions[] = {
+    {.Long = "--getoption", .Short = "-g", .Kind = OPTION_KIND_OPTIONAL_STRING, .Given = &NvmArgs::GetOption,
+     .Text = &NvmArgs::GetOptionText, .Help = "Get NVM configuration option of a device.", .Operation = true,
+     .SyntaxGroup = 12, .Syntax = "nvm -g|--getoption <option name> [--scope <scope index>] [-d|--default]",
+     .Companions = {&NvmArgs::Scope, &NvmArgs::Default}},
+    {.Long = "--setoption", .Short = "-s", .Kind = OPTION_KIND_STRING, .Given = &NvmArgs::SetOption,
+     .Text = &NvmArgs::SetOptionText, .Help = "Set NVM configuration option of a device.", .Operation = true,
+     .SyntaxGroup = 13, .Syntax = "nvm -s|--setoption <option names with comma separated>",
+     .SyntaxMore = "-v|--value <option value with comma separated> [--scope <scope index>] [-d|--default]",
+     .Companions = {&NvmArgs::Value, &NvmArgs::Scope, &NvmArgs::Default}},
+    {.Long = "--value", .Short = "-v", .Kind = OPTION_KIND_OPTIONAL_STRING, .Given = &NvmArgs::Value,
+     .Text = &NvmArgs::ValueText, .Help = "The value for the specified option. Value can be in hex or decimal format"},
+    {.Long = "--scope", .Kind = OPTION_KIND_OPTIONAL_STRING, .Given = &NvmArgs::Scope, .Text = &NvmArgs::ScopeText,
+     .Help = "The scope can be either of 'function' or 'port' index."},
+    {.Long = "--restore_factory_defaults", .Short = "-F", .Given = &NvmArgs::RestoreDefaults,
+     .Help = "Restores NVM configuration to factory defaults.", .Families = FAMILY_MASK_FROM_BELMOT, .Operation = true,
+     .SyntaxGroup = 5, .Syntax = "nvm -F|--restore_factory_defaults [-k |--link] [--silent]",
+     .Companions = {&NvmArgs::Link, &NvmArgs::Silent}},
+    {.Long = "--link", .Short = "-k", .Given = &NvmArgs::Link,
+     .Help = "Restores link NVM configuration to factory defaults.", .Families = FAMILY_MASK_FROM_BELMOT},
+    {.Long = "--remove_onboard_config", .Given = &NvmArgs::RemoveOnboard,
+     .Help = "Removes onboard and system configuration so defaults follow factory only.",
+     .Families = FAMILY_MASK_FROM_BELMOT, .Operation = true, .SyntaxGroup = 6, .Syntax = "nvm --remove_onboard_config"},
+    {.Long = "--default", .Short = "-d", .Given = &NvmArgs::Default,
+     .Help = "Query or Configure the factory default value of the NVM configuration option.",
+     .Families = FAMILY_MASK_FROM_BELMOT},
+    {.Long = "--dir_read", .Short = "-r", .Given = &NvmArgs::DirRead,
+     .Help = "Read the NVM item data and write its contents to a file.", .Operation = true, .Handler = RunDirRead,
+     .SyntaxGroup = 8, .Syntax = "nvm -r|--dir_read -f <file name>  -t|--type <nvm directory name>",
+     .Requires = {&NvmArgs::File, &NvmArgs::Type}},
+    {.Long = "--dir_write", .Short = "-w", .Given = &NvmArgs::DirWrite,
+     .Help = "Create or overwrite NVM data item with a file.", .Operation = true, .Handler = RunDirWrite,
+     .SyntaxGroup = 9, .Syntax = "nvm -w|--dir_write -f <file name>  -t|--type <nvm directory name>",
+     .Requires = {&NvmArgs::File, &NvmArgs::Type}},
+    {.Long = "--saveoptions", .Short = "-S", .Given = &NvmArgs::SaveOptions,
+     .Help = "Save NVM configuration options on the device to a file.",
+     .HelpMore = "Only the end user access NVM configuration options are saved.", .Operation = true,
+     .SyntaxGroup = 10, .Syntax = "nvm -S|--saveoptions -f <file name>", .Requires = {&NvmArgs::File}},
+    {.Long = "--listoptions", .Short = "-L", .Given = &NvmArgs::ListOptions,
+     .Help = "Displays current and default NVM configuration options of a device.",
+     .Families = FAMILY_MASK_FROM_BELMOT, .Operation = true, .SyntaxGroup = 15, .Syntax = "nvm -L|--listoptions --diff",
+     .Companions = {&NvmArgs::Diff}},
+    {.Long = "--diff", .Given = &NvmArgs::Diff,
+     .Help = "Displays the difference between current and default NVM configuration options of a device.",
+     .Families = FAMILY_MASK_FROM_BELMOT},
+    {.Long = "--optionhelp", .Short = "-O", .Kind = OPTION_KIND_STRING, .Given = &NvmArgs::OptionHelp,
+     .Text = &NvmArgs::OptionHelpText, .Help = "Detailed help for the NVM configuration option.", .Operation = true,
+     .SyntaxGroup = 11, .Syntax = "nvm -O|--optionhelp <option name>"},
+    {.Long = "--sync", .Short = "-n", .Given = &NvmArgs::Sync,
+     .Help = "Synchronize SBI, SRT and CRT Primary and Secondary FW images.", .Operation = true, .SyntaxGroup = 4,
+     .Syntax = "nvm -n|--sync"},
+    {.Long = "--silent", .Given = &NvmArgs::Silent, .Help = "Silent option. Do not prompt for user messages."},
+    {.Long = "--defrag", .Short = "-D", .Given = &NvmArgs::Defrag,
+     .Help = "This option is used to reduce the fragmentation of the nvm.", .Operation = true, .Handler = RunDefrag,
+     .SyntaxGroup = 7, .Syntax = "nvm -D|--defrag"},
+    {.Long = "--list", .Short = "-l", .Given = &NvmArgs::List,
+     .Help = "Display the NVM components and its associated version details.", .Operation = true, .Handler = RunList,
+     .Offline = true, .SyntaxGroup = 2, .Syntax = "nvm -l|--list [-V] [-f <firmware package file name>]",
+     .Companions = {&NvmArgs::Verbose, &NvmArgs::File}},
+    {.Long = "--view", .Given = &NvmArgs::View, .Help = "View the NVM item data.", .Operation = true,
+     .Handler = RunViewOnTargets, .Offline = true, .SyntaxGroup = 1,
+     .Syntax = "nvm --view [-V] [-f <firmware package file name>] [-t|--type <nvm directory name>]",
+     .Companions = {&NvmArgs::Verbose, &NvmArgs::File, &NvmArgs::Type}, .WithText = {&NvmArgs::Type}},
+    {.Long = "--verify", .Given = &NvmArgs::Verify, .Help = "Verify packages & NVM.", .Operation = true,
+     .Handler = RunVerify, .Offline = true, .SyntaxGroup = 3,
+     .Syntax = "nvm --verify [-V] [-f <firmware package file name>]",
+     .Companions = {&NvmArgs::Verbose, &NvmArgs::File}},
+    {.Long = "--type", .Short = "-t", .Kind = OPTION_KIND_OPTIONAL_STRING, .Given = &NvmArgs::Type,
+     .Text = &NvmArgs::TypeText, .Help = "Input NVM directory name string."},
+    {.Short = "-V", .Given = &NvmArgs::Verbose, .Help = "Verbosity."},
+    {.Short = "-f", .Kind = OPTION_KIND_STRING_LIST, .Given = &NvmArgs::File, .List = &NvmArgs::Files,
+     .Help = "Input file name."},
+    {.Long = "--cfg", .Given = &NvmArgs::Cfg,
+     .Help = "This option is used to backup only the nvm config and is applicable only with --backup option."},
+    {.Long = "--backup", .Short = "-b", .Given = &NvmArgs::Backup, .Help = "Backup NVM contents to a file.",
+     .Operation = true, .SyntaxGroup = 14, .Syntax = "nvm -b|--backup [--cfg]", .Companions = {&NvmArgs::Cfg}},
+    {.Long = "--dump", .Given = &NvmArgs::Dump,
+     .Help = "This command extracts the NVRAM content and performs a raw dump into,",
+     .HelpMore = "the file specified by user.", .Operation = true, .Handler = RunDump, .SyntaxGroup = 16,
+     .Syntax = "nvm --dump <-o|--offset> <val> <--length> <val> -f <filename>",
+     .Companions = {&NvmArgs::Offset, &NvmArgs::Length}, .Requires = {&NvmArgs::File}},
+    {.Long = "--offset", .Short = "-o", .Kind = OPTION_KIND_HEX, .Given = &NvmArgs::Offset,
+     .Number = &NvmArgs::OffsetValue, .Help = "Offset value in hex."},
+    {.Long = "--length", .Kind = OPTION_KIND_HEX, .Given = &NvmArgs::Length, .Number = &NvmArgs::LengthValue,
+     .Help = "Number of bytes (in hex) to dump (multiple of 4)."},
+    {.Long = "--help", .Short = "-h", .Given = &NvmArgs::Help, .Help = "prints the nvm help", .Operation = true,
+     .Handler = RunHelp, .Offline = true},
+};
+static_assert(zclCommandTableIsSound<NvmArgs>(kOptions));
+
+uint32_t ValidateOptions(const NvmArgs& a, const NvmOption** operation);
+uint32_t Offline(const NvmOption& operation);
+
+const COMMAND_DESC<NvmArgs> kNvm = {
+    {"nvm", kDescription, kExamples}, kOptions, NVM_CMD_STATUS_INVALID_SYNTAX, "Nvm command has invalid syntax.",
+    ValidateOptions, Offline,
+};
+
+uint32_t RunHelp(const NvmArgs&, NicDevice* device) {
+  zclPrintCommandHelp(kNvm, device);
+  return 0;
 }
 
+// The checks with messages of their own come first, in this order; any other combination an
+// operation does not accept is plain invalid syntax.
+uint32_t ValidateOptions(const NvmArgs& a, const NvmOption** operation) {
+  const uint32_t operations = zclGivenOperations(kNvm, a, operation);
+  if (a.Diff && !a.ListOptions) {
+    PrintError("Invalid syntax. '--diff' should be combined with '-listoptions'");
+    return NVM_CMD_STATUS_DIFF_WITHOUT_LIST;
+  }
+  if (operations == 0) return NVM_CMD_STATUS_INVALID_SYNTAX;
+  if (operations > 1) {
+    PrintError("Invalid syntax. Multiple operations specified.");
+    return NVM_CMD_STATUS_INVALID_SYNTAX;
+  }
+  if (a.Help) return 0;
+  if (a.GetOption && a.Value) {
+    PrintError("Invalid syntax. '--value' cannot be combined with '--getoption'.");
+    return NVM_CMD_STATUS_VALUE_WITH_GET;
+  }
+  if (a.Scope && !a.GetOption && !a.SetOption) {
+    PrintError("Invalid syntax. '--scope' requires a valid '--getoption' or '--setoption' value.");
+    return NVM_CMD_STATUS_SCOPE_WITHOUT_OPERATION;
+  }
+  if (a.Scope && a.ScopeText == nullptr) {
+    PrintError("Invalid syntax. '--scope' should have a valid value.");
+    return NVM_CMD_STATUS_SCOPE_WITHOUT_VALUE;
+  }
+  if (a.Scope && a.GetOption && a.GetOptionText == nullptr) {
+    PrintError("Invalid syntax. '--getoption' should have valid value.");
+    return NVM_CMD_STATUS_GET_WITHOUT_NAME;
+  }
+  if (a.SetOption && !a.Default && !a.Value) {
+    PrintError("Invalid syntax. '--value' is a mandatory argument.");
+    return NVM_CMD_STATUS_VALUE_MISSING;
+  }
+  if (a.SetOption && a.Default && a.Value) return NVM_CMD_STATUS_INVALID_SYNTAX;
+  if (!zclCompanionsFit(kNvm, a, **operation)) return NVM_CMD_STATUS_INVALID_SYNTAX;
+  return 0;
+}
+
+uint32_t Offline(const NvmOption& operation) {
+  if (operation.Given == &NvmArgs::Defrag) return NVM_CMD_STATUS_INVALID_SYNTAX;
+  PrintError("For nvm command, only '--view', '--list' and '--verify' options are supported in offline mode.");
+  return NVM_CMD_STATUS_OFFLINE;
+}
+
+}  // namespace
+
 uint32_t nicNvmCommand(uint32_t wordCount, char** words) {
-  NvmArgs args;
-  uint32_t status = ParseArgs(wordCount, words, &args);
-  if (status != 0) {
-    if (status == ZCL_STATUS_NO_OPTIONS) PrintError("No command options specified.");
-    PrintHelp();
-    zclFreeOptionList(&args.Files);
-    return status;
-  }
-  status = nicNvmOptionsValidateOptions(&args);
-  if (status == 0) status = nicNvmOptionsCmdExecute(&args);
-  if (status == NVM_CMD_STATUS_INVALID_SYNTAX) {
-    PrintError("Nvm command has invalid syntax.");
-    PrintHelp();
-  }
-  zclFreeOptionList(&args.Files);
-  return status;
+  return zclRunCommand(kNvm, gPtrCurrentDevice, wordCount, words);
 }
 
 uint32_t nicNvmHelp() {
-  PrintHelp();
+  zclPrintCommandHelp(kNvm, gPtrCurrentDevice);
   return 0;
 }
+
+COMMAND_INDEX nicNvmIndex() { return zclCommandIndex(kNvm); }

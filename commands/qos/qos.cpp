@@ -2,6 +2,4 @@
 #include "commands/command_placeholder.h"
 #include "commands/handlers.h"
 
-uint32_t nicQosCommand(uint32_t, char**) { return nicCommandNotAvailable("qos"); }
-
-uint32_t nicQosHelp() { return nicCommandPlaceholderHelp("qos", "QOS query and configuration"); }
+VELMAR_PLACEHOLDER_COMMAND(nicQos, "qos", "QOS query and configuration")

@@ -2,6 +2,4 @@
 #include "commands/command_placeholder.h"
 #include "commands/handlers.h"
 
-uint32_t zclSearchCommand(uint32_t, char**) { return nicCommandNotAvailable("--search"); }
-
-uint32_t zclSearchHelp() { return nicCommandPlaceholderHelp("--search", "Search for a keyword(s) to match the relevant Commands"); }
+VELMAR_PLACEHOLDER_COMMAND(zclSearch, "--search", "Search for a keyword(s) to match the relevant Commands")

@@ -2,6 +2,4 @@
 #include "commands/command_placeholder.h"
 #include "commands/handlers.h"
 
-uint32_t nicTimesyncCommand(uint32_t, char**) { return nicCommandNotAvailable("timesync"); }
-
-uint32_t nicTimesyncHelp() { return nicCommandPlaceholderHelp("timesync", "Performs phy timesync operations"); }
+VELMAR_PLACEHOLDER_COMMAND(nicTimesync, "timesync", "Performs phy timesync operations")

@@ -2,6 +2,4 @@
 #include "commands/command_placeholder.h"
 #include "commands/handlers.h"
 
-uint32_t nicTunnelCommand(uint32_t, char**) { return nicCommandNotAvailable("tunnel"); }
-
-uint32_t nicTunnelHelp() { return nicCommandPlaceholderHelp("tunnel", "Performs Custom, GRE Tunnel and RSS(receive side scaling) operations"); }
+VELMAR_PLACEHOLDER_COMMAND(nicTunnel, "tunnel", "Performs Custom, GRE Tunnel and RSS(receive side scaling) operations")

@@ -2,6 +2,4 @@
 #include "commands/command_placeholder.h"
 #include "commands/handlers.h"
 
-uint32_t nicVerifyCommand(uint32_t, char**) { return nicCommandNotAvailable("verify"); }
-
-uint32_t nicVerifyHelp() { return nicCommandPlaceholderHelp("verify", "Verify FW packages & NVM"); }
+VELMAR_PLACEHOLDER_COMMAND(nicVerify, "verify", "Verify FW packages & NVM")

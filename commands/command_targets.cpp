@@ -1,0 +1,17 @@
+#include "commands/command_targets.h"
+
+#include "cli/zcl_devices.h"
+#include "output/messages.h"
+#include "tamsel_lib/hal/nic/nic_device_info.h"
+
+uint32_t zclRunOnTargets(NicDevice* selected, const COMMAND_TARGET_OPERATION& operation) {
+  if (selected != nullptr) return operation(selected, false);
+  uint32_t status = 0;
+  for (uint32_t i = 0; i < zclGetDeviceCount() && status == 0; ++i) {
+    NicDevice* d = zclGetDevice(i);
+    if (d == nullptr || !d->PtrDeviceInfo->FirstFunction) continue;
+    PrintText("\nAdapter #%d :\n", d->PtrDeviceInfo->AdapterNumber);
+    status = operation(d, true);
+  }
+  return status;
+}
