@@ -229,4 +229,43 @@ TEST_F(NvmCommand, SyntaxAndUnavailableOperations) {
   EXPECT_NE(std::string::npos, r.Out.find("NVM defragmention completed successfully"));
 }
 
+TEST_F(NvmCommand, WithoutASelectionEachAdapterIsReadOnItsOwn) {
+  // Every adapter's first function, in order, under its own heading and with its own item data.
+  E2eResult r = box.Run({"nvm", "--view", "-t", "VPD"});
+  ASSERT_EQ(0, r.ExitStatus) << All(r);
+  const char* const models[] = {"KN-A6200 2x200G OCP3", "KN-A5200 2x100G QSFP56", "KN-B4425 4x25G SFP28",
+                                "KN-C3225 2x25G SFP28"};
+  size_t at = 0;
+  for (int i = 0; i < 4; ++i) {
+    at = r.Out.find("\nAdapter #" + std::to_string(i + 1) + " :\n", at);
+    ASSERT_NE(std::string::npos, at) << i << r.Out;
+    at = r.Out.find(std::string("VPD Resource Tag ID \"Korvane ") + models[i] + "\"", at);
+    ASSERT_NE(std::string::npos, at) << i << r.Out;
+  }
+
+  r = box.Run({"-j", "nvm", "--list"});
+  ASSERT_EQ(0, r.ExitStatus) << All(r);
+  EXPECT_NE(std::string::npos, r.Out.find("\nAdapter #4 :\n------------\nDevice Interface Name: Korvane KN-C3225"));
+  auto doc = nlohmann::json::parse(r.Out.substr(r.Out.find("\n{") + 1));
+  const auto& list = doc["velmar"]["collections"]["nvmlist"];
+  for (const char* adapter : {"Adapter 1", "Adapter 2", "Adapter 3", "Adapter 4"})
+    EXPECT_EQ("pkgLog", list[adapter]["item 0"]["type"]) << adapter;
+}
+
+TEST_F(NvmCommand, OptionsOfNewerFamiliesOnAnOlderDevice) {
+  // Device 9 is of the oldest family: the option words are not recognised and its help leaves
+  // them out, while the syntax lines stay.
+  E2eResult r = box.Run({"-i", "9", "nvm", "-L"});
+  EXPECT_NE(std::string::npos, r.Out.find("ERROR: The '-L' command line option is not supported.")) << All(r);
+  EXPECT_NE(std::string::npos, r.Out.find("EXIT CODE : 0C000015")) << All(r);
+  const std::string listOptions = "\n  -L --listoptions ";
+  r = box.Run({"-i", "9", "nvm", "--help"});
+  ASSERT_EQ(0, r.ExitStatus) << All(r);
+  EXPECT_EQ(std::string::npos, r.Out.find(listOptions));
+  EXPECT_EQ(std::string::npos, r.Out.find("\n  -F --restore_factory_defaults "));
+  EXPECT_NE(std::string::npos, r.Out.find("     nvm -L|--listoptions --diff\n"));
+  r = box.Run({"-i", "5", "nvm", "--help"});
+  EXPECT_NE(std::string::npos, r.Out.find(listOptions));
+}
+
 }  // namespace
