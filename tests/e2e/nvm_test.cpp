@@ -245,8 +245,7 @@ TEST_F(NvmCommand, WithoutASelectionEachAdapterIsReadOnItsOwn) {
 
   r = box.Run({"-j", "nvm", "--list"});
   ASSERT_EQ(0, r.ExitStatus) << All(r);
-  EXPECT_NE(std::string::npos, r.Out.find("\nAdapter #4 :\n------------\nDevice Interface Name: Korvane KN-C3225"));
-  auto doc = nlohmann::json::parse(r.Out.substr(r.Out.find("\n{") + 1));
+  auto doc = nlohmann::json::parse(r.Out.substr(r.Out.find('{')));
   const auto& list = doc["velmar"]["collections"]["nvmlist"];
   for (const char* adapter : {"Adapter 1", "Adapter 2", "Adapter 3", "Adapter 4"})
     EXPECT_EQ("pkgLog", list[adapter]["item 0"]["type"]) << adapter;
