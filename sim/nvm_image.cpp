@@ -9,25 +9,26 @@ namespace sim {
 void NvmFormat(std::vector<uint8_t>& nvm, uint32_t size, uint32_t entryLength) {
   nvm.assign(size, 0xFF);
   std::fill(nvm.begin(), nvm.begin() + std::min<size_t>(size, NVM_ITEMS_START), 0);
-  Put32(nvm, 0, NVM_BOOT_MAGIC);
-  Put32(nvm, 4, NVM_DIR_OFFSET);
-  Put32(nvm, 8, NVM_DIR_BLOCK);
-  Put32(nvm, NVM_DIR_OFFSET, NVM_DIR_MAGIC);
-  Put32(nvm, NVM_DIR_OFFSET + 4, 0);
-  Put32(nvm, NVM_DIR_OFFSET + 8, entryLength);
+  Put32(nvm, NvmBootBlock::MAGIC, NVM_BOOT_MAGIC);
+  Put32(nvm, NvmBootBlock::DIR_OFFSET, NVM_DIR_OFFSET);
+  Put32(nvm, NvmBootBlock::DIR_BLOCK, NVM_DIR_BLOCK);
+  Put32(nvm, NVM_DIR_OFFSET + NvmDirHeader::MAGIC, NVM_DIR_MAGIC);
+  Put32(nvm, NVM_DIR_OFFSET + NvmDirHeader::COUNT, 0);
+  Put32(nvm, NVM_DIR_OFFSET + NvmDirHeader::ENTRY_LENGTH, entryLength);
 }
 
 NvmResult NvmDirectoryInfo(std::span<const uint8_t> nvm, uint32_t& count, uint32_t& entryLength) {
-  if (nvm.size() < NVM_ITEMS_START || Get32(nvm, 0) != NVM_BOOT_MAGIC || Get32(nvm, NVM_DIR_OFFSET) != NVM_DIR_MAGIC)
+  if (nvm.size() < NVM_ITEMS_START || Get32(nvm, NvmBootBlock::MAGIC) != NVM_BOOT_MAGIC ||
+      Get32(nvm, NVM_DIR_OFFSET + NvmDirHeader::MAGIC) != NVM_DIR_MAGIC)
     return NvmResult::BadImage;
-  count = Get32(nvm, NVM_DIR_OFFSET + 4);
-  entryLength = Get32(nvm, NVM_DIR_OFFSET + 8);
+  count = Get32(nvm, NVM_DIR_OFFSET + NvmDirHeader::COUNT);
+  entryLength = Get32(nvm, NVM_DIR_OFFSET + NvmDirHeader::ENTRY_LENGTH);
   if (entryLength < NVM_ENTRY_SIZE || uint64_t(count) * entryLength > NVM_DIR_BLOCK - NVM_DIR_HEADER)
     return NvmResult::BadImage;
   return NvmResult::Ok;
 }
 
-static size_t EntryPos(uint32_t index, uint32_t entryLength) {
+size_t NvmDirEntryPos(uint32_t index, uint32_t entryLength) {
   return NVM_DIR_OFFSET + NVM_DIR_HEADER + size_t(index) * entryLength;
 }
 
@@ -35,15 +36,16 @@ NvmResult NvmGetEntry(std::span<const uint8_t> nvm, uint32_t index, NvmEntry& e)
   uint32_t count, len;
   if (NvmResult r = NvmDirectoryInfo(nvm, count, len); r != NvmResult::Ok) return r;
   if (index >= count) return NvmResult::NoSuchEntry;
-  size_t p = EntryPos(index, len);
-  e.Type = Get16(nvm, p);
-  e.Ordinal = Get16(nvm, p + 2);
-  e.Extension = Get16(nvm, p + 4);
-  e.Attribute = Get16(nvm, p + 6);
-  e.Offset = Get32(nvm, p + 8);
-  e.ItemLength = Get32(nvm, p + 12);
-  e.DataLength = Get32(nvm, p + 16);
-  e.CheckSum = Get32(nvm, p + 20);
+  namespace E = NvmDirEntry;
+  size_t p = NvmDirEntryPos(index, len);
+  e.Type = Get16(nvm, p + E::TYPE);
+  e.Ordinal = Get16(nvm, p + E::ORDINAL);
+  e.Extension = Get16(nvm, p + E::EXTENSION);
+  e.Attribute = Get16(nvm, p + E::ATTRIBUTE);
+  e.Offset = Get32(nvm, p + E::OFFSET);
+  e.ItemLength = Get32(nvm, p + E::ITEM_LENGTH);
+  e.DataLength = Get32(nvm, p + E::DATA_LENGTH);
+  e.CheckSum = Get32(nvm, p + E::CHECKSUM);
   return NvmResult::Ok;
 }
 
@@ -51,15 +53,16 @@ NvmResult NvmPutEntry(std::span<uint8_t> nvm, uint32_t index, const NvmEntry& e)
   uint32_t count, len;
   if (NvmResult r = NvmDirectoryInfo(nvm, count, len); r != NvmResult::Ok) return r;
   if (index >= count) return NvmResult::NoSuchEntry;
-  size_t p = EntryPos(index, len);
-  Put16(nvm, p, e.Type);
-  Put16(nvm, p + 2, e.Ordinal);
-  Put16(nvm, p + 4, e.Extension);
-  Put16(nvm, p + 6, e.Attribute);
-  Put32(nvm, p + 8, e.Offset);
-  Put32(nvm, p + 12, e.ItemLength);
-  Put32(nvm, p + 16, e.DataLength);
-  Put32(nvm, p + 20, e.CheckSum);
+  namespace E = NvmDirEntry;
+  size_t p = NvmDirEntryPos(index, len);
+  Put16(nvm, p + E::TYPE, e.Type);
+  Put16(nvm, p + E::ORDINAL, e.Ordinal);
+  Put16(nvm, p + E::EXTENSION, e.Extension);
+  Put16(nvm, p + E::ATTRIBUTE, e.Attribute);
+  Put32(nvm, p + E::OFFSET, e.Offset);
+  Put32(nvm, p + E::ITEM_LENGTH, e.ItemLength);
+  Put32(nvm, p + E::DATA_LENGTH, e.DataLength);
+  Put32(nvm, p + E::CHECKSUM, e.CheckSum);
   return NvmResult::Ok;
 }
 
@@ -90,7 +93,7 @@ NvmResult NvmAddItem(std::vector<uint8_t>& nvm, uint16_t type, uint16_t ordinal,
   } else {
     if (uint64_t(count + 1) * len > NVM_DIR_BLOCK - NVM_DIR_HEADER) return NvmResult::DirectoryFull;
     slot = count;
-    Put32(nvm, NVM_DIR_OFFSET + 4, count + 1);
+    Put32(nvm, NVM_DIR_OFFSET + NvmDirHeader::COUNT, count + 1);
   }
   NvmEntry e;
   e.Type = type;

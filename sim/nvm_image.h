@@ -1,28 +1,89 @@
 #pragma once
-// The simulated flash image and its directory.
+// The simulated flash image, its directory and the package format the firmware installs from:
+// the stored formats as this firmware reads them, declared once as named offsets (little-endian).
 //
-//   0x0000  boot block: "KRVN" magic, u32 directory offset, u32 directory block size, u32 0
-//   0x1000  directory block (4096 bytes): u32 "NDIR" magic, u32 entry count, u32 entry length,
-//           u32 0, then the entries (entry length bytes each; the first 24 are the entry
-//           below, the rest zero)
+//   0x0000  boot block
+//   0x1000  directory block (4096 bytes): header, then the entries (entry length bytes each; the
+//           first 24 are the entry below, the rest zero)
 //   0x2000  items, each at a 4 KiB aligned offset; unused flash reads 0xFF
-//
-// Directory entry (24 bytes): type u16, ordinal u16, extension u16, attribute u16, offset u32,
-// item length u32, data length u32, CRC-32 of the first data-length bytes u32.
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
 
 namespace sim {
 
+namespace NvmBootBlock {
+inline constexpr size_t MAGIC = 0;       // u32 "KRVN"
+inline constexpr size_t DIR_OFFSET = 4;  // u32
+inline constexpr size_t DIR_BLOCK = 8;   // u32 directory block size
+}  // namespace NvmBootBlock
+
+namespace NvmDirHeader {
+inline constexpr size_t MAGIC = 0;         // u32 "NDIR"
+inline constexpr size_t COUNT = 4;         // u32 entries
+inline constexpr size_t ENTRY_LENGTH = 8;  // u32
+inline constexpr size_t SIZE = 16;
+}  // namespace NvmDirHeader
+
+namespace NvmDirEntry {
+inline constexpr size_t TYPE = 0;         // u16, 0 = deleted
+inline constexpr size_t ORDINAL = 2;      // u16
+inline constexpr size_t EXTENSION = 4;    // u16
+inline constexpr size_t ATTRIBUTE = 6;    // u16
+inline constexpr size_t OFFSET = 8;       // u32 item offset in the flash
+inline constexpr size_t ITEM_LENGTH = 12;  // u32 reserved length
+inline constexpr size_t DATA_LENGTH = 16;  // u32
+inline constexpr size_t CHECKSUM = 20;     // u32 CRC-32 of the data
+inline constexpr size_t SIZE = 24;
+}  // namespace NvmDirEntry
+
+// Package: header, manifest with its item records, data, trailer.
+namespace PkgHeader {
+inline constexpr size_t MAGIC = 0;            // u32 "PKG0"
+inline constexpr size_t TRAILER_LENGTH = 4;   // u32
+inline constexpr size_t MANIFEST_OFFSET = 8;  // u32
+inline constexpr size_t SIZE = 12;
+}  // namespace PkgHeader
+
+// Item records of D + F bytes start at the manifest's header length.
+namespace PkgManifest {
+inline constexpr size_t MAGIC = 0;               // u32 "Man0"
+inline constexpr size_t HEADER_LENGTH = 4;       // u32
+inline constexpr size_t ITEM_COUNT = 8;          // u32
+inline constexpr size_t DESCRIPTION_LENGTH = 12;  // u32 D
+inline constexpr size_t FIXED_LENGTH = 16;       // u32 F
+inline constexpr size_t SIZE = 20;
+}  // namespace PkgManifest
+
+// A record: the install directive at 0, the fixed field at D.
+namespace PkgRecord {
+inline constexpr size_t DIRECTIVE = 0;  // u8
+}  // namespace PkgRecord
+
+namespace PkgFixedField {
+inline constexpr size_t TYPE = 0;           // u16
+inline constexpr size_t ORDINAL = 2;        // u16
+inline constexpr size_t EXTENSION = 4;      // u16
+inline constexpr size_t ATTRIBUTE = 6;      // u16
+inline constexpr size_t DATA_LOCATION = 8;  // u32 offset in the package, 0 = no data
+inline constexpr size_t ITEM_LENGTH = 12;   // u32
+inline constexpr size_t DATA_LENGTH = 16;   // u32
+inline constexpr size_t CRC = 20;           // u32 CRC-32 of the data
+inline constexpr size_t SIZE = 24;
+}  // namespace PkgFixedField
+
+inline constexpr uint32_t PKG_MAGIC = 0x30474B50;  // "PKG0"
+inline constexpr uint32_t PKG_MANIFEST_MAGIC = 0x306E614D;  // "Man0"
+
 inline constexpr uint32_t NVM_BOOT_MAGIC = 0x4E56524B;  // "KRVN"
 inline constexpr uint32_t NVM_DIR_MAGIC = 0x5249444E;   // "NDIR"
 inline constexpr uint32_t NVM_DIR_OFFSET = 0x1000;
 inline constexpr uint32_t NVM_DIR_BLOCK = 0x1000;
-inline constexpr uint32_t NVM_DIR_HEADER = 16;
+inline constexpr uint32_t NVM_DIR_HEADER = NvmDirHeader::SIZE;
 inline constexpr uint32_t NVM_ITEMS_START = 0x2000;
 inline constexpr uint32_t NVM_ITEM_ALIGN = 0x1000;
-inline constexpr uint32_t NVM_ENTRY_SIZE = 24;
+inline constexpr uint32_t NVM_ENTRY_SIZE = NvmDirEntry::SIZE;
 
 struct NvmEntry {
   uint16_t Type = 0;
@@ -42,6 +103,8 @@ enum class NvmResult : uint32_t { Ok = 0, BadImage, NoSuchEntry, DirectoryFull, 
 void NvmFormat(std::vector<uint8_t>& nvm, uint32_t size, uint32_t entryLength);
 // Directory geometry; BadImage when the boot block or directory header is not sound.
 NvmResult NvmDirectoryInfo(std::span<const uint8_t> nvm, uint32_t& count, uint32_t& entryLength);
+// Flash position of directory entry `index`.
+size_t NvmDirEntryPos(uint32_t index, uint32_t entryLength);
 NvmResult NvmGetEntry(std::span<const uint8_t> nvm, uint32_t index, NvmEntry& e);
 NvmResult NvmPutEntry(std::span<uint8_t> nvm, uint32_t index, const NvmEntry& e);
 // Appends an item (reusing a deleted entry when there is one); its item length is at least the

@@ -12,6 +12,7 @@
 // method whose request the firmware refused fails with the firmware's error_code, which is also
 // kept for GetNvmLastError.
 #include <algorithm>
+#include <cstdio>
 
 #include "sim/firmware/fw_dispatch.h"
 #include "sim/sim_bytes.h"
@@ -24,6 +25,10 @@ namespace {
 constexpr uint32_t SIM_WMI_FAILED = 0x80041001;
 constexpr uint32_t SIM_WMI_NOT_FOUND = 0x80041002;
 constexpr uint32_t SIM_WMI_INVALID_PARAMETER = 0x80041008;
+// The driver's wait for the firmware ran out (the firmware does not run).
+constexpr uint32_t SIM_WMI_TIMED_OUT = 0x800705B4;
+// The driver's wait for requests it builds itself.
+constexpr uint32_t DRV_TIMEOUT_SECONDS = 12;
 
 // The passthrough buffer (layout above).
 namespace PtVbHeader {
@@ -93,8 +98,14 @@ void LogFirmwareRequest(Call& c, const std::vector<uint8_t>& request, const std:
   c.Host.LogRequest(c.Adapter, c.Function, via, request, hostData);
 }
 
-FwExchange ExchangeWithFirmware(Call& c, std::vector<uint8_t> request, std::vector<FwDmaBuffer>* dma) {
+FwExchange ExchangeWithFirmware(Call& c, std::vector<uint8_t> request, std::vector<FwDmaBuffer>* dma,
+                                uint32_t timeoutSeconds = DRV_TIMEOUT_SECONDS) {
   FwExchange ex;
+  if (!SimFirmwareRunning(c.Adapter)) {
+    ex.NoAnswer = true;
+    c.Host.AdvanceMicros(uint64_t(timeoutSeconds) * 1000000);
+    return ex;
+  }
   ex.Host = &c.Host;
   ex.Adapter = &c.Adapter;
   ex.FunctionIndex = c.Function;
@@ -121,6 +132,7 @@ std::vector<uint8_t> NewRequest(uint16_t type, size_t length) {
 
 // Outcome of a per-request method: transport faults first, then the firmware's verdict.
 uint32_t MethodStatus(Call& c, const FwExchange& ex) {
+  if (ex.NoAnswer) return SIM_WMI_TIMED_OUT;
   if (const SimFault* f = ex.TransportFault) {
     if (f->Action == FaultAction::TransportStatus) return f->Status;
     if (f->Action == FaultAction::MissingMethod) return DRIVER_METHOD_MISSING;
@@ -183,7 +195,8 @@ uint32_t QrixPtVb(Call& c) {
   for (uint32_t i = 0; i < n; ++i)
     if (dmaOffsets[i] >= FW_HEADER_SIZE && Fits(request.size(), dmaOffsets[i], 8))
       Put64(request, dmaOffsets[i], dma[i].Address);
-  FwExchange ex = ExchangeWithFirmware(c, std::move(request), &dma);
+  FwExchange ex = ExchangeWithFirmware(c, std::move(request), &dma, Get32(in, PtVbHeader::TIMEOUT));
+  if (ex.NoAnswer) return SIM_WMI_TIMED_OUT;
 
   size_t respBytes = std::min<uint64_t>(ex.Response.size(), outCapacity - respOffset);
   std::vector<uint8_t> out(respOffset + respBytes, 0);
@@ -233,6 +246,7 @@ uint32_t QrixPt(Call& c) {
   if (!InNumber(c, "msg_length", 0xFFFF, length) || !msg || length > msg->size() || length < FW_HEADER_SIZE)
     return SIM_WMI_INVALID_PARAMETER;
   FwExchange ex = RunFirmware(c, std::vector<uint8_t>(msg->begin(), msg->begin() + length), nullptr, "QrixPt");
+  if (ex.NoAnswer) return SIM_WMI_TIMED_OUT;
   if (const SimFault* f = ex.TransportFault) {
     if (f->Action == FaultAction::TransportStatus) return f->Status;
     if (f->Action == FaultAction::MissingMethod) return DRIVER_METHOD_MISSING;
@@ -503,6 +517,8 @@ class SimDriver : public DriverManagement {
                         const DriverValues& in, DriverValues& out) override {
     out.clear();
     host_.ChargeCall();
+    SimCall call(host_);
+    if (!call.Ok()) return StateFailure(call);
     const MethodRow* row = nullptr;
     for (const auto& r : kMethods)
       if (className == r.Class && methodName == r.Method) row = &r;
@@ -518,19 +534,21 @@ class SimDriver : public DriverManagement {
       Call c{host_, a, fi, methodName, in, out};
       status = row->Handler(c);
     }
-    host_.SaveDirty();
+    if (call.End() != SIM_OK) return StateFailure(call);
     return status;
   }
 
   uint32_t ReadProperties(const std::string& instanceName, const std::string& className, DriverValues& out) override {
     out.clear();
     host_.ChargeCall();
+    SimCall call(host_);
+    if (!call.Ok()) return StateFailure(call);
     size_t ai, fi;
     if (!host_.FindInstance(instanceName, ai, fi)) return SIM_WMI_NOT_FOUND;
     SimAdapter& a = host_.State().Adapters[ai];
     if (a.MissingMethods.count(className)) return DRIVER_METHOD_MISSING;
     if (const SimFault* f = host_.CheckFault(a, 0, className)) {
-      host_.SaveDirty();
+      if (call.End() != SIM_OK) return StateFailure(call);
       if (f->Action == FaultAction::TransportStatus) return f->Status;
       if (f->Action == FaultAction::MissingMethod) return DRIVER_METHOD_MISSING;
       if (f->Action == FaultAction::EmptyOutput) return 0;
@@ -553,11 +571,19 @@ class SimDriver : public DriverManagement {
       out.push_back(DriverBytes("DebugText", std::vector<uint8_t>(t.begin(), t.end())));
       status = 0;
     }
-    host_.SaveDirty();
+    if (call.End() != SIM_OK) return StateFailure(call);
     return status;
   }
 
  private:
+  // The host's state could not be loaded or saved: the call fails as a broken driver's would,
+  // and says why, so no run reports success for a change that was not kept.
+  uint32_t StateFailure(const SimCall& call) {
+    fprintf(stderr, "velmar-sim: %s\n", call.Error().empty() ? "the simulated host's state cannot be saved"
+                                                             : call.Error().c_str());
+    return SIM_WMI_FAILED;
+  }
+
   // A method-level fault: the call fails as the fault says instead of running.
   uint32_t Faulted(const SimFault& f, SimAdapter& a, size_t fi, const std::string& method, const DriverValues& in,
                    DriverValues& out) {

@@ -14,7 +14,20 @@ namespace sim {
 
 namespace {
 constexpr uint64_t CALL_COST_US = 50;  // virtual time of one driver or register call
+
+// Faults can only name adapters of the host (or "*").
+bool CheckFaultAdapters(const SimHostState& s, const std::vector<SimFault>& faults, std::string& error) {
+  for (const auto& f : faults) {
+    bool known = f.Adapter == "*";
+    for (const auto& a : s.Adapters) known = known || a.Name == f.Adapter;
+    if (!known) {
+      error = "faults.state names an adapter the host does not have: " + f.Adapter;
+      return false;
+    }
+  }
+  return true;
 }
+}  // namespace
 
 struct SimHost::ServiceSet {
   std::unique_ptr<DriverManagement> Driver;
@@ -42,21 +55,40 @@ uint32_t SimHost::Open(const std::string& dir, std::string& error) {
   dir_ = dir;
   state_ = SimHostState{};
   faults_.clear();
-  std::string text;
-  if (!ReadTextFile(dir + "/host.state", text)) {
+  if (!FileExists(dir + "/host.state")) {
     error = "no simulated host in " + dir;
+    return SIM_ERR_NO_HOST;
+  }
+  lock_ = std::make_unique<StateLock>();
+  if (!lock_->Open(dir) || !lock_->Acquire()) {
+    error = "cannot take the lock of " + dir;
+    return SIM_ERR_LOCK;
+  }
+  uint32_t st = Load(error);
+  lock_->Release();
+  return st;
+}
+
+// Reads the whole folder (the lock held). Adapters keep their place in memory when the folder
+// still lists the same ones, so references the services hold stay valid across a reload.
+uint32_t SimHost::Load(std::string& error) {
+  SimHostState fresh;
+  std::vector<SimFault> faults;
+  std::string text;
+  if (!ReadTextFile(dir_ + "/host.state", text)) {
+    error = "no simulated host in " + dir_;
     return SIM_ERR_NO_HOST;
   }
   KeyValues kv;
   std::vector<std::string> names;
-  if (!ParseKeyValues(text, kv) || !SettingsFromKeyValues(kv, state_.Settings, names, error)) {
+  if (!ParseKeyValues(text, kv) || !SettingsFromKeyValues(kv, fresh.Settings, names, error)) {
     if (error.empty()) error = "host.state is malformed";
     return SIM_ERR_BAD_STATE;
   }
   for (const auto& n : names) {
     KeyValues akv;
     SimAdapter a;
-    if (!ReadTextFile(dir + "/" + n + ".state", text) || !ParseKeyValues(text, akv)) {
+    if (!ReadTextFile(dir_ + "/" + n + ".state", text) || !ParseKeyValues(text, akv)) {
       error = n + ".state cannot be read";
       return SIM_ERR_BAD_STATE;
     }
@@ -68,14 +100,44 @@ uint32_t SimHost::Open(const std::string& dir, std::string& error) {
       error = n + ".state names another adapter";
       return SIM_ERR_BAD_STATE;
     }
-    state_.Adapters.push_back(std::move(a));
+    fresh.Adapters.push_back(std::move(a));
   }
-  if (ReadTextFile(dir + "/faults.state", text) && !ParseFaults(text, faults_, error)) return SIM_ERR_BAD_STATE;
+  if (ReadTextFile(dir_ + "/faults.state", text) && !ParseFaults(text, faults, error)) return SIM_ERR_BAD_STATE;
+  if (!CheckHostState(fresh, error) || !CheckFaultAdapters(fresh, faults, error)) return SIM_ERR_BAD_STATE;
+
+  bool sameAdapters = fresh.Adapters.size() == state_.Adapters.size();
+  for (size_t i = 0; sameAdapters && i < fresh.Adapters.size(); ++i)
+    sameAdapters = fresh.Adapters[i].Name == state_.Adapters[i].Name;
+  if (sameAdapters) {
+    state_.Settings = std::move(fresh.Settings);
+    for (size_t i = 0; i < fresh.Adapters.size(); ++i) state_.Adapters[i] = std::move(fresh.Adapters[i]);
+  } else {
+    state_ = std::move(fresh);
+  }
+  faults_ = std::move(faults);
+  loadedStamp_ = lock_->Stamp();
   ++changes_;
   adapterDirty_.assign(state_.Adapters.size(), false);
   nvmDirty_.assign(state_.Adapters.size(), false);
   faultsDirty_ = settingsDirty_ = false;
   return SIM_OK;
+}
+
+uint32_t SimHost::BeginCall(std::string& error) {
+  if (!lock_ || !lock_->Acquire()) {
+    error = "cannot take the lock of " + dir_;
+    return SIM_ERR_LOCK;
+  }
+  if (callDepth_++ > 0 || lock_->Stamp() == loadedStamp_) return SIM_OK;
+  return Load(error);
+}
+
+uint32_t SimHost::EndCall(std::string& error) {
+  uint32_t st = SaveDirty();
+  if (st != SIM_OK) error = "cannot write the state of " + dir_;
+  if (callDepth_ > 0) --callDepth_;
+  lock_->Release();
+  return st;
 }
 
 uint32_t SimHost::Write(const std::string& dir, SimHostState& state, const std::vector<SimFault>& faults,
@@ -102,6 +164,7 @@ uint32_t SimHost::Write(const std::string& dir, SimHostState& state, const std::
   SettingsToKeyValues(state.Settings, names, kv);
   ok = ok && WriteTextAtomic(dir, "faults.state", FormatFaults(faults));
   ok = ok && WriteTextAtomic(dir, "host.state", FormatKeyValues(kv));
+  lock.Bump();  // processes working on the folder reload it
   if (!ok) {
     error = "cannot write the state of " + dir;
     return SIM_ERR_WRITE;
@@ -162,8 +225,8 @@ uint32_t SimHost::SaveDirty() {
   bool any = faultsDirty_ || settingsDirty_;
   for (size_t i = 0; i < adapterDirty_.size(); ++i) any = any || adapterDirty_[i] || nvmDirty_[i];
   if (!any || dir_.empty()) return SIM_OK;
-  FolderLock lock(dir_);
-  bool ok = lock.Held();
+  bool ok = lock_ && lock_->Acquire();
+  bool locked = ok;
   for (size_t i = 0; ok && i < state_.Adapters.size(); ++i) {
     SimAdapter& a = state_.Adapters[i];
     if (adapterDirty_[i]) {
@@ -189,11 +252,13 @@ uint32_t SimHost::SaveDirty() {
     ok = WriteTextAtomic(dir_, "host.state", FormatKeyValues(kv));
     settingsDirty_ = false;
   }
-  if (!ok) {
-    fprintf(stderr, "velmar-sim: cannot write the state of %s\n", dir_.c_str());
-    return SIM_ERR_WRITE;
+  if (locked) {
+    // Even a partial save changed the folder: every process, this one too, reads it again.
+    uint64_t stamp = lock_->Bump();
+    loadedStamp_ = ok ? stamp : stamp - 1;
+    lock_->Release();
   }
-  return SIM_OK;
+  return ok ? SIM_OK : SIM_ERR_WRITE;
 }
 
 const SimFault* SimHost::CheckFault(const SimAdapter& a, uint32_t requestType, const std::string& method) {
@@ -212,8 +277,9 @@ void SimHost::LogRequest(const SimAdapter& a, size_t function, const char* via, 
            unsigned(Get16(request, FwRequestHeader::REQ_TYPE)), request.size());
   std::string line = head + HexBytes(request);
   for (const auto& d : hostData) line += " dma=" + HexBytes(d);
-  FolderLock lock(dir_);
+  if (!lock_ || !lock_->Acquire()) return;
   AppendText(dir_, "requests.log", line + "\n");
+  lock_->Release();
 }
 
 void SimHost::ChargeCall() {
@@ -232,6 +298,12 @@ PlatformServices SimHost::Services() {
 }
 
 HostServices& SimHost::ClockHost() { return *services_->Clock; }
+
+bool SimFirmwareRunning(const SimAdapter& a) {
+  const auto& regs = a.Generation >= 5 ? a.Bar0 : a.Regs;
+  auto it = regs.find(a.Generation >= 5 ? 0x520u : 0x3100008u);
+  return it != regs.end() && it->second == 0x8000;
+}
 
 uint32_t SimPciConfigRead(const SimAdapter& a, const SimFunction& f, uint32_t offset) {
   switch (offset & ~3u) {

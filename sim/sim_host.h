@@ -1,6 +1,9 @@
 #pragma once
-// The simulated host: the state of a state folder, loaded once, and the platform services that
-// answer from it. Changes made by the services are written back to the folder after each call.
+// The simulated host: the state of a state folder and the platform services that answer from it.
+// Several processes may work on one folder at once, as several programs use one real machine:
+// every platform call that reads or changes adapter state runs as a SimCall, which holds the
+// folder's lock, reloads the state when another process saved since it was loaded, and saves what
+// the call changed before the lock is released. So no process loses another's update.
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -10,6 +13,7 @@
 
 #include "sim/sim_faults.h"
 #include "sim/sim_state.h"
+#include "sim/sim_store.h"
 #include "tamsel_lib/platform/platform.h"
 
 namespace sim {
@@ -21,6 +25,7 @@ inline constexpr uint32_t SIM_ERR_BAD_STATE = 2;    // a state file cannot be re
 inline constexpr uint32_t SIM_ERR_WRITE = 3;        // a state file cannot be written
 inline constexpr uint32_t SIM_ERR_BAD_PRESET = 4;
 inline constexpr uint32_t SIM_ERR_NOT_FOUND = 5;
+inline constexpr uint32_t SIM_ERR_LOCK = 6;         // the folder's lock cannot be taken
 
 class SimHost {
  public:
@@ -31,6 +36,10 @@ class SimHost {
 
   // Loads the host of `dir`.
   uint32_t Open(const std::string& dir, std::string& error);
+  // A platform call: takes the lock (nested calls share it) and brings the state up to date;
+  // EndCall() saves what changed and releases the lock. Use SimCall rather than these.
+  uint32_t BeginCall(std::string& error);
+  uint32_t EndCall(std::string& error);
   // Writes a whole new host (state and flash images) into `dir`, replacing what was there.
   static uint32_t Write(const std::string& dir, SimHostState& state, const std::vector<SimFault>& faults,
                         std::string& error);
@@ -74,7 +83,12 @@ class SimHost {
   HostServices& ClockHost();
 
  private:
+  uint32_t Load(std::string& error);
+
   std::string dir_;
+  std::unique_ptr<StateLock> lock_;
+  uint64_t loadedStamp_ = 0;  // the folder's stamp the loaded state belongs to
+  int callDepth_ = 0;
   SimHostState state_;
   std::vector<SimFault> faults_;
   std::vector<bool> adapterDirty_, nvmDirty_;
@@ -84,6 +98,36 @@ class SimHost {
   struct ServiceSet;
   std::unique_ptr<ServiceSet> services_;
 };
+
+// One platform call on the host (see above). End() returns SIM_OK or why the state could not be
+// brought up to date or saved; the call must then fail.
+class SimCall {
+ public:
+  explicit SimCall(SimHost& host) : host_(host) { status_ = host_.BeginCall(error_); }
+  ~SimCall() { End(); }
+  SimCall(const SimCall&) = delete;
+  SimCall& operator=(const SimCall&) = delete;
+  bool Ok() const { return status_ == SIM_OK; }
+  const std::string& Error() const { return error_; }
+  uint32_t End() {
+    if (ended_) return status_;
+    ended_ = true;
+    uint32_t saved = begun() ? host_.EndCall(error_) : SIM_OK;
+    if (status_ == SIM_OK) status_ = saved;
+    return status_;
+  }
+
+ private:
+  bool begun() const { return status_ != SIM_ERR_LOCK; }
+  SimHost& host_;
+  uint32_t status_ = SIM_OK;
+  std::string error_;
+  bool ended_ = false;
+};
+
+// Whether the adapter's firmware runs: its status register (BAR0 0x520 from generation 5, chip
+// register 0x3100008 before) reads 0x8000. Firmware that does not run answers no request.
+bool SimFirmwareRunning(const SimAdapter& a);
 
 // PCI configuration dword of a function, made from the adapter's identity.
 uint32_t SimPciConfigRead(const SimAdapter& a, const SimFunction& f, uint32_t offset);

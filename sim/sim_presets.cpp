@@ -152,7 +152,7 @@ bool BuildNvmImage(SimAdapter& a, std::string& error) {
   items.push_back({DIR_VPD, 0, 0, VpdImage(a), 1024});
   items.push_back({DIR_FRU, 0, 0, FruItem(a), 256});
   items.push_back({DIR_SHARED_CFG, 0, 0, ConfigBlock(DIR_SHARED_CFG, 0, 512), 1024});
-  for (size_t p = 0; p < a.Ports.size(); ++p)
+  for (size_t p = 0; p < a.PortCount(); ++p)
     items.push_back({DIR_PORT_CFG, uint16_t(p), 0, ConfigBlock(DIR_PORT_CFG, uint16_t(p), 256), 512});
   for (size_t f = 0; f < a.Functions.size(); ++f)
     items.push_back({DIR_FUNC_CFG, uint16_t(f), 0, ConfigBlock(DIR_FUNC_CFG, uint16_t(f), 256), 512});
@@ -209,14 +209,16 @@ bool BuildAdapter(uint16_t deviceId, uint32_t ordinal, uint8_t bus, uint32_t fun
   if (b->Generation >= 5) a.Bar0[0x520] = 0x8000;
   else a.Regs[0x3100008] = 0x8000;
 
-  a.Ports.assign(b->PortCount, SimPort{});
-  for (auto& p : a.Ports) {
-    p.LinkState = 2;
-    p.LinkSpeed = b->SpeedUnits;
-    p.Media = b->Media;
-    p.SupportedSpeeds = b->SpeedUnits >= 1000 ? 0x0300 : 0x0060;
-    p.Pam4Speeds = b->SpeedUnits >= 1000 ? 0x0003 : 0;
-    p.SupportedSpeeds2 = b->SpeedUnits >= 1000 ? 0x01C0 : 0x0030;
+  SimTable& ports = a.Ports();
+  for (size_t p = 0; p < b->PortCount; ++p) {
+    ports.Set(p, PORT_LINK_STATE, 2);
+    ports.Set(p, PORT_LINK_SPEED, b->SpeedUnits);
+    ports.Set(p, PORT_MEDIA, b->Media);
+    ports.Set(p, PORT_MODULE_STATUS, 0);
+    ports.Set(p, PORT_OPTION_FLAGS, 0);
+    ports.Set(p, PORT_SUPPORTED_SPEEDS, b->SpeedUnits >= 1000 ? 0x0300 : 0x0060);
+    ports.Set(p, PORT_PAM4_SPEEDS, b->SpeedUnits >= 1000 ? 0x0003 : 0);
+    ports.Set(p, PORT_SUPPORTED_SPEEDS_2, b->SpeedUnits >= 1000 ? 0x01C0 : 0x0030);
   }
   for (uint32_t i = 0; i < functions; ++i) {
     SimFunction f;

@@ -40,6 +40,8 @@ class SimDevices : public DeviceInstallServices {
   uint32_t EnumeratePresent(const std::string& classGuid, std::vector<DeviceNode>& out) override {
     out.clear();
     host_.ChargeCall();
+    SimCall call(host_);  // a new look at the host: what other processes changed is seen
+    if (!call.Ok()) return DEVICES_NOT_AVAILABLE;
     if (!host_.State().Settings.DeviceServicesAvailable) return DEVICES_NOT_AVAILABLE;
     // Every simulated function is a network adapter on the PCI bus.
     if (!classGuid.empty() && !SameText(classGuid, NETWORK_ADAPTER_CLASS_GUID)) return DEVICES_OK;
@@ -68,13 +70,14 @@ class SimDevices : public DeviceInstallServices {
                        bool& restartNeeded) override {
     restartNeeded = false;
     host_.ChargeCall();
+    SimCall call(host_);
+    if (!call.Ok()) return DEVICES_CHANGE_FAILED;
     for (auto& a : host_.State().Adapters)
       for (auto& f : a.Functions)
         if (SameText(SimInstanceId(a, f), instanceId)) {
           f.Enabled = change == DeviceStateChange::Enable;
           host_.MarkAdapter(a);
-          host_.SaveDirty();
-          return DEVICES_OK;
+          return call.End() == SIM_OK ? DEVICES_OK : DEVICES_CHANGE_FAILED;
         }
     return DEVICES_NOT_FOUND;
   }
@@ -205,7 +208,7 @@ class SimNetwork : public NetworkStack {
       h.Description = f.Description;
       h.FriendlyName = f.InterfaceName;
       h.PhysicalAddress.assign(f.Mac, f.Mac + 6);
-      bool up = f.Port < a.Ports.size() && a.Ports[f.Port].LinkState == 2 && f.DriverLoaded;
+      bool up = a.Ports().Get(f.Port, PORT_LINK_STATE) == 2 && f.DriverLoaded;
       h.OperStatus = up ? ADAPTER_OPER_UP : ADAPTER_OPER_DOWN;
       out.push_back(std::move(h));
     });

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
+#include <set>
 #include <tuple>
 
 namespace sim {
@@ -91,7 +93,8 @@ static bool ParseDotted(const std::string& text, T (&v)[N]) {
   return true;
 }
 
-// Field tables: each record's plain fields by key, walked by the generic reader and writer.
+// Field tables: each record's fields by key, walked by the generic reader and writer, so a field
+// is named once for both directions.
 template <typename R>
 struct FieldTable {
   std::vector<std::pair<const char*, uint8_t R::*>> U8;
@@ -99,6 +102,7 @@ struct FieldTable {
   std::vector<std::pair<const char*, uint32_t R::*>> U32;
   std::vector<std::pair<const char*, bool R::*>> Bool;
   std::vector<std::pair<const char*, std::string R::*>> Text;
+  std::vector<std::pair<const char*, uint8_t (R::*)[6]>> Mac;
 };
 
 static const FieldTable<SimAdapter>& AdapterFields() {
@@ -124,6 +128,7 @@ static const FieldTable<SimAdapter>& AdapterFields() {
       {{"flush_pending", &SimAdapter::FlushPending}, {"options_any", &SimAdapter::OptionsAny}},
       {{"model", &SimAdapter::Model}, {"serial_number", &SimAdapter::SerialNumber},
        {"package_version", &SimAdapter::PackageVersion}, {"driver_debug_text", &SimAdapter::DriverDebugText}},
+      {{"base_mac", &SimAdapter::BaseMac}},
   };
   return t;
 }
@@ -144,26 +149,29 @@ static const FieldTable<SimFunction>& FunctionFields() {
        {"driver_key", &SimFunction::DriverKey},
        {"service", &SimFunction::Service},
        {"interface_name", &SimFunction::InterfaceName}},
+      {{"mac", &SimFunction::Mac}, {"permanent_mac", &SimFunction::PermanentMac}},
   };
   return t;
 }
 
-static const FieldTable<SimPort>& PortFields() {
-  static const FieldTable<SimPort> t = {
-      {{"link_state", &SimPort::LinkState},
-       {"module_status", &SimPort::ModuleStatus},
-       {"media", &SimPort::Media},
-       {"option_flags", &SimPort::OptionFlags}},
-      {{"link_speed", &SimPort::LinkSpeed},
-       {"supported_speeds", &SimPort::SupportedSpeeds},
-       {"pam4_speeds", &SimPort::Pam4Speeds},
-       {"supported_speeds2", &SimPort::SupportedSpeeds2}},
-      {},
-      {},
-      {},
-  };
-  return t;
-}
+// Dotted lists of the adapter, e.g. fw_version=226.1.107.0.
+struct DottedField {
+  const char* Key;
+  std::string (*Write)(const SimAdapter&);
+  bool (*Read)(const std::string&, SimAdapter&);
+};
+#define VELMAR_SIM_DOTTED(key, member)                                                   \
+  DottedField {                                                                          \
+    key, [](const SimAdapter& a) { return DottedText(a.member); },                       \
+        [](const std::string& t, SimAdapter& a) { return ParseDotted(t, a.member); }     \
+  }
+static const DottedField kDotted[] = {
+    VELMAR_SIM_DOTTED("fw_version", FwVersion),
+    VELMAR_SIM_DOTTED("interface_version", InterfaceVersion),
+    VELMAR_SIM_DOTTED("min_version", MinVersion),
+    VELMAR_SIM_DOTTED("temperatures", Temperatures),
+};
+#undef VELMAR_SIM_DOTTED
 
 template <typename R>
 static void WriteFields(const FieldTable<R>& t, const R& r, const std::string& prefix, KeyValues& kv) {
@@ -172,22 +180,31 @@ static void WriteFields(const FieldTable<R>& t, const R& r, const std::string& p
   for (const auto& [k, m] : t.U32) kv[prefix + k] = Hex(r.*m);
   for (const auto& [k, m] : t.Bool) kv[prefix + k] = (r.*m) ? "1" : "0";
   for (const auto& [k, m] : t.Text) kv[prefix + k] = r.*m;
+  for (const auto& [k, m] : t.Mac) kv[prefix + k] = MacText(r.*m);
 }
 
-// Missing keys keep the record's defaults; a malformed number is an error.
+// Keys a reader has used; whatever is left over is a key no reader knows.
+using UsedKeys = std::set<std::string>;
+
+// Missing keys keep the record's defaults; a malformed value is an error.
 template <typename R>
-static bool ReadFields(const FieldTable<R>& t, const KeyValues& kv, const std::string& prefix, R& r,
+static bool ReadFields(const FieldTable<R>& t, const KeyValues& kv, const std::string& prefix, R& r, UsedKeys& used,
                        std::string& error) {
-  auto number = [&](const char* k, uint64_t max, auto assign) {
+  auto field = [&](const char* k, auto parse) {
     auto it = kv.find(prefix + k);
     if (it == kv.end()) return true;
-    uint64_t v;
-    if (!ParseNumber(it->second, max, v)) {
-      error = "bad value for " + prefix + k + ": " + it->second;
-      return false;
-    }
-    assign(v);
-    return true;
+    used.insert(it->first);
+    if (parse(it->second)) return true;
+    error = "bad value for " + prefix + k + ": " + it->second;
+    return false;
+  };
+  auto number = [&](const char* k, uint64_t max, auto assign) {
+    return field(k, [&](const std::string& text) {
+      uint64_t v;
+      if (!ParseNumber(text, max, v)) return false;
+      assign(v);
+      return true;
+    });
   };
   for (const auto& [k, m] : t.U8)
     if (!number(k, 0xFF, [&, m = m](uint64_t v) { r.*m = uint8_t(v); })) return false;
@@ -197,11 +214,27 @@ static bool ReadFields(const FieldTable<R>& t, const KeyValues& kv, const std::s
     if (!number(k, 0xFFFFFFFF, [&, m = m](uint64_t v) { r.*m = uint32_t(v); })) return false;
   for (const auto& [k, m] : t.Bool)
     if (!number(k, 1, [&, m = m](uint64_t v) { r.*m = v != 0; })) return false;
-  for (const auto& [k, m] : t.Text) {
-    auto it = kv.find(prefix + k);
-    if (it != kv.end()) r.*m = it->second;
-  }
+  for (const auto& [k, m] : t.Text)
+    if (!field(k, [&, m = m](const std::string& text) { return (r.*m = text, true); })) return false;
+  for (const auto& [k, m] : t.Mac)
+    if (!field(k, [&, m = m](const std::string& text) { return ParseMac(text, r.*m); })) return false;
   return true;
+}
+
+uint64_t SimTable::Get(size_t row, const std::string& column, uint64_t fallback) const {
+  if (row >= Rows.size()) return fallback;
+  auto it = Rows[row].find(column);
+  return it == Rows[row].end() ? fallback : it->second;
+}
+
+void SimTable::Set(size_t row, const std::string& column, uint64_t value) {
+  if (row >= Rows.size()) Rows.resize(row + 1);
+  Rows[row][column] = value;
+}
+
+size_t SimAdapter::PortCount() const {
+  auto it = Tables.find(PORT_TABLE);
+  return it == Tables.end() ? 0 : it->second.Rows.size();
 }
 
 std::vector<uint8_t> MacToOptionValue(const uint8_t mac[6]) {
@@ -234,23 +267,36 @@ static bool ParseOptionKey(const std::string& key, SimOptionKey& k) {
   return true;
 }
 
+// Written into every adapter file; files without it come from an older simulator.
+static constexpr const char* kFormat = "2";
+// Largest row index of a table (per port or per function).
+static constexpr uint64_t kMaxTableRows = 256;
+
+// "<prefix><index>.<rest>": the index and the rest, or false.
+static bool SplitIndexed(const std::string& key, const std::string& prefix, uint64_t maxIndex, uint64_t& index,
+                         std::string& rest) {
+  if (key.rfind(prefix, 0) != 0) return false;
+  size_t dot = key.find('.', prefix.size());
+  if (dot == std::string::npos || dot + 1 == key.size()) return false;
+  rest = key.substr(dot + 1);
+  return ParseNumber(key.substr(prefix.size(), dot - prefix.size()), maxIndex, index);
+}
+
 void AdapterToKeyValues(const SimAdapter& a, KeyValues& kv) {
+  kv["format"] = kFormat;
   kv["name"] = a.Name;
   WriteFields(AdapterFields(), a, "", kv);
-  kv["base_mac"] = MacText(a.BaseMac);
-  kv["fw_version"] = DottedText(a.FwVersion);
-  kv["interface_version"] = DottedText(a.InterfaceVersion);
-  kv["min_version"] = DottedText(a.MinVersion);
-  kv["temperatures"] = DottedText(a.Temperatures);
+  for (const auto& d : kDotted) kv[d.Key] = d.Write(a);
   kv["function_count"] = std::to_string(a.Functions.size());
-  kv["port_count"] = std::to_string(a.Ports.size());
-  for (size_t i = 0; i < a.Functions.size(); ++i) {
-    std::string p = "func." + std::to_string(i) + ".";
-    WriteFields(FunctionFields(), a.Functions[i], p, kv);
-    kv[p + "mac"] = MacText(a.Functions[i].Mac);
-    kv[p + "permanent_mac"] = MacText(a.Functions[i].PermanentMac);
+  for (size_t i = 0; i < a.Functions.size(); ++i)
+    WriteFields(FunctionFields(), a.Functions[i], "func." + std::to_string(i) + ".", kv);
+  for (const auto& [name, table] : a.Tables) {
+    kv["table." + name + ".rows"] = std::to_string(table.Rows.size());
+    for (size_t r = 0; r < table.Rows.size(); ++r)
+      for (const auto& [column, v] : table.Rows[r])
+        kv["table." + name + "." + std::to_string(r) + "." + column] = Hex(v);
   }
-  for (size_t i = 0; i < a.Ports.size(); ++i) WriteFields(PortFields(), a.Ports[i], "port." + std::to_string(i) + ".", kv);
+  for (const auto& [key, bytes] : a.Bytes) kv["bytes." + key] = HexBytes(bytes);
   char buf[64];
   for (const auto& [off, v] : a.Bar0) {
     snprintf(buf, sizeof buf, "bar0.0x%08x", off);
@@ -267,60 +313,50 @@ void AdapterToKeyValues(const SimAdapter& a, KeyValues& kv) {
   kv["missing_methods"] = missing;
 }
 
+// Names are made of letters, digits, '_' and '-' (adapter names become file names; table and
+// byte keys are words of the state's keys).
+static bool PlainName(const std::string& n, const char* more = "") {
+  static const std::string plain = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-";
+  return !n.empty() && n.find_first_not_of(plain + more) == std::string::npos;
+}
+
 bool AdapterFromKeyValues(const KeyValues& kv, SimAdapter& a, std::string& error) {
+  a = SimAdapter{};
+  UsedKeys used = {"format", "name", "function_count", "missing_methods"};
+  auto format = kv.find("format");
+  if (format == kv.end() || format->second != kFormat) {
+    error = "written in an older state format; make the host again with 'velmar-sim create'";
+    return false;
+  }
   auto it = kv.find("name");
-  if (it == kv.end() || it->second.empty()) {
+  if (it == kv.end() || !PlainName(it->second)) {
     error = "adapter without a name";
     return false;
   }
   a.Name = it->second;
-  if (!ReadFields(AdapterFields(), kv, "", a, error)) return false;
-  struct Special {
-    const char* Key;
-    bool (*Parse)(const std::string&, SimAdapter&);
-  };
-  static const Special specials[] = {
-      {"base_mac", [](const std::string& t, SimAdapter& x) { return ParseMac(t, x.BaseMac); }},
-      {"fw_version", [](const std::string& t, SimAdapter& x) { return ParseDotted(t, x.FwVersion); }},
-      {"interface_version", [](const std::string& t, SimAdapter& x) { return ParseDotted(t, x.InterfaceVersion); }},
-      {"min_version", [](const std::string& t, SimAdapter& x) { return ParseDotted(t, x.MinVersion); }},
-      {"temperatures", [](const std::string& t, SimAdapter& x) { return ParseDotted(t, x.Temperatures); }},
-  };
-  for (const auto& s : specials) {
-    auto f = kv.find(s.Key);
-    if (f != kv.end() && !s.Parse(f->second, a)) {
-      error = std::string("bad value for ") + s.Key;
+  if (!ReadFields(AdapterFields(), kv, "", a, used, error)) return false;
+  for (const auto& d : kDotted) {
+    auto f = kv.find(d.Key);
+    if (f == kv.end()) continue;
+    used.insert(f->first);
+    if (!d.Read(f->second, a)) {
+      error = std::string("bad value for ") + d.Key;
       return false;
     }
   }
-  uint64_t functions = 0, ports = 0;
+  uint64_t functions = 0;
   auto fc = kv.find("function_count");
-  auto pc = kv.find("port_count");
-  if (fc == kv.end() || !ParseNumber(fc->second, 256, functions) || pc == kv.end() ||
-      !ParseNumber(pc->second, 64, ports)) {
-    error = "bad function or port count";
+  if (fc == kv.end() || !ParseNumber(fc->second, 256, functions)) {
+    error = "bad function count";
     return false;
   }
   a.Functions.assign(functions, SimFunction{});
-  for (size_t i = 0; i < functions; ++i) {
-    std::string p = "func." + std::to_string(i) + ".";
-    if (!ReadFields(FunctionFields(), kv, p, a.Functions[i], error)) return false;
-    auto m = kv.find(p + "mac");
-    auto pm = kv.find(p + "permanent_mac");
-    if ((m != kv.end() && !ParseMac(m->second, a.Functions[i].Mac)) ||
-        (pm != kv.end() && !ParseMac(pm->second, a.Functions[i].PermanentMac))) {
-      error = "bad MAC of " + p;
-      return false;
-    }
-  }
-  a.Ports.assign(ports, SimPort{});
-  for (size_t i = 0; i < ports; ++i)
-    if (!ReadFields(PortFields(), kv, "port." + std::to_string(i) + ".", a.Ports[i], error)) return false;
-  a.Bar0.clear();
-  a.Regs.clear();
-  a.Options.clear();
+  for (size_t i = 0; i < functions; ++i)
+    if (!ReadFields(FunctionFields(), kv, "func." + std::to_string(i) + ".", a.Functions[i], used, error)) return false;
   for (const auto& [k, v] : kv) {
     bool bar0 = k.rfind("bar0.", 0) == 0, reg = k.rfind("reg.", 0) == 0;
+    uint64_t row;
+    std::string rest;
     if (bar0 || reg) {
       uint64_t off, val;
       if (!ParseNumber(k.substr(bar0 ? 5 : 4), 0xFFFFFFFF, off) || !ParseNumber(v, 0xFFFFFFFF, val)) {
@@ -340,9 +376,38 @@ bool AdapterFromKeyValues(const KeyValues& kv, SimAdapter& a, std::string& error
       }
       val.Bits = uint16_t(bits);
       a.Options[key] = val;
+    } else if (k.rfind("bytes.", 0) == 0) {
+      std::string key = k.substr(6);
+      if (!PlainName(key, ".") || !ParseHexBytes(v, a.Bytes[key])) {
+        error = "bad bytes " + k;
+        return false;
+      }
+    } else if (k.rfind("table.", 0) == 0) {
+      // table.<name>.rows=N, then table.<name>.<row>.<column>=<number>
+      size_t dot = k.find('.', 6);
+      std::string name = k.substr(6, dot == std::string::npos ? std::string::npos : dot - 6);
+      std::string prefix = "table." + name + ".";
+      auto rows = kv.find(prefix + "rows");
+      uint64_t count, value;
+      if (!PlainName(name) || rows == kv.end() || !ParseNumber(rows->second, kMaxTableRows, count)) {
+        error = "bad table " + k;
+        return false;
+      }
+      a.Tables[name].Rows.resize(count);
+      if (k == prefix + "rows") continue;
+      if (!SplitIndexed(k, prefix, count ? count - 1 : 0, row, rest) || row >= count || !PlainName(rest) ||
+          !ParseNumber(v, UINT64_MAX, value)) {
+        error = "bad table entry " + k;
+        return false;
+      }
+      a.Tables[name].Rows[row][rest] = value;
+    } else {
+      if (!used.count(k)) {
+        error = "unknown key " + k;
+        return false;
+      }
     }
   }
-  a.MissingMethods.clear();
   auto mm = kv.find("missing_methods");
   if (mm != kv.end()) {
     size_t pos = 0;
@@ -352,6 +417,37 @@ bool AdapterFromKeyValues(const KeyValues& kv, SimAdapter& a, std::string& error
       if (end == std::string::npos) end = s.size();
       if (end > pos) a.MissingMethods.insert(s.substr(pos, end - pos));
       pos = end + 1;
+    }
+  }
+  return true;
+}
+
+bool CheckHostState(const SimHostState& s, std::string& error) {
+  std::set<std::string> adapters, instances;
+  std::set<std::tuple<uint16_t, uint8_t, uint8_t, uint8_t>> addresses;
+  for (const auto& a : s.Adapters) {
+    if (!adapters.insert(a.Name).second) {
+      error = "adapter " + a.Name + " is listed twice";
+      return false;
+    }
+    for (size_t i = 0; i < a.Functions.size(); ++i) {
+      const SimFunction& f = a.Functions[i];
+      std::string where = a.Name + " function " + std::to_string(i);
+      if (f.Function > 7 || f.Device > 31) {
+        error = where + ": PCI device " + std::to_string(f.Device) + " function " + std::to_string(f.Function) +
+                " does not exist (device 0-31, function 0-7)";
+        return false;
+      }
+      if (!addresses.insert({f.Segment, f.Bus, f.Device, f.Function}).second) {
+        char pci[32];
+        snprintf(pci, sizeof pci, "%04x:%02x:%02x.%x", f.Segment, f.Bus, f.Device, f.Function);
+        error = where + ": PCI address " + pci + " is taken by another function";
+        return false;
+      }
+      if (!instances.insert(f.InstanceName).second) {
+        error = where + ": instance name '" + f.InstanceName + "' is taken by another function";
+        return false;
+      }
     }
   }
   return true;
@@ -391,9 +487,12 @@ bool SettingsFromKeyValues(const KeyValues& kv, SimHostSettings& s, std::vector<
     if (end == std::string::npos) end = list.size();
     std::string n = list.substr(pos, end - pos);
     // Adapter names become file names: keep them plain.
-    if (n.empty() || n.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-") !=
-                         std::string::npos) {
+    if (!PlainName(n)) {
       error = "bad adapter name '" + n + "'";
+      return false;
+    }
+    if (std::find(adapterNames.begin(), adapterNames.end(), n) != adapterNames.end()) {
+      error = "adapter " + n + " is listed twice";
       return false;
     }
     adapterNames.push_back(n);

@@ -4,11 +4,13 @@
 // folder and is kept there between runs:
 //
 //   host.state       host settings and the adapter list ("key=value" lines)
-//   <adapter>.state  one adapter ("key=value" lines; see the field tables in sim_state.cpp)
+//   <adapter>.state  one adapter ("key=value" lines, format=2): its fields by the field tables in
+//                    sim_state.cpp, func.<i>.<field>, table.<name>.<row>.<column>,
+//                    bytes.<key>, bar0.<offset>, reg.<address>, opt.<option key>
 //   <adapter>.nvm    the adapter's flash image, raw bytes
 //   faults.state     one fault per line (sim_faults.h)
 //   requests.log     the request log, one request per line, when enabled
-//   lock             taken with flock() around every write
+//   lock             flock() around every load-change-save; holds the folder's stamp (sim_store.h)
 //
 // Every file is written whole to a temporary name and renamed into place.
 #include <cstdint>
@@ -39,18 +41,31 @@ struct SimFunction {
   uint32_t Characteristics = 0x84; // driver key "Characteristics" (0x4 physical)
   bool DriverLoaded = true;        // the adapter's device object can be opened
   bool Enabled = true;
+  bool operator==(const SimFunction&) const = default;
 };
 
-struct SimPort {
-  uint8_t LinkState = 2;           // 0 down, 1 down with cable, 2 up
-  uint16_t LinkSpeed = 0;          // units of 100 Mbit/s
-  uint16_t SupportedSpeeds = 0;    // legacy mask
-  uint8_t ModuleStatus = 0;        // 0..2 usable module
-  uint8_t Media = 3;
-  uint8_t OptionFlags = 0;
-  uint16_t Pam4Speeds = 0;
-  uint16_t SupportedSpeeds2 = 0;
+// A generic per-port or per-function table: rows by index, each a set of named numbers. State
+// of later features (PHY settings, modules, counters, QoS, option instances) is kept here and in
+// the bytes store without new fields or parsing code; "port" holds one row per port (see
+// PORT_COLUMNS below).
+struct SimTable {
+  std::vector<std::map<std::string, uint64_t>> Rows;
+  // A missing row or column reads as `fallback`.
+  uint64_t Get(size_t row, const std::string& column, uint64_t fallback = 0) const;
+  void Set(size_t row, const std::string& column, uint64_t value);
+  bool operator==(const SimTable&) const = default;
 };
+
+// Columns of the "port" table.
+inline constexpr const char* PORT_LINK_STATE = "link_state";          // 0 down, 1 down with cable, 2 up
+inline constexpr const char* PORT_LINK_SPEED = "link_speed";          // units of 100 Mbit/s
+inline constexpr const char* PORT_SUPPORTED_SPEEDS = "supported_speeds";
+inline constexpr const char* PORT_MODULE_STATUS = "module_status";    // 0..2 usable module
+inline constexpr const char* PORT_MEDIA = "media";
+inline constexpr const char* PORT_OPTION_FLAGS = "option_flags";
+inline constexpr const char* PORT_PAM4_SPEEDS = "pam4_speeds";
+inline constexpr const char* PORT_SUPPORTED_SPEEDS_2 = "supported_speeds2";
+inline constexpr const char* PORT_TABLE = "port";
 
 // One NVM option value, addressed by the raw request fields.
 struct SimOptionKey {
@@ -58,11 +73,13 @@ struct SimOptionKey {
   uint16_t Dimensions = 0;
   uint16_t Index[4] = {};
   bool operator<(const SimOptionKey& o) const;
+  bool operator==(const SimOptionKey&) const = default;
 };
 struct SimOptionValue {
   uint16_t Bits = 0;
   std::vector<uint8_t> Current;   // little-endian, (Bits + 7) / 8 bytes
   std::vector<uint8_t> Default;
+  bool operator==(const SimOptionValue&) const = default;
 };
 
 struct SimAdapter {
@@ -97,7 +114,10 @@ struct SimAdapter {
   bool OptionsAny = true;          // unknown options read as zero and are created on set
   // Structure.
   std::vector<SimFunction> Functions;
-  std::vector<SimPort> Ports;
+  std::map<std::string, SimTable> Tables;              // by name; PORT_TABLE has a row per port
+  // Bytes by key, e.g. "fw.0x00c1" (the firmware's answer to that request type, see FwRun),
+  // "fw.0x00c1.fn1" (the same for function 1 only) or module memory pages.
+  std::map<std::string, std::vector<uint8_t>> Bytes;
   std::map<uint32_t, uint32_t> Bar0;   // BAR0 registers by offset
   std::map<uint32_t, uint32_t> Regs;   // chip (GRC) registers by address
   std::map<SimOptionKey, SimOptionValue> Options;
@@ -106,6 +126,9 @@ struct SimAdapter {
   // The flash image; loaded from <Name>.nvm on first use.
   std::vector<uint8_t> Nvm;
   bool NvmLoaded = false;
+
+  SimTable& Ports() { return Tables[PORT_TABLE]; }
+  size_t PortCount() const;
 };
 
 struct SimHostSettings {
@@ -119,6 +142,10 @@ struct SimHostState {
   SimHostSettings Settings;
   std::vector<SimAdapter> Adapters;
 };
+
+// Refuses what no real host can have: PCI functions above 7 or devices above 31, two functions
+// at one PCI address or with one instance name, an adapter listed twice.
+bool CheckHostState(const SimHostState& s, std::string& error);
 
 // Flat "key=value" text: reading keeps insertion order of unknown keys out; writing is sorted.
 using KeyValues = std::map<std::string, std::string>;

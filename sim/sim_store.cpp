@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -55,24 +56,57 @@ bool MakeDirectories(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-FolderLock::FolderLock(const std::string& dir) {
-  fd_ = open((dir + "/lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (fd_ < 0) return;
-  while (flock(fd_, LOCK_EX) != 0) {
-    if (errno != EINTR) {
-      close(fd_);
-      fd_ = -1;
-      return;
-    }
-  }
+StateLock::~StateLock() {
+  if (stamp_) munmap(const_cast<uint64_t*>(stamp_), sizeof(uint64_t));
+  if (fd_ >= 0) close(fd_);  // also drops the flock
 }
 
-FolderLock::~FolderLock() {
-  if (fd_ >= 0) {
-    flock(fd_, LOCK_UN);
-    close(fd_);
+bool StateLock::Open(const std::string& dir) {
+  if (fd_ >= 0) return true;
+  fd_ = open((dir + "/lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd_ < 0) return false;
+  // The stamp needs 8 bytes of file before it can be mapped (older folders have an empty lock).
+  struct stat st;
+  bool ok = Acquire() && fstat(fd_, &st) == 0 && (st.st_size >= 8 || ftruncate(fd_, 8) == 0);
+  if (ok) {
+    void* m = mmap(nullptr, sizeof(uint64_t), PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
+    ok = m != MAP_FAILED;
+    if (ok) stamp_ = static_cast<volatile uint64_t*>(m);
   }
+  Release();
+  if (!ok) {
+    close(fd_);
+    fd_ = -1;
+  }
+  return ok;
 }
+
+bool StateLock::Acquire() {
+  if (fd_ < 0) return false;
+  if (depth_ == 0)
+    while (flock(fd_, LOCK_EX) != 0)
+      if (errno != EINTR) return false;
+  ++depth_;
+  return true;
+}
+
+void StateLock::Release() {
+  if (depth_ > 0 && --depth_ == 0) flock(fd_, LOCK_UN);
+}
+
+uint64_t StateLock::Stamp() const { return stamp_ ? *stamp_ : 0; }
+
+uint64_t StateLock::Bump() {
+  if (!stamp_) return 0;
+  *stamp_ = *stamp_ + 1;
+  return *stamp_;
+}
+
+FolderLock::FolderLock(const std::string& dir) {
+  if (lock_.Open(dir)) lock_.Acquire();
+}
+
+FolderLock::~FolderLock() { lock_.Release(); }
 
 static bool WriteAll(int fd, const uint8_t* p, size_t n) {
   while (n > 0) {

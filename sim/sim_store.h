@@ -14,6 +14,32 @@ bool ReadTextFile(const std::string& path, std::string& out);
 bool FileExists(const std::string& path);
 bool MakeDirectories(const std::string& path);
 
+// The folder's "lock" file. flock() on it serialises every load-change-save of the host across
+// processes; its first 8 bytes hold the host's stamp, which every save moves on, so a process can
+// tell with one memory read whether the state it loaded is still current. Acquire() nests within
+// one process (the same open file), so a call that already holds the lock can save and log.
+class StateLock {
+ public:
+  StateLock() = default;
+  ~StateLock();
+  StateLock(const StateLock&) = delete;
+  StateLock& operator=(const StateLock&) = delete;
+  // Opens (creating) the lock file of `dir`; false when it cannot be opened for writing.
+  bool Open(const std::string& dir);
+  bool IsOpen() const { return fd_ >= 0; }
+  bool Acquire();
+  void Release();
+  bool Held() const { return depth_ > 0; }
+  // The stamp as the folder has it now; Bump() moves it on (hold the lock).
+  uint64_t Stamp() const;
+  uint64_t Bump();
+
+ private:
+  int fd_ = -1;
+  int depth_ = 0;
+  volatile uint64_t* stamp_ = nullptr;
+};
+
 // Holds the folder's lock for its lifetime (exclusive).
 class FolderLock {
  public:
@@ -21,10 +47,11 @@ class FolderLock {
   ~FolderLock();
   FolderLock(const FolderLock&) = delete;
   FolderLock& operator=(const FolderLock&) = delete;
-  bool Held() const { return fd_ >= 0; }
+  bool Held() const { return lock_.Held(); }
+  uint64_t Bump() { return lock_.Bump(); }
 
  private:
-  int fd_ = -1;
+  StateLock lock_;
 };
 
 // Callers hold the FolderLock.

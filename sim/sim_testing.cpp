@@ -94,15 +94,16 @@ std::vector<std::string> SimTestHost::InstanceNames(const std::string& adapter) 
 bool SimTestHost::AddFault(const std::string& line) {
   SimFault f;
   if (!ParseFault(line, f, error_)) return false;
+  SimCall call(*host_);
   host_->Faults().push_back(f);
   host_->MarkFaults();
-  return host_->SaveDirty() == SIM_OK;
+  return call.End() == SIM_OK;
 }
 
 void SimTestHost::ClearFaults() {
+  SimCall call(*host_);
   host_->Faults().clear();
   host_->MarkFaults();
-  host_->SaveDirty();
 }
 
 void SimTestHost::EnableRequestLog(bool on) {

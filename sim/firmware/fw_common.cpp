@@ -82,23 +82,22 @@ void FuncQcfg(FwExchange& ex) {
   Put8(r, R::PCI_FUNCTION, f->Function);
 }
 
-// QRIX_PORT_PHY_QCFG: link state and speed (0 unless the link is up), speeds, module and media.
+// QRIX_PORT_PHY_QCFG: the port's row of the port table; the link speed reads 0 unless the link
+// is up.
 void PortPhyQcfg(FwExchange& ex) {
   namespace R = FwPortPhyQcfgResponse;
+  static const FwColumn kColumns[] = {
+      {PORT_LINK_STATE, R::LINK_STATE, 1},          {PORT_LINK_SPEED, R::LINK_SPEED, 2},
+      {PORT_SUPPORTED_SPEEDS, R::SUPPORTED_SPEEDS, 2}, {PORT_MODULE_STATUS, R::MODULE_STATUS, 1},
+      {PORT_MEDIA, R::MEDIA_TYPE, 1},                {PORT_OPTION_FLAGS, R::OPTION_FLAGS, 1},
+      {PORT_PAM4_SPEEDS, R::PAM4_SPEEDS, 2},          {PORT_SUPPORTED_SPEEDS_2, R::SUPPORTED_SPEEDS_2, 2},
+  };
   uint16_t port = Get16(ex.Request, FwPortPhyQcfgRequest::PORT_ID);
   if (port == 0xFFFF) port = ex.Function().Port;
-  if (port >= ex.Adapter->Ports.size()) return ex.Fail(FW_ERR_INVALID_PARAMS);
-  const SimPort& p = ex.Adapter->Ports[port];
-  ex.Respond(R::LENGTH);
-  auto r = std::span<uint8_t>(ex.Response);
-  Put8(r, R::LINK_STATE, p.LinkState);
-  Put16(r, R::LINK_SPEED, p.LinkState == 2 ? p.LinkSpeed : 0);
-  Put16(r, R::SUPPORTED_SPEEDS, p.SupportedSpeeds);
-  Put8(r, R::MODULE_STATUS, p.ModuleStatus);
-  Put8(r, R::MEDIA_TYPE, p.Media);
-  Put8(r, R::OPTION_FLAGS, p.OptionFlags);
-  Put16(r, R::PAM4_SPEEDS, p.Pam4Speeds);
-  Put16(r, R::SUPPORTED_SPEEDS_2, p.SupportedSpeeds2);
+  if (port >= ex.Adapter->PortCount()) return ex.Fail(FW_ERR_INVALID_PARAMS);
+  const SimTable& ports = ex.Adapter->Ports();
+  FwRespondFromRow(ex, ports, port, R::LENGTH, kColumns);
+  if (ports.Get(port, PORT_LINK_STATE) != 2) Put16(ex.Response, R::LINK_SPEED, 0);
 }
 
 // QRIX_FW_HEALTH_CHECK: the status word.
@@ -121,7 +120,8 @@ const FwRequestRow kRows[] = {
     {QRIX_FUNC_QCAPS, "QRIX_FUNC_QCAPS", FwFuncRequest::MIN_LENGTH, FuncQcaps},
     {QRIX_FUNC_QCFG, "QRIX_FUNC_QCFG", FwFuncRequest::MIN_LENGTH, FuncQcfg},
     {QRIX_PORT_PHY_QCFG, "QRIX_PORT_PHY_QCFG", FwPortPhyQcfgRequest::MIN_LENGTH, PortPhyQcfg},
-    {QRIX_FW_HEALTH_CHECK, "QRIX_FW_HEALTH_CHECK", FwRequestHeader::SIZE, FwHealthCheck},
+    // Chips before generation 5 have no health request (their health is read from the flash).
+    {QRIX_FW_HEALTH_CHECK, "QRIX_FW_HEALTH_CHECK", FwRequestHeader::SIZE, FwHealthCheck, 5},
     {QRIX_TEMP_MONITOR_QUERY, "temperature query", FwRequestHeader::SIZE, TempMonitorQuery},
 };
 

@@ -1,5 +1,8 @@
 #include "sim/firmware/fw_dispatch.h"
 
+#include <cstdio>
+#include <cstring>
+
 #include "sim/sim_bytes.h"
 #include "sim/sim_host.h"
 
@@ -37,6 +40,22 @@ void FwExchange::RespondWithHostData(std::span<const uint8_t> data) {
   if (DmaWrite(HostAddress(), data)) Respond(FW_HEADER_SIZE);
 }
 
+void FwRespondFromRow(FwExchange& ex, const SimTable& table, size_t row, size_t length,
+                      std::span<const FwColumn> columns) {
+  ex.Respond(length);
+  for (const auto& c : columns) PutLe(ex.Response, c.Offset, c.Width, table.Get(row, c.Column));
+}
+
+// Bytes the state gives as the answer to this request, or nullptr.
+static const std::vector<uint8_t>* DataAnswer(const FwExchange& ex, uint16_t type) {
+  char key[32];
+  snprintf(key, sizeof key, "fw.0x%04x.fn%zu", type, ex.FunctionIndex);
+  const auto& bytes = ex.Adapter->Bytes;
+  auto it = bytes.find(key);
+  if (it == bytes.end()) it = bytes.find(std::string(key, strchr(key + 3, '.') - key));
+  return it == bytes.end() ? nullptr : &it->second;
+}
+
 const FwRequestRow* FwFindRequest(uint16_t reqType) {
   for (auto table : {FwCommonRequests(), FwNvmDirRequests(), FwNvmOptionRequests(), FwNvmWriteRequests(),
                      FwNvmInstallRequests()})
@@ -60,7 +79,10 @@ void FwRun(FwExchange& ex) {
     ex.Opaque1 = fault->Opaque1;
   } else if (ex.Request.size() < FW_HEADER_SIZE) {
     ex.Fail(FW_ERR_INVALID_PARAMS);
-  } else if (const FwRequestRow* row = FwFindRequest(type); !row) {
+  } else if (const std::vector<uint8_t>* data = DataAnswer(ex, type)) {
+    ex.Respond(data->size());
+    std::copy(data->begin(), data->end(), ex.Response.begin());
+  } else if (const FwRequestRow* row = FwFindRequest(type); !row || ex.Adapter->Generation < row->MinGeneration) {
     ex.Fail(FW_ERR_UNSUPPORTED);
   } else if (ex.Request.size() < row->MinRequestLength) {
     ex.Fail(FW_ERR_INVALID_PARAMS);

@@ -69,6 +69,8 @@ struct FwExchange {
   uint16_t Opaque1 = 0;
   // A fault whose action belongs to the transport (the driver applies it), or nullptr.
   const SimFault* TransportFault = nullptr;
+  // The firmware is not running: nothing answered, the driver's wait ran out.
+  bool NoAnswer = false;
 
   SimFunction& Function() { return Adapter->Functions[FunctionIndex]; }
   uint16_t ReqType() const;
@@ -87,12 +89,23 @@ struct FwExchange {
   void RespondWithHostData(std::span<const uint8_t> data);
 };
 
+// Read-only answers as data: a response made from one row of a state table, each column at its
+// offset and width; columns the row lacks read as 0.
+struct FwColumn {
+  const char* Column;
+  size_t Offset;
+  size_t Width;
+};
+void FwRespondFromRow(FwExchange& ex, const SimTable& table, size_t row, size_t length,
+                      std::span<const FwColumn> columns);
+
 using FwHandler = void (*)(FwExchange&);
 struct FwRequestRow {
   uint16_t ReqType;
   const char* Name;
   uint16_t MinRequestLength;
   FwHandler Handler;
+  uint32_t MinGeneration = 0;  // older chip generations do not know the request
 };
 
 std::span<const FwRequestRow> FwCommonRequests();   // fw_common.cpp
@@ -109,7 +122,9 @@ inline constexpr uint8_t NVM_READ_ERR_RANGE = 2;
 const FwRequestRow* FwFindRequest(uint16_t reqType);
 
 // Runs one request: faults, handler, response header. The response is always at least a
-// 16-byte message.
+// 16-byte message. A request type with bytes "fw.0x<type>.fn<function>" or "fw.0x<type>" in the
+// adapter's bytes store is answered with those bytes (header fields are filled in), before any
+// handler: read-only answers of later features can be plain data.
 void FwRun(FwExchange& ex);
 
 }  // namespace sim

@@ -1,12 +1,7 @@
 // Package installation: QRIX_NVM_INSTALL_UPDATE unpacks the package the host staged in item
 // (2, 0, 0) into the flash, packaged item by packaged item, after checking the whole package.
 //
-// Package, as this firmware reads it (little-endian):
-//   header    "PKG0", u32 trailer length @4, u32 manifest offset @8
-//   manifest  "Man0", u32 header length @4, u32 item count @8, u32 description length D @12,
-//             u32 fixed length F @16; item records of D + F bytes from manifest + header length
-//   record    u8 install directive @0; fixed field @D: u16 type, u16 ordinal, u16 extension,
-//             u16 attribute, u32 data location, u32 item length, u32 data length, u32 CRC-32
+// Package format: PkgHeader, PkgManifest, PkgRecord and PkgFixedField in sim/nvm_image.h.
 // Directives: 0 install (create or replace), 1 replace if present, 2 create if absent,
 // 3 remove if present. Records without data are only acted on by "remove"; the staging item
 // itself is never replaced.
@@ -31,11 +26,6 @@ constexpr uint8_t INSTALL_NO_PACKAGE = 1;  // nothing staged, or the staged byte
 constexpr uint8_t INSTALL_BAD_ITEM = 2;    // a record or its data is damaged (problem item)
 constexpr uint8_t INSTALL_NO_SPACE = 3;    // the flash cannot take the item (problem item)
 
-constexpr uint32_t PKG_MAGIC = 0x30474B50;  // "PKG0"
-constexpr uint32_t MAN_MAGIC = 0x306E614D;  // "Man0"
-constexpr size_t PKG_HEADER = 12;
-constexpr size_t MAN_HEADER = 20;
-constexpr uint32_t FIXED_FIELD = 24;
 
 enum Directive : uint8_t { INSTALL = 0, REPLACE_IF_PRESENT = 1, CREATE_IF_ABSENT = 2, REMOVE_IF_PRESENT = 3 };
 
@@ -49,32 +39,35 @@ struct PackagedItem {
 // Reads the records; false with `bad` set to the failing record (or -1 for the package itself).
 bool ReadPackage(std::span<const uint8_t> pkg, std::vector<PackagedItem>& items, int64_t& bad) {
   bad = -1;
-  if (pkg.size() < PKG_HEADER || Get32(pkg, 0) != PKG_MAGIC) return false;
-  uint32_t trailer = Get32(pkg, 4), manifest = Get32(pkg, 8);
-  if (manifest < PKG_HEADER || manifest > pkg.size() || pkg.size() - manifest < trailer) return false;
+  if (pkg.size() < PkgHeader::SIZE || Get32(pkg, PkgHeader::MAGIC) != PKG_MAGIC) return false;
+  uint32_t trailer = Get32(pkg, PkgHeader::TRAILER_LENGTH), manifest = Get32(pkg, PkgHeader::MANIFEST_OFFSET);
+  if (manifest < PkgHeader::SIZE || manifest > pkg.size() || pkg.size() - manifest < trailer) return false;
   size_t body = pkg.size() - trailer;
-  if (!Fits(body, manifest, MAN_HEADER) || Get32(pkg, manifest) != MAN_MAGIC) return false;
-  uint32_t headerLength = Get32(pkg, manifest + 4), count = Get32(pkg, manifest + 8);
-  uint64_t d = Get32(pkg, manifest + 12), f = Get32(pkg, manifest + 16);
-  if (f < FIXED_FIELD || !Fits(body, manifest, headerLength)) return false;
+  if (!Fits(body, manifest, PkgManifest::SIZE) || Get32(pkg, manifest + PkgManifest::MAGIC) != PKG_MANIFEST_MAGIC)
+    return false;
+  uint32_t headerLength = Get32(pkg, manifest + PkgManifest::HEADER_LENGTH);
+  uint32_t count = Get32(pkg, manifest + PkgManifest::ITEM_COUNT);
+  uint64_t d = Get32(pkg, manifest + PkgManifest::DESCRIPTION_LENGTH), f = Get32(pkg, manifest + PkgManifest::FIXED_LENGTH);
+  if (f < PkgFixedField::SIZE || !Fits(body, manifest, headerLength)) return false;
   uint64_t at = uint64_t(manifest) + headerLength;
   for (uint32_t i = 0; i < count; ++i, at += d + f) {
     bad = i;
     if (!Fits(body, at, d + f)) return false;
     size_t x = size_t(at + d);
+    namespace F = PkgFixedField;
     PackagedItem it;
-    it.Directive = Get8(pkg, size_t(at));
-    it.Type = Get16(pkg, x);
-    it.Ordinal = Get16(pkg, x + 2);
-    it.Extension = Get16(pkg, x + 4);
-    it.Attribute = Get16(pkg, x + 6);
-    uint32_t location = Get32(pkg, x + 8), dataLength = Get32(pkg, x + 16);
-    it.ItemLength = Get32(pkg, x + 12);
+    it.Directive = Get8(pkg, size_t(at) + PkgRecord::DIRECTIVE);
+    it.Type = Get16(pkg, x + F::TYPE);
+    it.Ordinal = Get16(pkg, x + F::ORDINAL);
+    it.Extension = Get16(pkg, x + F::EXTENSION);
+    it.Attribute = Get16(pkg, x + F::ATTRIBUTE);
+    uint32_t location = Get32(pkg, x + F::DATA_LOCATION), dataLength = Get32(pkg, x + F::DATA_LENGTH);
+    it.ItemLength = Get32(pkg, x + F::ITEM_LENGTH);
     if (it.Directive > REMOVE_IF_PRESENT || it.Type == 0) return false;
     if (location != 0 && dataLength != 0) {
       if (!Fits(body, location, dataLength)) return false;
       it.Data = pkg.subspan(location, dataLength);
-      if (Crc32(it.Data) != Get32(pkg, x + 20)) return false;
+      if (Crc32(it.Data) != Get32(pkg, x + F::CRC)) return false;
     }
     items.push_back(it);
   }

@@ -26,6 +26,7 @@ constexpr uint8_t NVM_WRITE_ERR_EXISTS = 3;
 constexpr uint8_t NVM_WRITE_ERR_DIR_FULL = 4;
 constexpr uint8_t NVM_MODIFY_ERR_NO_ITEM = 1;
 constexpr uint8_t NVM_MODIFY_ERR_RANGE = 2;
+constexpr uint8_t NVM_DEFRAG_ERR_DAMAGED = 1;  // an item runs past the flash or over another item
 
 constexpr uint16_t MODIFY_FLAG_MORE = 0x1;
 constexpr uint16_t MODIFY_FLAG_LAST = 0x3;
@@ -54,7 +55,8 @@ bool WriteIntoItem(FwExchange& ex, uint32_t index, uint16_t flags, uint32_t offs
     ex.Fail(FW_ERR_INVALID_PARAMS, NVM_MODIFY_ERR_NO_ITEM);
     return false;
   }
-  if (!Fits(e.ItemLength, offset, data.size()) || !Fits(nvm.size(), uint64_t(e.Offset) + offset, data.size())) {
+  // The whole item must lie in the flash: the end of a transfer erases up to its end.
+  if (!Fits(e.ItemLength, offset, data.size()) || !Fits(nvm.size(), e.Offset, e.ItemLength)) {
     ex.Fail(FW_ERR_INVALID_PARAMS, NVM_MODIFY_ERR_RANGE);
     return false;
   }
@@ -140,30 +142,46 @@ void RawWrite(FwExchange& ex) {
 }
 
 // QRIX_NVM_DEFRAG: moves every live item down to the lowest free aligned offset,
-// in offset order, drops deleted entries and erases what is left behind.
+// in offset order, drops deleted entries and erases what is left behind. A directory with an
+// item that runs past the flash or over another item is refused and nothing is changed: moving
+// it would lose or mix data.
 void Defrag(FwExchange& ex) {
   auto& nvm = ex.Host->Nvm(*ex.Adapter);
   uint32_t count = 0, entryLength = 0;
   if (NvmDirectoryInfo(nvm, count, entryLength) != NvmResult::Ok) return ex.Fail(FW_ERR_RESOURCE);
   std::vector<NvmEntry> live;
   for (const NvmEntry& e : Entries(nvm))
-    if (e.Type != 0 && Fits(nvm.size(), e.Offset, e.ItemLength)) live.push_back(e);
+    if (e.Type != 0) live.push_back(e);
   std::vector<size_t> order(live.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
   std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return live[a].Offset < live[b].Offset; });
+  uint64_t previousEnd = NVM_ITEMS_START;
+  for (size_t k : order) {
+    const NvmEntry& e = live[k];
+    if (e.Offset < previousEnd || !Fits(nvm.size(), e.Offset, e.ItemLength))
+      return ex.Fail(FW_ERR_RESOURCE, NVM_DEFRAG_ERR_DAMAGED);
+    previousEnd = uint64_t(e.Offset) + e.ItemLength;
+  }
+  // New places first: nothing is changed unless every item fits.
+  std::vector<uint32_t> places(live.size());
   uint64_t at = NVM_ITEMS_START;
   for (size_t k : order) {
-    NvmEntry& e = live[k];
     at = AlignUp(at);
-    if (at != e.Offset) std::copy(nvm.begin() + e.Offset, nvm.begin() + e.Offset + e.ItemLength, nvm.begin() + at);
-    e.Offset = uint32_t(at);
-    at += e.ItemLength;
+    if (!Fits(nvm.size(), at, live[k].ItemLength)) return ex.Fail(FW_ERR_RESOURCE, NVM_DEFRAG_ERR_DAMAGED);
+    places[k] = uint32_t(at);
+    at += live[k].ItemLength;
   }
-  std::fill(nvm.begin() + std::min<uint64_t>(AlignUp(at), nvm.size()), nvm.end(), uint8_t(0xFF));
+  // Copied from a snapshot: an item whose old place was not aligned may move up over the next.
+  const std::vector<uint8_t> before = nvm;
+  for (size_t k : order) {
+    NvmEntry& e = live[k];
+    std::copy(before.begin() + e.Offset, before.begin() + e.Offset + e.ItemLength, nvm.begin() + places[k]);
+    e.Offset = places[k];
+  }
   // Rewrite the directory with the live entries only, in their previous order.
-  size_t dirStart = NVM_DIR_OFFSET + NVM_DIR_HEADER;
+  size_t dirStart = NvmDirEntryPos(0, entryLength);
   std::fill(nvm.begin() + dirStart, nvm.begin() + NVM_DIR_OFFSET + NVM_DIR_BLOCK, uint8_t(0));
-  Put32(nvm, NVM_DIR_OFFSET + 4, live.size());
+  Put32(nvm, NVM_DIR_OFFSET + NvmDirHeader::COUNT, live.size());
   for (size_t i = 0; i < live.size(); ++i) NvmPutEntry(nvm, uint32_t(i), live[i]);
   ex.Host->MarkNvm(*ex.Adapter);
   ex.Respond(FW_HEADER_SIZE);

@@ -117,11 +117,13 @@ int Show(sim::SimHost& host, const std::string& name) {
            f.Function, f.Port, f.FunctionId, Mac(f.Mac).c_str(), f.Enabled ? "" : " disabled",
            f.DriverLoaded ? "" : " no-driver", f.InstanceName.c_str());
   }
-  for (size_t i = 0; i < a->Ports.size(); ++i) {
-    const auto& p = a->Ports[i];
-    printf("port %-2zu          link %u speed %u media %u module %u\n", i, p.LinkState, p.LinkSpeed, p.Media,
-           p.ModuleStatus);
-  }
+  for (const auto& [name, table] : a->Tables)
+    for (size_t i = 0; i < table.Rows.size(); ++i) {
+      printf("%-4s %-2zu         ", name.c_str(), i);
+      for (const auto& [column, v] : table.Rows[i]) printf(" %s %llu", column.c_str(), (unsigned long long)v);
+      printf("\n");
+    }
+  for (const auto& [key, bytes] : a->Bytes) printf("bytes %-10s %zu bytes\n", key.c_str(), bytes.size());
   for (const auto& [off, v] : a->Bar0) printf("bar0 0x%08x  0x%08x\n", off, v);
   for (const auto& [off, v] : a->Regs) printf("reg  0x%08x  0x%08x\n", off, v);
   printf("options          %zu stored\n", a->Options.size());
@@ -164,17 +166,22 @@ bool ApplyWords(const std::vector<std::string>& words, sim::KeyValues& kv, std::
   return true;
 }
 
+// Mutating commands run as one call on the host: the lock is held from the (re)load through the
+// save, so a change made by another process at the same time is neither lost nor overwritten.
 int SetCommand(sim::SimHost& host, const std::vector<std::string>& args) {
   if (args.size() < 2) return Usage("set needs an adapter (or host) and KEY=VALUE words");
   std::vector<std::string> words(args.begin() + 1, args.end());
   std::string error;
+  sim::SimCall call(host);
+  if (!call.Ok()) return Fail(call.Error());
   if (args[0] == "host") {
     std::vector<std::string> names;
     for (const auto& a : host.State().Adapters) names.push_back(a.Name);
     sim::KeyValues kv;
     sim::SettingsToKeyValues(host.State().Settings, names, kv);
     sim::SimHostSettings s;
-    if (!ApplyWords(words, kv, error) || !sim::SettingsFromKeyValues(kv, s, names, error)) return Usage(error);
+    std::vector<std::string> newNames;
+    if (!ApplyWords(words, kv, error) || !sim::SettingsFromKeyValues(kv, s, newNames, error)) return Usage(error);
     host.State().Settings = s;
     host.MarkSettings();
   } else {
@@ -184,16 +191,27 @@ int SetCommand(sim::SimHost& host, const std::vector<std::string>& args) {
     sim::AdapterToKeyValues(*a, kv);
     sim::SimAdapter changed;
     if (!ApplyWords(words, kv, error) || !sim::AdapterFromKeyValues(kv, changed, error)) return Usage(error);
+    if (changed.Name != a->Name) return Usage("cannot rename an adapter");
+    // The changed adapter must still fit the host (PCI addresses and names stay unique).
+    sim::SimHostState check;
+    for (const auto& other : host.State().Adapters) {
+      check.Adapters.emplace_back();
+      check.Adapters.back().Name = other.Name;
+      check.Adapters.back().Functions = other.Name == a->Name ? changed.Functions : other.Functions;
+    }
+    if (!sim::CheckHostState(check, error)) return Usage(error);
     changed.Nvm = std::move(a->Nvm);
     changed.NvmLoaded = a->NvmLoaded;
     *a = std::move(changed);
     host.MarkAdapter(*a);
   }
-  return host.SaveDirty() == sim::SIM_OK ? 0 : Fail("cannot write the state");
+  return call.End() == sim::SIM_OK ? 0 : Fail(call.Error());
 }
 
 int FaultCommand(sim::SimHost& host, const std::vector<std::string>& args) {
   if (args.empty()) return Usage("fault needs add, list or clear");
+  sim::SimCall call(host);
+  if (!call.Ok()) return Fail(call.Error());
   if (args[0] == "list") {
     for (const auto& f : host.Faults()) printf("%s\n", sim::FormatFault(f).c_str());
     return 0;
@@ -206,23 +224,29 @@ int FaultCommand(sim::SimHost& host, const std::vector<std::string>& args) {
     sim::SimFault f;
     std::string error;
     if (!sim::ParseFault(line, f, error)) return Usage(error);
+    if (f.Adapter != "*" && !host.FindAdapter(f.Adapter)) return Usage("no adapter '" + f.Adapter + "'");
     f.Seen = 0;
     host.Faults().push_back(f);
   } else {
     return Usage("unknown fault command '" + args[0] + "'");
   }
   host.MarkFaults();
-  return host.SaveDirty() == sim::SIM_OK ? 0 : Fail("cannot write faults.state");
+  return call.End() == sim::SIM_OK ? 0 : Fail(call.Error());
+}
+
+// Changes one host setting under the host's lock.
+int SetSetting(sim::SimHost& host, bool sim::SimHostSettings::*setting, bool on) {
+  sim::SimCall call(host);
+  if (!call.Ok()) return Fail(call.Error());
+  host.State().Settings.*setting = on;
+  host.MarkSettings();
+  return call.End() == sim::SIM_OK ? 0 : Fail(call.Error());
 }
 
 int LogCommand(sim::SimHost& host, const std::vector<std::string>& args) {
   if (args.size() != 1) return Usage("log needs on, off, show or clear");
   const std::string& a = args[0];
-  if (a == "on" || a == "off") {
-    host.State().Settings.RequestLog = a == "on";
-    host.MarkSettings();
-    return host.SaveDirty() == sim::SIM_OK ? 0 : Fail("cannot write host.state");
-  }
+  if (a == "on" || a == "off") return SetSetting(host, &sim::SimHostSettings::RequestLog, a == "on");
   if (a == "show") {
     std::string text;
     if (sim::ReadTextFile(host.Dir() + "/requests.log", text)) fputs(text.c_str(), stdout);
@@ -237,9 +261,7 @@ int LogCommand(sim::SimHost& host, const std::vector<std::string>& args) {
 
 int ClockCommand(sim::SimHost& host, const std::vector<std::string>& args) {
   if (args.size() != 1 || (args[0] != "on" && args[0] != "off")) return Usage("clock needs on or off");
-  host.State().Settings.VirtualClock = args[0] == "on";
-  host.MarkSettings();
-  return host.SaveDirty() == sim::SIM_OK ? 0 : Fail("cannot write host.state");
+  return SetSetting(host, &sim::SimHostSettings::VirtualClock, args[0] == "on");
 }
 
 }  // namespace

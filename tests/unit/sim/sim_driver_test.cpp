@@ -1,6 +1,8 @@
 // The simulated driver and firmware seen from the program's side of the driver interface.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "sim/nvm_image.h"
 #include "sim/sim_bytes.h"
 #include "sim/sim_testing.h"
@@ -304,6 +306,139 @@ TEST_F(SimDriver, PropertiesAndItemWritesThroughPerRequestMethods) {
             2u);
   ASSERT_EQ(call("GetNvmLastError", {}), 0u);
   EXPECT_EQ(FindDriverValue(out, "ErrorCode")->Number, 2u);
+}
+
+}  // namespace
+
+namespace {
+
+constexpr uint32_t kTimedOut = 0x800705B4;
+
+TEST_F(SimDriver, GenerationsAndStoppedFirmware) {
+  // Chips before generation 5 have no health request.
+  auto health = simtest::Request(0x00C2, 16);
+  std::vector<Dma> none;
+  std::vector<uint8_t> resp;
+  EXPECT_EQ(simtest::Exchange(fn0, health, none, resp), 0u);
+  EXPECT_EQ(simtest::Exchange(host.InstanceNames("adapter2").at(0), health, none, resp), 14u);
+  EXPECT_EQ(Get(resp, 0, 2), 0xFFFFu);
+
+  // Firmware that does not run answers nothing: every way to it waits out its time and fails,
+  // while the registers still read.
+  host.UseVirtualClock(true);
+  host.Adapter("adapter1")->Bar0[0x520] = 0x20;
+  host.Adapter("adapter3")->Regs[0x3100008] = 0x280;
+  ASSERT_TRUE(host.Save());
+  for (const char* adapter : {"adapter1", "adapter3"}) {
+    std::string fn = host.InstanceNames(adapter).at(0);
+    uint64_t before = host.Host().VirtualMicros();
+    auto ver = simtest::Request(0x0000, 24);
+    EXPECT_EQ(simtest::Exchange(fn, ver, none, resp), kTimedOut) << adapter;
+    EXPECT_GE(host.Host().VirtualMicros() - before, 12000000u) << adapter;
+    DriverValues out;
+    EXPECT_EQ(Platform().Driver->InvokeMethod(fn, "KRVN_NVRAMAccess", "GetDirectoryInfo", {}, out), kTimedOut);
+    EXPECT_EQ(Platform().Driver->InvokeMethod(fn, "KRVN_HwDeviceAccess", "QrixPt",
+                                              {DriverNumber("msg_length", 24), DriverBytes("hw_msg", ver)}, out),
+              kTimedOut);
+    EXPECT_EQ(Platform().Driver->InvokeMethod(fn, "KRVN_HwDeviceAccess", "Bar0Read32", {DriverNumber("offset", 0x520)},
+                                              out),
+              0u);
+  }
+}
+
+TEST_F(SimDriver, ReadOnlyAnswersComeFromTheBytesStore) {
+  std::vector<uint8_t> answer(24, 0), own(24, 0);
+  answer[8] = 0x5A;
+  own[8] = 0xA5;
+  host.Adapter("adapter0")->Bytes["fw.0x00c1"] = answer;
+  host.Adapter("adapter0")->Bytes["fw.0x00c1.fn1"] = own;
+  host.Adapter("adapter0")->Ports().Set(1, sim::PORT_MEDIA, 4);
+  ASSERT_TRUE(host.Save());
+  ASSERT_TRUE(host.Reload());
+  struct Case {
+    size_t function;
+    uint8_t byte8;
+  } cases[] = {{0, 0x5A}, {1, 0xA5}};
+  for (const auto& c : cases) {
+    auto req = simtest::Request(0x00C1, 16, 3);
+    std::vector<Dma> none;
+    std::vector<uint8_t> resp;
+    ASSERT_EQ(simtest::Exchange(host.InstanceNames("adapter0").at(c.function), req, none, resp), 0u);
+    EXPECT_EQ(Get(resp, 6, 2), 24u);
+    EXPECT_EQ(Get(resp, 4, 2), 3u);
+    EXPECT_EQ(resp[8], c.byte8);
+  }
+  // Port rows answer QRIX_PORT_PHY_QCFG; the function's port is the row.
+  auto phy = simtest::Request(0x0027, 24);
+  Put(phy, 16, 0xFFFF, 2);
+  std::vector<Dma> none;
+  std::vector<uint8_t> resp;
+  ASSERT_EQ(simtest::Exchange(host.InstanceNames("adapter0").at(1), phy, none, resp), 0u);
+  EXPECT_EQ(resp[36], 4);
+  EXPECT_EQ(resp[8], 2);
+}
+
+TEST_F(SimDriver, AStateThatCannotBeSavedFailsTheCall) {
+  DriverValues out;
+  std::filesystem::remove_all(host.Dir());
+  EXPECT_NE(Platform().Driver->InvokeMethod(fn0, "KRVN_HwDeviceAccess", "WriteReg32",
+                                            {DriverNumber("offset", 0x10), DriverNumber("value", 1)}, out),
+            0u);
+}
+
+// A flash whose directory lies: an item running past the end of the flash, or over another item.
+TEST_F(SimDriver, DamagedDirectoriesAreRefusedWithoutHarm) {
+  host.EnableRequestLog(false);
+  std::vector<uint8_t>& flash = host.Host().Nvm(*host.Adapter("adapter0"));
+  uint32_t fru, pkgLog;
+  ASSERT_EQ(sim::NvmFindItem(flash, 81, 0, 0, fru), sim::NvmResult::Ok);
+  ASSERT_EQ(sim::NvmFindItem(flash, 1, 0, 0, pkgLog), sim::NvmResult::Ok);
+  const std::vector<uint8_t> sound = flash;
+  struct Case {
+    const char* what;
+    void (*damage)(sim::NvmEntry& fruEntry, const sim::NvmEntry& other, size_t flashSize);
+  } cases[] = {
+      {"item past the end", [](sim::NvmEntry& e, const sim::NvmEntry&, size_t size) {
+         e.Offset = uint32_t(size - 0x100);
+         e.ItemLength = 0x2000;
+       }},
+      {"items overlapping", [](sim::NvmEntry& e, const sim::NvmEntry& other, size_t) {
+         e.Offset = other.Offset + 0x10;
+         e.ItemLength = 0x80000;
+       }},
+  };
+  for (const auto& c : cases) {
+    flash = sound;
+    sim::NvmEntry e, other;
+    sim::NvmGetEntry(flash, fru, e);
+    sim::NvmGetEntry(flash, pkgLog, other);
+    c.damage(e, other, flash.size());
+    sim::NvmPutEntry(flash, fru, e);
+    host.Host().MarkNvm(*host.Adapter("adapter0"));
+    ASSERT_TRUE(host.Save());
+    std::vector<uint8_t> resp;
+    // Writes into the item, then a whole transfer that erases to its end.
+    for (uint16_t flags : {1, 0}) {
+      auto modify = simtest::Request(0xFFF4, 40);
+      Put(modify, 24, fru, 2);
+      Put(modify, 26, flags, 2);
+      Put(modify, 32, 64, 4);
+      std::vector<Dma> data = {{16, 0, std::vector<uint8_t>(64, 0x33)}};
+      simtest::Exchange(fn0, modify, data, resp);
+    }
+    auto create = simtest::Request(0xFFFE, 48);
+    Put(create, 24, 50, 2);
+    Put(create, 40, 4096, 4);
+    std::vector<Dma> none;
+    simtest::Exchange(fn0, create, none, resp);
+    // Defragmentation refuses and keeps every entry.
+    std::vector<uint8_t> beforeDefrag = host.Host().Nvm(*host.Adapter("adapter0"));
+    auto defrag = simtest::Request(0xFFEC, 24);
+    EXPECT_EQ(simtest::Exchange(fn0, defrag, none, resp), 14u) << c.what;
+    EXPECT_EQ(Get(resp, 0, 2), 4u) << c.what;
+    EXPECT_EQ(resp[14], 1) << c.what;
+    EXPECT_EQ(host.Host().Nvm(*host.Adapter("adapter0")), beforeDefrag) << c.what;
+  }
 }
 
 }  // namespace

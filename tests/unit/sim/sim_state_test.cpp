@@ -52,26 +52,52 @@ TEST(SimState, ChangesMadeThroughTheDriverSurviveANewRun) {
   EXPECT_TRUE(host.Adapter("adapter0")->Functions[1].Enabled);
 }
 
-TEST(SimState, EveryAdapterFieldRoundTripsThroughText) {
+// A changed value under any key the writer emits must come back from a load and a save: a key
+// written but not read (or read into the wrong field) changes the text on the way.
+std::string Changed(const std::string& key, const std::string& v) {
+  if (key == "format" || key == "name") return "";
+  if (v == "0" || v == "1") return v == "0" ? "1" : "0";
+  if (v.rfind("0x", 0) == 0) return v == "0x0" ? "0x1" : "0x0";
+  if (v.size() == 17 && v[2] == ':') return v.substr(0, 15) + (v[15] == '0' ? "11" : "00");
+  if (key.rfind("opt.", 0) == 0) return "8:5a:a5";
+  if (key.rfind("bytes.", 0) == 0) return v + "ee";
+  if (key == "function_count" || key.find(".rows") != std::string::npos) return "";
+  if (v.find('.') != std::string::npos) return (v[0] == '1' ? "2" : "1") + v.substr(1);
+  return v + "x";
+}
+
+TEST(SimState, EveryKeyOfAnAdapterSurvivesLoadAndSave) {
   sim::SimHostState state;
   std::string err;
-  ASSERT_TRUE(sim::BuildPreset("default", state, err)) << err;
-  for (auto& a : state.Adapters) {
-    a.MissingMethods = {"KRVN_HwDeviceAccess.QrixPtVb", "KRVN_NVRAMAccess.Read"};
-    a.HealthWord = 0x22;
-    a.MinVersion[2] = 7;
-    a.Functions[0].DriverLoaded = false;
-    a.Ports[0].ModuleStatus = 5;
-    sim::KeyValues kv;
-    sim::AdapterToKeyValues(a, kv);
-    sim::KeyValues parsed;
-    ASSERT_TRUE(sim::ParseKeyValues(sim::FormatKeyValues(kv), parsed));
+  ASSERT_TRUE(sim::BuildPreset("single", state, err)) << err;
+  sim::SimAdapter& a = state.Adapters[0];
+  a.MissingMethods = {"KRVN_HwDeviceAccess.QrixPtVb", "KRVN_NVRAMAccess.Read"};
+  a.Tables["qos"].Set(1, "min_bw", 40);
+  a.Bytes["fw.0x00c1"] = {1, 2, 3};
+  a.Regs[0x10] = 7;
+  sim::KeyValues kv;
+  sim::AdapterToKeyValues(a, kv);
+  for (const auto& [key, value] : kv) {
+    std::string v = Changed(key, value);
+    if (v.empty() || v == value) continue;
+    sim::KeyValues edited = kv;
+    edited[key] = v;
     sim::SimAdapter back;
-    ASSERT_TRUE(sim::AdapterFromKeyValues(parsed, back, err)) << err;
+    ASSERT_TRUE(sim::AdapterFromKeyValues(edited, back, err)) << key << "=" << v << ": " << err;
     sim::KeyValues again;
     sim::AdapterToKeyValues(back, again);
-    EXPECT_EQ(again, kv) << a.Name;
+    EXPECT_EQ(again, edited) << key << "=" << v;
   }
+  // A key no reader knows is refused rather than dropped, and so is an older file.
+  sim::KeyValues unknown = kv;
+  unknown["link_colour"] = "0x1";
+  sim::SimAdapter back;
+  EXPECT_FALSE(sim::AdapterFromKeyValues(unknown, back, err));
+  EXPECT_NE(err.find("link_colour"), std::string::npos) << err;
+  sim::KeyValues older = kv;
+  older.erase("format");
+  EXPECT_FALSE(sim::AdapterFromKeyValues(older, back, err));
+  EXPECT_NE(err.find("velmar-sim create"), std::string::npos) << err;
 }
 
 TEST(SimState, DamagedFilesAreRefused) {
@@ -84,23 +110,46 @@ TEST(SimState, DamagedFilesAreRefused) {
     const char* what;
     std::string text;
   } cases[] = {
-      {"no name", "generation=0x6\nfunction_count=1\nport_count=1\n"},
+      {"no name", "format=2\ngeneration=0x6\nfunction_count=1\n"},
       {"line without =", good + "garbage\n"},
       {"number too wide", good + "device_id=0x10000\n"},
       {"bad MAC", good + "base_mac=4a:52\n"},
       {"bad option", good + "opt.1.1.0.0.0.0=64:zz:00\n"},
       {"function count beyond 256", good + "function_count=300\n"},
+      {"table row beyond its rows", good + "table.port.7.media=0x1\n"},
+      {"table without rows", good + "table.qos.0.min_bw=0x1\n"},
+      {"bytes not hex", good + "bytes.fw.0x0027=xyz\n"},
+      {"PCI function above 7", good + "func.1.function=0x8\n"},
+      {"PCI device above 31", good + "func.1.device=0x20\n"},
+      {"two functions at one PCI address", good + "func.1.function=0x0\n"},
+      {"one instance name twice", good + "func.1.instance_name=" + host.InstanceNames().at(0) + "\n"},
   };
   for (const auto& c : cases) {
     std::ofstream(stateFile, std::ios::trunc) << c.text;
     sim::SimHost h;
     std::string err;
-    EXPECT_NE(h.Open(host.Dir(), err), sim::SIM_OK) << c.what;
+    EXPECT_EQ(h.Open(host.Dir(), err), sim::SIM_ERR_BAD_STATE) << c.what;
   }
-  std::ofstream(host.Dir() + "/host.state", std::ios::trunc) << "adapters=../etc\n";
+  std::ofstream(stateFile, std::ios::trunc) << good;
+  struct HostCase {
+    const char* what;
+    const char* hostState;
+    const char* faults;
+  } hostCases[] = {
+      {"adapter name leaving the folder", "adapters=../etc\n", ""},
+      {"adapter listed twice", "adapters=adapter0,adapter0\n", ""},
+      {"fault naming an unknown adapter", "adapters=adapter0\n",
+       "adapter=adapter9 request=0xfff1 when=every n=1 action=fw_error error_code=0x2 seen=0\n"},
+  };
+  for (const auto& c : hostCases) {
+    std::ofstream(host.Dir() + "/host.state", std::ios::trunc) << c.hostState;
+    std::ofstream(host.Dir() + "/faults.state", std::ios::trunc) << c.faults;
+    sim::SimHost h;
+    std::string err;
+    EXPECT_EQ(h.Open(host.Dir(), err), sim::SIM_ERR_BAD_STATE) << c.what;
+  }
   sim::SimHost h;
   std::string err;
-  EXPECT_EQ(h.Open(host.Dir(), err), sim::SIM_ERR_BAD_STATE);
   EXPECT_EQ(h.Open(host.Dir() + "/nothing-here", err), sim::SIM_ERR_NO_HOST);
 }
 

@@ -1,0 +1,116 @@
+// Several processes on one simulated host at once, as several programs on one machine: no process
+// loses another's update.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "sim/nvm_image.h"
+#include "sim/sim_host.h"
+
+namespace {
+
+class SimConcurrency : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/velmar-sim-parallel-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir = tmpl;
+    host = dir + "/host";
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+
+  // Runs every command line at once and waits for all; the output of run i is in Output(i).
+  void RunInParallel(const std::vector<std::string>& commands) {
+    std::string script;
+    for (size_t i = 0; i < commands.size(); ++i)
+      script += "VELMAR_SIM_DIR=" + host + " " + commands[i] + " >" + Output(i) + " 2>&1 &\n";
+    script += "wait\n";
+    std::ofstream(dir + "/run.sh") << script;
+    ASSERT_EQ(std::system(("sh " + dir + "/run.sh").c_str()), 0);
+  }
+  std::string Output(size_t i) const { return dir + "/out." + std::to_string(i); }
+  std::string Read(const std::string& path) const {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  std::string Tool(const std::string& args) const {
+    return std::string(VELMAR_SIM_BINARY) + " --dir " + host + " " + args;
+  }
+  void Sim(const std::string& args) const { ASSERT_EQ(std::system((Tool(args) + " >/dev/null").c_str()), 0) << args; }
+
+  std::string dir, host;
+};
+
+TEST_F(SimConcurrency, FaultCountersAndFaultsAreNotLost) {
+  Sim("create --preset single");
+  // How many handshakes one listing makes.
+  Sim("fault add adapter=adapter0 request=0x0000 when=nth n=100000 action=fw_error error_code=2");
+  ASSERT_EQ(std::system(("VELMAR_SIM_DIR=" + host + " " + VELMAR_BINARY + " --list >" + Output(99)).c_str()), 0);
+  sim::SimHost h;
+  std::string err;
+  ASSERT_EQ(h.Open(host, err), sim::SIM_OK) << err;
+  uint32_t perRun = h.Faults().at(0).Seen;
+  ASSERT_GT(perRun, 1u);
+  std::string healthy = Read(Output(99));
+
+  Sim("fault clear");
+  Sim("fault add adapter=adapter0 request=0x0000 when=nth n=2 action=fw_error error_code=2");
+  const size_t runs = 30;
+  RunInParallel(std::vector<std::string>(runs, VELMAR_BINARY + std::string(" --list")));
+  ASSERT_EQ(h.Open(host, err), sim::SIM_OK) << err;
+  EXPECT_EQ(h.Faults().at(0).Seen, runs * perRun);
+  size_t touched = 0;
+  for (size_t i = 0; i < runs; ++i) touched += Read(Output(i)) != healthy;
+  EXPECT_EQ(touched, 1u) << "the second handshake fails in exactly one run";
+
+  // Faults added at the same time all stay.
+  Sim("fault clear");
+  std::vector<std::string> adds;
+  for (size_t i = 0; i < 20; ++i)
+    adds.push_back(Tool("fault add adapter=* method=Bar0Read32 when=nth n=" + std::to_string(1000 + i) +
+                        " action=missing"));
+  RunInParallel(adds);
+  ASSERT_EQ(h.Open(host, err), sim::SIM_OK) << err;
+  EXPECT_EQ(h.Faults().size(), adds.size());
+}
+
+TEST_F(SimConcurrency, ParallelWritesOfDifferentItemsAllLand) {
+  Sim("create --preset single");
+  const struct {
+    const char* Name;
+    uint16_t Type;
+  } items[] = {{"webData", 50}, {"webMeta", 51},  {"eventLog", 52}, {"auditLog", 53},  {"mgmtData", 49},
+               {"mgmtCfg", 48}, {"SNAcfg", 54},   {"LLDPcfg", 55},  {"ASNdata", 57},   {"HcapiRmCfg", 76}};
+  std::vector<std::string> writes;
+  std::vector<std::vector<uint8_t>> contents;
+  for (size_t i = 0; i < std::size(items); ++i) {
+    std::vector<uint8_t> data(1500 + 100 * i);
+    for (size_t k = 0; k < data.size(); ++k) data[k] = uint8_t(k * 31 + i);
+    std::string file = dir + "/item" + std::to_string(i) + ".bin";
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
+    contents.push_back(data);
+    writes.push_back(VELMAR_BINARY + std::string(" -i 1 nvm -w -f ") + file + " -t " + items[i].Name);
+  }
+  RunInParallel(writes);
+  sim::SimHost h;
+  std::string err;
+  ASSERT_EQ(h.Open(host, err), sim::SIM_OK) << err;
+  const std::vector<uint8_t>& nvm = h.Nvm(*h.FindAdapter("adapter0"));
+  for (size_t i = 0; i < std::size(items); ++i) {
+    EXPECT_NE(Read(Output(i)).find("Command Executed Successfully"), std::string::npos) << Read(Output(i));
+    uint32_t index;
+    ASSERT_EQ(sim::NvmFindItem(nvm, items[i].Type, 0, 0, index), sim::NvmResult::Ok) << items[i].Name;
+    std::vector<uint8_t> data;
+    ASSERT_EQ(sim::NvmItemData(nvm, index, data), sim::NvmResult::Ok);
+    EXPECT_EQ(data, contents[i]) << items[i].Name;
+  }
+}
+
+}  // namespace
