@@ -321,7 +321,7 @@ TEST_F(SimDriver, GenerationsAndStoppedFirmware) {
   std::vector<uint8_t> resp;
   EXPECT_EQ(simtest::Exchange(fn0, health, none, resp), 0u);
   EXPECT_EQ(simtest::Exchange(host.InstanceNames("adapter2").at(0), health, none, resp), 14u);
-  EXPECT_EQ(Get(resp, 0, 2), 0xFFFFu);
+  EXPECT_EQ(sim::Get16(resp, 0), 0xFFFFu);
 
   // Firmware that does not run answers nothing: every way to it waits out its time and fails,
   // while the registers still read.
@@ -364,13 +364,13 @@ TEST_F(SimDriver, ReadOnlyAnswersComeFromTheBytesStore) {
     std::vector<Dma> none;
     std::vector<uint8_t> resp;
     ASSERT_EQ(simtest::Exchange(host.InstanceNames("adapter0").at(c.function), req, none, resp), 0u);
-    EXPECT_EQ(Get(resp, 6, 2), 24u);
-    EXPECT_EQ(Get(resp, 4, 2), 3u);
+    EXPECT_EQ(sim::Get16(resp, 6), 24u);
+    EXPECT_EQ(sim::Get16(resp, 4), 3u);
     EXPECT_EQ(resp[8], c.byte8);
   }
   // Port rows answer QRIX_PORT_PHY_QCFG; the function's port is the row.
   auto phy = simtest::Request(0x0027, 24);
-  Put(phy, 16, 0xFFFF, 2);
+  sim::Put16(phy, 16, 0xFFFF);
   std::vector<Dma> none;
   std::vector<uint8_t> resp;
   ASSERT_EQ(simtest::Exchange(host.InstanceNames("adapter0").at(1), phy, none, resp), 0u);
@@ -420,22 +420,22 @@ TEST_F(SimDriver, DamagedDirectoriesAreRefusedWithoutHarm) {
     // Writes into the item, then a whole transfer that erases to its end.
     for (uint16_t flags : {1, 0}) {
       auto modify = simtest::Request(0xFFF4, 40);
-      Put(modify, 24, fru, 2);
-      Put(modify, 26, flags, 2);
-      Put(modify, 32, 64, 4);
+      sim::Put16(modify, 24, fru);
+      sim::Put16(modify, 26, flags);
+      sim::Put32(modify, 32, 64);
       std::vector<Dma> data = {{16, 0, std::vector<uint8_t>(64, 0x33)}};
       simtest::Exchange(fn0, modify, data, resp);
     }
     auto create = simtest::Request(0xFFFE, 48);
-    Put(create, 24, 50, 2);
-    Put(create, 40, 4096, 4);
+    sim::Put16(create, 24, 50);
+    sim::Put32(create, 40, 4096);
     std::vector<Dma> none;
     simtest::Exchange(fn0, create, none, resp);
     // Defragmentation refuses and keeps every entry.
     std::vector<uint8_t> beforeDefrag = host.Host().Nvm(*host.Adapter("adapter0"));
     auto defrag = simtest::Request(0xFFEC, 24);
     EXPECT_EQ(simtest::Exchange(fn0, defrag, none, resp), 14u) << c.what;
-    EXPECT_EQ(Get(resp, 0, 2), 4u) << c.what;
+    EXPECT_EQ(sim::Get16(resp, 0), 4u) << c.what;
     EXPECT_EQ(resp[14], 1) << c.what;
     EXPECT_EQ(host.Host().Nvm(*host.Adapter("adapter0")), beforeDefrag) << c.what;
   }
