@@ -45,7 +45,7 @@ TEST_F(DiscoveryE2e, TableListShowsStatesAndDropsUnsupportedDevices) {
       "  6) KN-A6100 2x100G QSFP112(B0) 4A:52:56:00:04:00  230.0.155.0  0000:0A:00.0   NIC    PCI\n"
       "  7) KN-A6100 2x100G QSFP112(B0) 4A:52:56:00:04:01  230.0.155.0  0000:0A:00.1   NIC    PCI\n"
       "  8) KN-A5400 1x200G QSFP56(B0) 4A:52:56:00:05:00  226.0.145.0  0000:0B:00.0   NIC    PCI(DEG)\n"
-      "  9) KN-C3210T 2x10GBASE-T(B0) Card not in operational state   0000:0C:00.0   NIC    PCI\n"
+      "  9) KN-C3210T 2x10GBASE-T(NA) Card not in operational state   0000:0C:00.0   NIC    PCI\n"
       "\n";
   EXPECT_EQ(r.Out, expected);
 }

@@ -82,8 +82,9 @@ TEST_F(ClaimedDevices, PfCountFollowsTheSerialNumber) {
   EXPECT_EQ(zclGetPfCount(zclGetDevice(0)), 3u);
   // One serial number across two buses: still the same adapter's functions.
   EXPECT_EQ(zclGetPfCount(zclGetDevice(4)), 2u);
-  // Functions without a readable serial number count together.
-  EXPECT_EQ(zclGetPfCount(zclGetDevice(5)), 2u);
+  // Functions without a readable serial number count together (the option-read failures and the
+  // function whose firmware does not run).
+  EXPECT_EQ(zclGetPfCount(zclGetDevice(5)), 3u);
   EXPECT_EQ(zclGetPfCount(zclGetDevice(7)), 1u);
   EXPECT_EQ(zclGetPfCount(nullptr), 0u);
 }
