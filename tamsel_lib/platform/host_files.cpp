@@ -1,0 +1,290 @@
+#include "tamsel_lib/platform/host_files.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+// ---- temporary files removed by the signal handler ----
+
+enum : int { kSlotFree = 0, kSlotFilling = 1, kSlotReady = 2 };
+std::atomic<int> gSlotState[HOST_TEMP_SLOTS];
+char gSlotPath[HOST_TEMP_SLOTS][PATH_MAX];
+std::atomic<bool> gHandlersInstalled{false};
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handler reads the slot states");
+
+const int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+void RemoveTempFilesAndDie(int sig) {
+  int saved = errno;
+  for (int i = 0; i < HOST_TEMP_SLOTS; ++i)
+    if (gSlotState[i].load() == kSlotReady) unlink(gSlotPath[i]);
+  errno = saved;
+  // SA_RESETHAND restored the default action and SA_NODEFER leaves the signal unblocked, so
+  // this ends the process with the signal's own status.
+  raise(sig);
+}
+
+void InstallHandlersOnce() {
+  if (gHandlersInstalled.exchange(true)) return;
+  for (int sig : kCleanupSignals) {
+    struct sigaction old {};
+    if (sigaction(sig, nullptr, &old) != 0) continue;
+    // A signal the parent asked us to ignore (nohup, background jobs) stays ignored; a handler
+    // someone else installed stays theirs.
+    if (old.sa_handler != SIG_DFL || (old.sa_flags & SA_SIGINFO)) continue;
+    struct sigaction action {};
+    action.sa_handler = RemoveTempFilesAndDie;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND | SA_NODEFER;
+    sigaction(sig, &action, nullptr);
+  }
+  signal(SIGXFSZ, SIG_IGN);
+}
+
+// ---- output ----
+
+void CloseOutput(HostOutputFile* out) {
+  if (out->Fd >= 0) close(out->Fd);
+  out->Fd = -1;
+}
+
+void RemoveTemp(HostOutputFile* out) {
+  if (!out->TempPath.empty()) unlink(out->TempPath.c_str());
+  HostReleaseTempFile(out->Slot);
+  out->Slot = -1;
+}
+
+bool Fail(HostOutputFile* out, HostFileError error, int errnoValue) {
+  CloseOutput(out);
+  RemoveTemp(out);
+  out->Error = error;
+  out->Errno = errnoValue;
+  return false;
+}
+
+// A call on a file whose open failed keeps the first failure.
+bool NotOpen(HostOutputFile* out) {
+  if (out->Error == HostFileError::None) {
+    out->Error = HostFileError::Write;
+    out->Errno = EBADF;
+  }
+  return false;
+}
+
+// "<folder>/.<name>.XXXXXX": hidden, in the target's own folder so the rename stays on one file
+// system, and short enough for the name limit whatever the target's name.
+std::string TempPattern(const std::string& path) {
+  size_t slash = path.rfind('/');
+  std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (name.size() > 200) name.resize(200);
+  return folder + "." + name + ".XXXXXX";
+}
+
+}  // namespace
+
+int HostRegisterTempFile(const char* path) {
+  if (!path || std::strlen(path) >= PATH_MAX) return -1;
+  InstallHandlersOnce();
+  for (int i = 0; i < HOST_TEMP_SLOTS; ++i) {
+    int expected = kSlotFree;
+    if (!gSlotState[i].compare_exchange_strong(expected, kSlotFilling)) continue;
+    std::strcpy(gSlotPath[i], path);
+    gSlotState[i].store(kSlotReady);
+    return i;
+  }
+  return -1;
+}
+
+void HostReleaseTempFile(int slot) {
+  if (slot >= 0 && slot < HOST_TEMP_SLOTS) gSlotState[slot].store(kSlotFree);
+}
+
+HostOutputFile::~HostOutputFile() { HostOutputAbandon(this); }
+
+bool HostOutputOpen(const char* path, HostOutputFile* out) {
+  HostOutputAbandon(out);
+  out->Path = path ? path : "";
+  out->TempPath.clear();
+  out->TargetExisted = false;
+  out->Written = 0;
+  out->Error = HostFileError::None;
+  out->Errno = 0;
+  if (out->Path.empty()) return Fail(out, HostFileError::Open, ENOENT);
+
+  struct stat link {};
+  struct stat target {};
+  bool named = lstat(path, &link) == 0;
+  bool resolved = named && stat(path, &target) == 0;
+  if (resolved && S_ISDIR(target.st_mode)) return Fail(out, HostFileError::IsFolder, EISDIR);
+  out->TargetExisted = resolved;
+
+  if (named && !S_ISREG(link.st_mode)) {
+    // Device, FIFO, socket or link: written where it is, never replaced.
+    out->Fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (out->Fd < 0) return Fail(out, HostFileError::Open, errno);
+    return true;
+  }
+
+  // A file the user may not write is not replaced behind its back.
+  if (resolved && access(path, W_OK) != 0) return Fail(out, HostFileError::Open, errno);
+
+  std::string pattern = TempPattern(out->Path);
+  std::vector<char> temp(pattern.begin(), pattern.end());
+  temp.push_back('\0');
+  // The clean-up signals wait while the temporary is created and listed, so no moment passes
+  // where a kill would leave it behind.
+  InstallHandlersOnce();
+  sigset_t cleanup, previous;
+  sigemptyset(&cleanup);
+  for (int sig : kCleanupSignals) sigaddset(&cleanup, sig);
+  pthread_sigmask(SIG_BLOCK, &cleanup, &previous);
+  out->Fd = mkostemp(temp.data(), O_CLOEXEC);
+  int createErrno = errno;
+  if (out->Fd >= 0) {
+    out->TempPath = temp.data();
+    out->Slot = HostRegisterTempFile(out->TempPath.c_str());
+  }
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  if (out->Fd < 0) return Fail(out, HostFileError::Open, createErrno);
+  // mkstemp creates the file for the owner only: give it the old file's mode, or the one a plain
+  // create would have.
+  mode_t mode = 0;
+  if (resolved) {
+    mode = target.st_mode & 07777;
+  } else {
+    mode_t mask = umask(0);
+    umask(mask);
+    mode = 0666 & ~mask;
+  }
+  fchmod(out->Fd, mode);
+  return true;
+}
+
+bool HostOutputWrite(HostOutputFile* out, const void* bytes, size_t length) {
+  if (out->Fd < 0) return NotOpen(out);
+  const uint8_t* p = static_cast<const uint8_t*>(bytes);
+  while (length > 0) {
+    ssize_t n = write(out->Fd, p, length);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return Fail(out, HostFileError::Write, n < 0 ? errno : ENOSPC);
+    p += n;
+    length -= static_cast<size_t>(n);
+    out->Written += static_cast<uint64_t>(n);
+  }
+  return true;
+}
+
+bool HostOutputCommit(HostOutputFile* out) {
+  if (out->Fd < 0) return NotOpen(out);
+  // A full disk or quota can show only when the data is flushed; learn it before the rename.
+  if (!out->TempPath.empty() && fsync(out->Fd) != 0) return Fail(out, HostFileError::Write, errno);
+  int fd = out->Fd;
+  out->Fd = -1;
+  if (close(fd) != 0) return Fail(out, HostFileError::Write, errno);
+  if (!out->TempPath.empty() && rename(out->TempPath.c_str(), out->Path.c_str()) != 0)
+    return Fail(out, HostFileError::Write, errno);
+  out->TempPath.clear();
+  HostReleaseTempFile(out->Slot);
+  out->Slot = -1;
+  return true;
+}
+
+void HostOutputAbandon(HostOutputFile* out) {
+  if (out->Fd < 0 && out->Slot < 0) return;
+  CloseOutput(out);
+  RemoveTemp(out);
+}
+
+bool HostWriteOutputFile(const char* path, const void* bytes, size_t length, HostOutputFile* result) {
+  HostOutputFile local;
+  HostOutputFile* out = result ? result : &local;
+  return HostOutputOpen(path, out) && HostOutputWrite(out, bytes, length) && HostOutputCommit(out);
+}
+
+HostFileError HostReadInputFile(const char* path, size_t maxBytes, std::vector<uint8_t>* bytes, int* errnoOut) {
+  bytes->clear();
+  int unused = 0;
+  int& err = errnoOut ? *errnoOut : unused;
+  err = 0;
+  // Non-blocking open: a FIFO without a writer would otherwise stop the run right here.
+  int fd = (path && path[0]) ? open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+  if (fd < 0) {
+    err = (path && path[0]) ? errno : ENOENT;
+    return err == EISDIR ? HostFileError::IsFolder : HostFileError::Open;
+  }
+  struct stat info {};
+  HostFileError result = HostFileError::None;
+  if (fstat(fd, &info) != 0) {
+    err = errno;
+    result = HostFileError::Read;
+  } else if (S_ISDIR(info.st_mode)) {
+    result = HostFileError::IsFolder;
+  } else if (!S_ISREG(info.st_mode)) {
+    result = HostFileError::NotRegular;
+  } else if (static_cast<uint64_t>(info.st_size) > maxBytes) {
+    result = HostFileError::TooLarge;
+  }
+  if (result != HostFileError::None) {
+    close(fd);
+    return result;
+  }
+  // Read up to the bound plus one byte, so a file that grew since fstat is still caught.
+  bytes->resize(static_cast<size_t>(info.st_size) + 1);
+  size_t got = 0;
+  for (;;) {
+    if (got == bytes->size()) {
+      if (bytes->size() > maxBytes) break;
+      bytes->resize(std::min(maxBytes + 1, bytes->size() * 2));
+    }
+    ssize_t n = read(fd, bytes->data() + got, bytes->size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      err = errno;
+      result = HostFileError::Read;
+      break;
+    }
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  close(fd);
+  if (result == HostFileError::None && got > maxBytes) result = HostFileError::TooLarge;
+  if (result != HostFileError::None) {
+    bytes->clear();
+    return result;
+  }
+  bytes->resize(got);
+  return HostFileError::None;
+}
+
+std::string HostFileErrorText(const char* path, HostFileError error, int errnoValue, bool targetKept) {
+  std::string name = std::string("'") + (path ? path : "") + "'";
+  std::string reason = errnoValue ? std::strerror(errnoValue) : "unknown error";
+  switch (error) {
+    case HostFileError::None:
+      return std::string();
+    case HostFileError::IsFolder:
+      return name + " is a folder; name a file instead.";
+    case HostFileError::NotRegular:
+      return name + " is not a regular file.";
+    case HostFileError::TooLarge:
+      return name + " is too large.";
+    case HostFileError::Open:
+      return "Unable to open " + name + ": " + reason + ".";
+    case HostFileError::Write:
+      return "Unable to write " + name + ": " + reason + "." + (targetKept ? " The existing file was left unchanged." : "");
+    case HostFileError::Read:
+      return "Unable to read " + name + ": " + reason + ".";
+  }
+  return std::string();
+}

@@ -1,0 +1,78 @@
+#pragma once
+// Files the user names, written and read the same way by every command and by the library.
+//
+// Output: a regular file, or a name that does not exist yet, is written under a temporary name
+// in the same folder and renamed over the target only once every byte is on disk, so a failure
+// (disk full, file size limit, a kill) never leaves a partial file and never destroys the old
+// one. A device node, a FIFO or a symbolic link is written in place (the link is followed), so
+// it is never replaced by a regular file. A folder is refused. Temporary files are removed on
+// every failure and also when the process is ended by SIGINT, SIGTERM or SIGHUP.
+//
+// Input read whole: only a regular file of bounded size, so a FIFO cannot block the run and a
+// device such as /dev/zero cannot feed it forever.
+//
+// These helpers never print: a caller shows HostFileErrorText in its own way.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum class HostFileError {
+  None,
+  IsFolder,    // the name is a folder (or a link to one)
+  NotRegular,  // input: a device, FIFO or socket
+  TooLarge,    // input: larger than the caller's bound
+  Open,        // cannot be created or opened (Errno says why)
+  Write,       // a write, flush or rename failed (Errno says why)
+  Read,        // a read failed (Errno says why)
+};
+
+// One output file being written. Not copyable; a file still open when it goes out of scope is
+// abandoned (temporary removed).
+struct HostOutputFile {
+  HostOutputFile() = default;
+  HostOutputFile(const HostOutputFile&) = delete;
+  HostOutputFile& operator=(const HostOutputFile&) = delete;
+  ~HostOutputFile();
+
+  std::string Path;       // the name the user gave
+  std::string TempPath;   // empty when written in place
+  int Fd = -1;
+  int Slot = -1;          // place in the signal clean-up list, -1 when none
+  bool TargetExisted = false;
+  uint64_t Written = 0;   // bytes handed to the file so far
+  HostFileError Error = HostFileError::None;
+  int Errno = 0;
+};
+
+// Each returns true on success. On failure the file is already closed, the temporary removed,
+// and Error/Errno say what went wrong.
+bool HostOutputOpen(const char* path, HostOutputFile* out);
+bool HostOutputWrite(HostOutputFile* out, const void* bytes, size_t length);
+// Flushes to disk, closes and renames the temporary over the target.
+bool HostOutputCommit(HostOutputFile* out);
+// Closes and removes the temporary (a file written in place keeps what was written).
+void HostOutputAbandon(HostOutputFile* out);
+
+// Open, write, commit in one call. `result` (optional) receives the outcome for the message.
+bool HostWriteOutputFile(const char* path, const void* bytes, size_t length, HostOutputFile* result = nullptr);
+
+// Reads a regular file of at most maxBytes bytes whole. Returns HostFileError::None on success;
+// errnoOut (optional) receives the reason of an Open/Read failure.
+HostFileError HostReadInputFile(const char* path, size_t maxBytes, std::vector<uint8_t>* bytes,
+                                int* errnoOut = nullptr);
+
+// One sentence for the user, e.g. "'out.bin' is a folder; name a file to write to.".
+std::string HostFileErrorText(const char* path, HostFileError error, int errnoValue, bool targetKept = false);
+inline std::string HostFileErrorText(const HostOutputFile& f) {
+  return HostFileErrorText(f.Path.c_str(), f.Error, f.Errno, f.TargetExisted && !f.TempPath.empty());
+}
+
+// Removal of temporary files when the process is interrupted. Up to HOST_TEMP_SLOTS paths are
+// kept in a fixed list that the signal handler walks (it only calls unlink and re-raises the
+// signal with its default action, so the exit status still says which signal ended the run).
+// The handlers are installed on first use for SIGINT, SIGTERM and SIGHUP unless the signal is
+// ignored; SIGXFSZ is ignored so a file size limit shows as a failed write instead of a kill.
+constexpr int HOST_TEMP_SLOTS = 16;
+int HostRegisterTempFile(const char* path);  // slot, or -1 when the list is full or path too long
+void HostReleaseTempFile(int slot);
