@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 #include "output/zcl_status.h"
 
@@ -15,68 +17,61 @@ bool StatPath(const char* path, struct stat* info) { return path && path[0] && :
 
 }  // namespace
 
-uint32_t zclReadWholeFile(const char* path, uint8_t** PtrBuffer, size_t* size) {
+uint32_t zclReadWholeFile(const char* path, uint8_t** PtrBuffer, size_t* size, size_t maxBytes,
+                          HostFileError* problem) {
   if (!PtrBuffer || !size) return ZCL_STATUS_INVALID_SYNTAX;
   *PtrBuffer = nullptr;
   *size = 0;
-  struct stat info {};
-  // A folder opens for reading on this host but has no bytes to give.
-  FILE* file = (StatPath(path, &info) && !S_ISDIR(info.st_mode)) ? std::fopen(path, "rb") : nullptr;
-  if (!file) {
-    PrintVerbose("Failed to open the specified file %s", path ? path : "");
-    return ZCL_STATUS_FILE_READ_FAILED;
+  std::vector<uint8_t> bytes;
+  int reason = 0;
+  HostFileError error = HostReadInputFile(path, maxBytes, &bytes, &reason);
+  if (problem) *problem = error;
+  switch (error) {
+    case HostFileError::None:
+      break;
+    case HostFileError::Open:
+    case HostFileError::IsFolder:
+      PrintVerbose("Failed to open the specified file %s", path ? path : "");
+      return ZCL_STATUS_FILE_READ_FAILED;
+    case HostFileError::Read:
+      PrintError("File read operation failed");
+      return ZCL_STATUS_FILE_READ_FAILED;
+    default:
+      PrintVerbose("%s", HostFileErrorText(path, error, reason).c_str());
+      return ZCL_STATUS_FILE_READ_FAILED;
   }
-  uint64_t length = 0;
-  if (zclGetFileSize(file, &length) != ZCL_STATUS_SUCCESS) {
-    std::fclose(file);
-    PrintError("Unable to get the file handle");
-    return ZCL_STATUS_FILE_READ_FAILED;
-  }
-  if (length == 0) {
-    std::fclose(file);
+  if (bytes.empty()) {
     PrintError("File length is not sufficient, size is less than 1 Byte");
     return ZCL_STATUS_FILE_READ_FAILED;
   }
-  if (length > SIZE_MAX) {
-    std::fclose(file);
-    PrintError("Memory allocation failed.");
-    return ZCL_STATUS_NO_MEMORY;
-  }
-  uint8_t* buffer = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(length)));
+  uint8_t* buffer = static_cast<uint8_t*>(std::malloc(bytes.size()));
   if (!buffer) {
-    std::fclose(file);
     PrintError("Memory allocation failed.");
     return ZCL_STATUS_NO_MEMORY;
   }
-  size_t got = std::fread(buffer, 1, static_cast<size_t>(length), file);
-  std::fclose(file);
-  if (got != length) {
-    std::free(buffer);
-    PrintError("File read operation failed");
-    return ZCL_STATUS_FILE_READ_FAILED;
-  }
+  std::memcpy(buffer, bytes.data(), bytes.size());
   *PtrBuffer = buffer;
-  *size = got;
+  *size = bytes.size();
   return ZCL_STATUS_SUCCESS;
 }
 
 void zclFreeFileBuffer(uint8_t* buffer) { std::free(buffer); }
 
 uint32_t zclWriteWholeFile(const char* path, const void* bytes, size_t length) {
-  FILE* file = (path && path[0]) ? std::fopen(path, "wb") : nullptr;
-  if (!file) {
-    PrintError("Unable to open the file/folder for write buffer and/or permissions not available.");
-    return ZCL_STATUS_FILE_WRITE_FAILED;
-  }
-  size_t written = (length && bytes) ? std::fwrite(bytes, 1, length, file) : 0;
-  // A full disk may only show when the buffered bytes are flushed.
-  bool closed = std::fclose(file) == 0;
-  if (written != length || !closed) {
-    PrintError("Write failed. Written size '%zu' and actual size '%zu' bytes.", closed ? written : 0, length);
+  HostOutputFile out;
+  if (HostWriteOutputFile(path, bytes, length, &out)) return ZCL_STATUS_SUCCESS;
+  if (out.Error == HostFileError::Write) {
+    PrintError("Write failed. Written size '%zu' and actual size '%zu' bytes.", static_cast<size_t>(out.Written), length);
     PrintError("Unable to write the contents to the file '%s'", path);
-    return ZCL_STATUS_FILE_WRITE_FAILED;
+  } else {
+    PrintError("Unable to open the file/folder for write buffer and/or permissions not available.");
   }
-  return ZCL_STATUS_SUCCESS;
+  // The reason in words: shown for a folder, traced otherwise.
+  if (out.Error == HostFileError::IsFolder)
+    PrintError("%s", HostFileErrorText(out).c_str());
+  else
+    PrintVerbose("%s", HostFileErrorText(out).c_str());
+  return ZCL_STATUS_FILE_WRITE_FAILED;
 }
 
 uint32_t zclWriteExact(FILE* file, const void* bytes, size_t length) {

@@ -6,14 +6,22 @@
 #include <cstdio>
 
 #include "output/messages.h"
+#include "tamsel_lib/platform/host_files.h"
 
-// Reads the whole file into a new buffer holding exactly its bytes (no terminator). The buffer
-// belongs to the caller: release it with zclFreeFileBuffer. ZCL_STATUS_FILE_READ_FAILED when the
-// file cannot be opened or read or is empty; ZCL_STATUS_NO_MEMORY when it does not fit in memory.
-uint32_t zclReadWholeFile(const char* path, uint8_t** PtrBuffer, size_t* size);
+// Reads a whole regular file of at most maxBytes bytes into a new buffer holding exactly its
+// bytes (no terminator). The buffer belongs to the caller: release it with zclFreeFileBuffer.
+// ZCL_STATUS_FILE_READ_FAILED when the file cannot be opened or read, is empty, is not a regular
+// file or is larger than maxBytes (*problem, when given, says which); ZCL_STATUS_NO_MEMORY when
+// it does not fit in memory. A device or FIFO is refused unread, so it can neither block the
+// run nor feed it forever.
+constexpr size_t ZCL_WHOLE_FILE_MAX = 64u << 20;
+uint32_t zclReadWholeFile(const char* path, uint8_t** PtrBuffer, size_t* size, size_t maxBytes = ZCL_WHOLE_FILE_MAX,
+                          HostFileError* problem = nullptr);
 void zclFreeFileBuffer(uint8_t* buffer);
 
-// Creates or truncates the file and writes the bytes; ZCL_STATUS_FILE_WRITE_FAILED on failure.
+// Writes a file the user named through the host's output writer (temporary name and rename for
+// a regular or new file, in place for a device, FIFO or link, a folder refused) and prints the
+// reason of a failure; ZCL_STATUS_FILE_WRITE_FAILED on failure.
 uint32_t zclWriteWholeFile(const char* path, const void* bytes, size_t length);
 
 // Writes exactly length bytes to an open file; ZCL_STATUS_INVALID_SYNTAX without a file or on a

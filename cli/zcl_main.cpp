@@ -152,7 +152,11 @@ void zclExitWithStatus(uint32_t status, CLI_ARGUMENTS* args) {
     PrintDebug("Converted error code from 0x%08X to 0x%08X", status, code);
     PrintLine("EXIT CODE : %08X", code);
   }
-  if (gJsonEnabled && zclJsonDocumentExists()) zclJsonWriteDocument(code);
+  // A document that could not be written fails the run that produced it.
+  if (gJsonEnabled && zclJsonDocumentExists()) {
+    uint32_t written = zclJsonWriteDocument(code);
+    if (code == ZCL_STATUS_SUCCESS) code = written;
+  }
   gExitInProgress = true;
   PrintLine("%s", "");
   zclReleaseArguments(&gCliArguments);
@@ -162,7 +166,10 @@ void zclExitWithStatus(uint32_t status, CLI_ARGUMENTS* args) {
 
 void zclExit(uint32_t status) {
   if (gExitInProgress) return;
-  if (gJsonEnabled && zclJsonDocumentExists()) zclJsonWriteDocument(status);
+  if (gJsonEnabled && zclJsonDocumentExists()) {
+    uint32_t written = zclJsonWriteDocument(status);
+    if (status == ZCL_STATUS_SUCCESS) status = written;
+  }
   ReleaseDevicesAndLibrary();
   if (status != ZCL_STATUS_SUCCESS) PrintDebug("ERROR CODE %08x", status);
   gExitInProgress = true;

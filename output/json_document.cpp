@@ -1,6 +1,7 @@
 #include "output/json_document.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,6 +10,7 @@
 
 #include "output/log.h"
 #include "output/messages.h"
+#include "tamsel_lib/platform/host_files.h"
 
 bool gJsonEnabled = false;
 
@@ -215,8 +217,11 @@ void ReportFileError() {
 }
 
 // Checks that the file can be written without changing it: an existing file is opened for
-// writing without truncation; a missing one is created exclusively and removed again.
+// writing without truncation; a missing one is created exclusively and removed again. A device
+// or FIFO is only checked for permission: opening a FIFO here would wait for a reader.
 bool FileWritable(const char* path) {
+  struct stat info {};
+  if (stat(path, &info) == 0 && !S_ISREG(info.st_mode)) return !S_ISDIR(info.st_mode) && access(path, W_OK) == 0;
   int fd = open(path, O_WRONLY | O_CLOEXEC);
   if (fd >= 0) {
     close(fd);
@@ -414,19 +419,14 @@ uint32_t zclJsonWriteDocument(uint32_t exitCode) {
     std::string text;
     zclJsonRender(&root, text);
     if (gDocument.ToFile) {
-      FILE* file = std::fopen(gDocument.FileName.c_str(), "w");
-      if (!file) {
+      // Only a complete document replaces an existing file; a failed write is the run's failure.
+      HostOutputFile out;
+      if (!HostWriteOutputFile(gDocument.FileName.c_str(), text.data(), text.size(), &out)) {
         ReportFileError();
-        status = ZCL_STATUS_INVALID_SYNTAX;
+        PrintError("%s", HostFileErrorText(out).c_str());
+        status = ZCL_STATUS_FILE_WRITE_FAILED;
       } else {
-        bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-        ok = (std::fclose(file) == 0) && ok;
-        if (!ok) {
-          ReportFileError();
-          status = ZCL_STATUS_INVALID_SYNTAX;
-        } else {
-          ConsoleDirect("Operation completed successfully.\n\n");
-        }
+        ConsoleDirect("Operation completed successfully.\n\n");
       }
     } else {
       ConsoleDirect(text.c_str());

@@ -89,6 +89,8 @@ uint32_t zclJsonAddCollection(const JSON_NODE* node);
 // Writes the document once with the exit code. 0: the document goes to the stream (and, for a
 // file, "Operation completed successfully." to the console); otherwise only
 // "ERROR: Operation is not completed successfully." on the console. Releases the document.
+// ZCL_STATUS_FILE_WRITE_FAILED when the file could not be written whole (the file named then
+// keeps its old content, unless it is a device or FIFO written in place).
 uint32_t zclJsonWriteDocument(uint32_t exitCode);
 
 // True while a document exists (between initialise and write).

@@ -10,9 +10,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
+#include <unordered_map>
 
 #include "output/sinks.h"
 #include "tamsel_lib/platform/host.h"
+#include "tamsel_lib/platform/host_files.h"
 
 namespace {
 
@@ -38,17 +40,6 @@ std::string Trim(const std::string& s) {
   while (b < e && s[b] == ' ') ++b;
   while (e > b && s[e - 1] == ' ') --e;
   return s.substr(b, e - b);
-}
-
-bool ReadWholeFile(const char* path, std::string& text) {
-  FILE* f = std::fopen(path, "rb");
-  if (!f) return false;
-  char chunk[8192];
-  size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) text.append(chunk, n);
-  bool ok = !std::ferror(f);
-  std::fclose(f);
-  return ok;
 }
 
 bool IsNoLogValue(const std::string& value) {
@@ -113,27 +104,19 @@ uint32_t ChooseRotationSlot(const std::string& logPath) {
   return 1;
 }
 
-// Copies through a temporary name so a failed copy never leaves a half-written older copy.
+// Copies through the host's output writer, so a failed copy never leaves a half-written older
+// copy (nor a temporary file, also when the run is interrupted).
 bool CopyFile(const std::string& from, const std::string& to) {
   FILE* in = std::fopen(from.c_str(), "rb");
   if (!in) return false;
-  std::string temp = to + ".tmp";
-  FILE* out = std::fopen(temp.c_str(), "wb");
-  if (!out) {
-    std::fclose(in);
-    return false;
-  }
+  HostOutputFile out;
+  bool ok = HostOutputOpen(to.c_str(), &out);
   char chunk[65536];
   size_t n;
-  bool ok = true;
-  while ((n = std::fread(chunk, 1, sizeof chunk, in)) > 0)
-    if (std::fwrite(chunk, 1, n, out) != n) ok = false;
+  while (ok && (n = std::fread(chunk, 1, sizeof chunk, in)) > 0) ok = HostOutputWrite(&out, chunk, n);
   if (std::ferror(in)) ok = false;
   std::fclose(in);
-  if (std::fclose(out) != 0) ok = false;
-  if (ok && std::rename(temp.c_str(), to.c_str()) != 0) ok = false;
-  if (!ok) std::remove(temp.c_str());
-  return ok;
+  return ok && HostOutputCommit(&out);
 }
 
 void Rotate() {
@@ -203,7 +186,8 @@ uint32_t zclIniParse(const char* text, size_t length, std::vector<INI_ENTRY>& en
   entries.clear();
   if (!text) return ZCL_STATUS_SUCCESS;
   std::string section;
-  size_t inSection = 0;
+  // Entries per section, kept as the file is walked so that many sections stay linear.
+  std::unordered_map<std::string, size_t> perSection;
   size_t pos = 0;
   while (pos <= length) {
     size_t end = pos;
@@ -226,9 +210,6 @@ uint32_t zclIniParse(const char* text, size_t length, std::vector<INI_ENTRY>& en
     if (line.empty() || line[0] == ';' || line[0] == '#') continue;
     if (line.front() == '[' && line.back() == ']' && line.size() >= 2) {
       section = line.substr(1, line.size() - 2);
-      inSection = 0;
-      for (const INI_ENTRY& e : entries)
-        if (e.Section == section) ++inSection;
       continue;
     }
     size_t eq = line.find('=');
@@ -240,6 +221,7 @@ uint32_t zclIniParse(const char* text, size_t length, std::vector<INI_ENTRY>& en
     value = Trim(value);
     if (key.size() > INI_TEXT_MAX) key.resize(INI_TEXT_MAX);
     if (value.size() > INI_TEXT_MAX) value.resize(INI_TEXT_MAX);
+    size_t& inSection = perSection[section];
     if (inSection >= INI_SECTION_ENTRIES_MAX) {
       PrintDebug("Too many INI entries.");
       continue;
@@ -250,11 +232,24 @@ uint32_t zclIniParse(const char* text, size_t length, std::vector<INI_ENTRY>& en
   return ZCL_STATUS_SUCCESS;
 }
 
-uint32_t zclIniReadFile(const char* path, std::vector<INI_ENTRY>& entries) {
+uint32_t zclIniReadFile(const char* path, std::vector<INI_ENTRY>& entries, std::string* problem) {
   entries.clear();
-  std::string text;
-  if (!path || !ReadWholeFile(path, text) || text.size() <= 2) return ZCL_STATUS_SUCCESS;
-  return zclIniParse(text.data(), text.size(), entries);
+  if (problem) problem->clear();
+  std::vector<uint8_t> bytes;
+  int reason = 0;
+  HostFileError error = HostReadInputFile(path, INI_FILE_MAX, &bytes, &reason);
+  // A missing or unreadable file is the usual case of no configuration at all.
+  if (error == HostFileError::Open) return ZCL_STATUS_SUCCESS;
+  if (error != HostFileError::None) {
+    if (problem) {
+      *problem = error == HostFileError::TooLarge
+                     ? "'" + std::string(path) + "' is larger than " + std::to_string(INI_FILE_MAX) + " bytes."
+                     : HostFileErrorText(path, error, reason);
+    }
+    return ZCL_STATUS_FILE_READ_FAILED;
+  }
+  if (bytes.size() <= 2) return ZCL_STATUS_SUCCESS;
+  return zclIniParse(reinterpret_cast<const char*>(bytes.data()), bytes.size(), entries);
 }
 
 uint32_t zclIniNumber(const std::string& value) {
@@ -414,10 +409,13 @@ std::string zclLogDefaultPath(const char* programName) {
 void zclLogStartup(const char* programName, const char* configPath) {
   if (programName && programName[0]) gProgramName = programName;
   std::vector<INI_ENTRY> entries;
-  zclIniReadFile(zclLogConfigLocation(configPath).c_str(), entries);
+  std::string problem;
+  std::string location = zclLogConfigLocation(configPath);
+  zclIniReadFile(location.c_str(), entries, &problem);
   LOG_CONFIG config;
   zclLogConfigFromEntries(entries, &config);
   zclSinksInstallDefault();
+  if (!problem.empty()) PrintError("%s The logging configuration in it is ignored.", problem.c_str());
   if (config.LevelAll == 0 || !config.FileSet || config.File.empty() || IsNoLogValue(config.File)) return;
   std::string path = config.File == "DEFAULT" ? zclLogDefaultPath(programName) : config.File;
   LibRegisterWriter(zclLogAppend);

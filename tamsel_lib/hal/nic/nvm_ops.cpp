@@ -16,6 +16,7 @@
 #include "tamsel_lib/hal/nic/nvm_versions.h"
 #include "tamsel_lib/hal/nic/tamsel_status.h"
 #include "tamsel_lib/hal/nic/tamsel_text.h"
+#include "tamsel_lib/platform/host_files.h"
 
 namespace {
 
@@ -71,56 +72,11 @@ uint32_t ReadData(uint32_t handle, uint32_t index, const NvmDirEntry& e, std::ve
   return niciNvmImageGetItemFromDirInChunks(handle, index, 0, data->data(), e.DataLength);
 }
 
-// A file written under a temporary name beside its target and renamed into place once complete,
-// so the name never holds a half-written file and an existing file is replaced only by a whole one.
-struct AtomicFile {
-  std::vector<char> TempName;
-  FILE* File = nullptr;
-};
-
-bool OpenAtomically(const char* fileName, AtomicFile* a) {
-  std::string temp = std::string(fileName) + ".XXXXXX";
-  a->TempName.assign(temp.begin(), temp.end());
-  a->TempName.push_back('\0');
-  int fd = mkstemp(a->TempName.data());
-  if (fd < 0) return false;
-  // mkstemp creates the file for the owner only; give it the mode a plain create would have.
-  mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, 0666 & ~mask);
-  a->File = fdopen(fd, "w+b");
-  if (a->File == nullptr) {
-    close(fd);
-    unlink(a->TempName.data());
-    return false;
-  }
-  return true;
-}
-
-void AbandonAtomically(AtomicFile* a) {
-  if (a->File == nullptr) return;
-  fclose(a->File);
-  a->File = nullptr;
-  unlink(a->TempName.data());
-}
-
-uint32_t FinishAtomically(AtomicFile* a, const char* fileName, const uint8_t* data, size_t length) {
-  bool ok = (length == 0 || fwrite(data, 1, length, a->File) == length);
-  ok = (fflush(a->File) == 0) && ok;
-  ok = (fclose(a->File) == 0) && ok;
-  a->File = nullptr;
-  if (!ok || rename(a->TempName.data(), fileName) != 0) {
-    unlink(a->TempName.data());
-    return TAMSEL_STATUS_NIC_FILE_WRITE_FAILURE;
-  }
-  return 0;
-}
-
-uint32_t WriteFileAtomically(const char* fileName, const uint8_t* data, size_t length, bool* openFailed) {
-  AtomicFile a;
-  *openFailed = !OpenAtomically(fileName, &a);
-  if (*openFailed) return TAMSEL_STATUS_FILE_OPEN_FAILED;
-  return FinishAtomically(&a, fileName, data, length);
+// Output files go through the host's one writer (temporary name and rename for regular files,
+// in place for devices, FIFOs and links, folders refused); the reason reaches the user here.
+uint32_t ReportOutputFailure(const HostOutputFile& out) {
+  LibText(nullptr, 1, "%s\n", HostFileErrorText(out).c_str());
+  return out.Error == HostFileError::Write ? TAMSEL_STATUS_NIC_FILE_WRITE_FAILURE : TAMSEL_STATUS_FILE_OPEN_FAILED;
 }
 
 // The size is asked for before anything is read: a device or a pipe has none and would never
@@ -433,9 +389,9 @@ uint32_t niciNvmReadItemToFile(uint32_t handle, uint16_t type, const char* fileN
   if (status != 0) return status;
   status = niciVerifyItem(e, data.data(), data.size());
   if (status != 0) return status;
-  bool openFailed = false;
-  status = WriteFileAtomically(fileName, data.data(), data.size(), &openFailed);
-  return openFailed ? TAMSEL_STATUS_FILE_OPEN_FAILED : status;
+  HostOutputFile out;
+  if (!HostWriteOutputFile(fileName, data.data(), data.size(), &out)) return ReportOutputFailure(out);
+  return 0;
 }
 
 uint32_t niciWriteNvm(uint32_t handle, uint16_t type, uint16_t ordinal, uint16_t extension, const char* fileName,
@@ -481,15 +437,15 @@ uint32_t niciWriteNvm(uint32_t handle, uint16_t type, uint16_t ordinal, uint16_t
 uint32_t niciNvmDumpOperations(uint32_t handle, const char* fileName, uint32_t offset, uint32_t length,
                                bool hasLength) {
   // The output is created first, so a name that cannot be written is reported before the flash is read.
-  AtomicFile out;
-  if (!OpenAtomically(fileName, &out)) {
+  HostOutputFile out;
+  if (!HostOutputOpen(fileName, &out)) {
+    ReportOutputFailure(out);
     LibText(nullptr, 1, "File open not successful for file '%s'. Exiting niciNvmDumpOperations\n", fileName);
     return TAMSEL_STATUS_FAILED;
   }
   uint8_t info[96];
   if (niciNvmGetDevInfo(handle, 0, info) != 0) {
     LibText(nullptr, 1, "Nvm get directory information failed.\n");
-    AbandonAtomically(&out);
     return TAMSEL_STATUS_FAILED;
   }
   const uint32_t nvramSize = LeGet32(info, 16);
@@ -497,18 +453,15 @@ uint32_t niciNvmDumpOperations(uint32_t handle, const char* fileName, uint32_t o
   offset &= ~3u;
   if (length >= kDumpLengthLimit) {
     LibText(nullptr, 1, "Invalid NVM length 0x%x reported by device. Exiting niciNvmDumpOperations\n", length);
-    AbandonAtomically(&out);
     return TAMSEL_STATUS_FAILED;
   }
   if (offset >= nvramSize) {
     LibText(nullptr, 1, "Initial offset 0x%x exceeds NVRAM size 0x%x\n", offset, nvramSize);
-    AbandonAtomically(&out);
     return TAMSEL_STATUS_FAILED;
   }
   uint8_t* buffer = new (std::nothrow) uint8_t[static_cast<size_t>(length) + 4096]();
   if (buffer == nullptr) {
     LibText(nullptr, 1, "Allocation not successful. Exiting niciNvmDumpOperations\n");
-    AbandonAtomically(&out);
     return 16;
   }
   uint32_t readCount = length;
@@ -526,7 +479,6 @@ uint32_t niciNvmDumpOperations(uint32_t handle, const char* fileName, uint32_t o
       LibText(nullptr, 1, "QRIX_NVM_RAW_DUMP failed at offset 0x%x, length 0x%x\n", offset + done, n);
       LibText(nullptr, 1, "Raw dump not successful. Exiting niciNvmDumpOperations\n");
       delete[] buffer;
-      AbandonAtomically(&out);
       return TAMSEL_STATUS_FAILED;
     }
     done += n;
@@ -537,9 +489,9 @@ uint32_t niciNvmDumpOperations(uint32_t handle, const char* fileName, uint32_t o
   }
   // The buffer holds the NVRAM bytes in address order, which is the file's little-endian words;
   // bytes past the NVRAM end stay zero so the file keeps the requested length.
-  status = FinishAtomically(&out, fileName, buffer, length);
+  bool written = HostOutputWrite(&out, buffer, length) && HostOutputCommit(&out);
   delete[] buffer;
-  return status;
+  return written ? 0 : ReportOutputFailure(out);
 }
 
 uint32_t niciNvmGetFRUDataFromNvmDirectory(uint32_t handle, uint32_t field, std::string* text) {
