@@ -93,11 +93,17 @@ uint32_t zclRunBatch(const char* fileName, CLI_ARGUMENTS* args) {
   }
   uint8_t* data = nullptr;
   size_t size = 0;
-  if (zclReadWholeFile(fileName, &data, &size) != ZCL_STATUS_SUCCESS) {
-    PrintError("Invalid file '%s' specified. Unable to open the file.", fileName);
+  HostFileError problem = HostFileError::None;
+  // Bounded, so an oversized file is refused unread.
+  if (zclReadWholeFile(fileName, &data, &size, kBatchMaxSize, &problem) != ZCL_STATUS_SUCCESS &&
+      problem != HostFileError::TooLarge) {
+    if (problem == HostFileError::NotRegular)
+      PrintError("Invalid file '%s' specified. It is not a regular file.", fileName);
+    else
+      PrintError("Invalid file '%s' specified. Unable to open the file.", fileName);
     return BatchFileFailed();
   }
-  if (size < kBatchMinSize || size > kBatchMaxSize) {
+  if (problem == HostFileError::TooLarge || size < kBatchMinSize || size > kBatchMaxSize) {
     zclFreeFileBuffer(data);
     PrintError("Invalid file '%s' specified. Invalid file length or Max size supported is '%d' bytes.", fileName,
                static_cast<int>(kBatchMaxSize));

@@ -4,8 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
+#include <sys/stat.h>
 
 #include "output/log.h"
+#include "tamsel_lib/platform/host_files.h"
 
 namespace {
 
@@ -173,7 +175,9 @@ void Activate(LIB_LOGGER* logger, uint32_t level) {
 
 LIB_LOGGER* Logger(LibLoggerId id) { return &gLoggers[id < LIB_LOGGER_COUNT ? id : LIB_LOGGER_GENERAL]; }
 
-// DEBUG_LOG_OVERWRITE=0 deletes the file named by the DEBUG_LOG_FILE line before it.
+// DEBUG_LOG_OVERWRITE=0 starts the log named by the DEBUG_LOG_FILE line before it afresh. Only
+// the log this run writes, and only when it is a regular file: the key must not become a way to
+// delete whatever the line names (a folder, a device, another program's file).
 void ApplyOverwrite(const std::vector<INI_ENTRY>& entries) {
   std::string file;
   bool fileSet = false;
@@ -183,44 +187,30 @@ void ApplyOverwrite(const std::vector<INI_ENTRY>& entries) {
       fileSet = true;
     } else if (e.Key == "DEBUG_LOG_OVERWRITE" && zclIniNumber(e.Value) == 0 && fileSet) {
       if (file.empty() || strcasecmp(file.c_str(), "NULL") == 0 || strcasecmp(file.c_str(), "NONE") == 0) continue;
+      if (!zclLogIsActive()) continue;
       std::string path = file == "DEFAULT" ? zclLogDefaultPath(nullptr) : file;
-      if (zclLogIsActive() && zclLogPath() == path) {
-        // Our own open log: start it afresh instead of writing on into a deleted file.
-        zclLogFlush();
-        std::remove(path.c_str());
-        zclLogOpen(path.c_str());
-      } else {
-        std::remove(path.c_str());
-      }
+      struct stat info {};
+      if (zclLogPath() != path || lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+      // Our own open log: start it afresh instead of writing on into a deleted file.
+      zclLogFlush();
+      std::remove(path.c_str());
+      zclLogOpen(path.c_str());
     }
   }
 }
 
-bool ReadAll(FILE* f, char** buffer, size_t* length, uint32_t* status) {
-  if (std::fseek(f, 0, SEEK_END) != 0) {
-    *status = kReadBackFailed;
-    return false;
+// The read-back hands over the whole log: bounded well above the size at which it rotates.
+constexpr size_t kReadBackMax = 4 * LOG_ROTATE_SIZE;
+
+uint32_t ReadBackStatus(HostFileError error) {
+  switch (error) {
+    case HostFileError::None:
+      return 0;
+    case HostFileError::Open:
+      return kReadBackFileOpenFailed;
+    default:
+      return kReadBackFailed;
   }
-  long size = std::ftell(f);
-  if (size < 0 || std::fseek(f, 0, SEEK_SET) != 0) {
-    *status = kReadBackFailed;
-    return false;
-  }
-  char* data = static_cast<char*>(std::malloc(static_cast<size_t>(size) + 1));
-  if (!data) {
-    *status = kReadBackNoMemory;
-    return false;
-  }
-  size_t n = std::fread(data, 1, static_cast<size_t>(size), f);
-  if (n == 0) {
-    std::free(data);
-    *status = kReadBackNothingRead;
-    return false;
-  }
-  data[n] = '\0';
-  *buffer = data;
-  *length = n;
-  return true;
 }
 
 }  // namespace
@@ -308,19 +298,16 @@ uint32_t LibReadDebugLog(char** buffer, size_t* length, const char* configPath) 
   *length = 0;
   // The newest traces may still sit in the log buffer: write them out before reading the file.
   zclLogFlush();
-  FILE* ini = std::fopen(zclLogConfigLocation(configPath ? configPath : LIB_CONFIG_FILE_NAME).c_str(), "rb");
-  if (!ini) return kReadBackFileOpenFailed;
-  char* text = nullptr;
-  size_t textLength = 0;
-  uint32_t status = 0;
-  bool ok = ReadAll(ini, &text, &textLength, &status);
-  std::fclose(ini);
-  if (!ok) return status;
-  std::string content(text, textLength);
-  std::free(text);
+  std::vector<uint8_t> ini;
+  uint32_t status = ReadBackStatus(
+      HostReadInputFile(zclLogConfigLocation(configPath ? configPath : LIB_CONFIG_FILE_NAME).c_str(), INI_FILE_MAX, &ini));
+  if (status) return status;
+  if (ini.empty()) return kReadBackNothingRead;
+  std::string content(ini.begin(), ini.end());
 
   static const char kKey[] = "DEBUG_LOG_FILE=";
-  FILE* log = nullptr;
+  std::vector<uint8_t> log;
+  HostFileError error = HostFileError::Open;
   size_t pos = content.find(kKey);
   while (pos != std::string::npos) {
     size_t start = pos + sizeof kKey - 1;
@@ -328,16 +315,23 @@ uint32_t LibReadDebugLog(char** buffer, size_t* length, const char* configPath) 
     if (end == std::string::npos) end = content.size();
     std::string path = content.substr(start, end - start);
     if (path.empty()) return kReadBackFailed;
-    log = std::fopen(path.c_str(), "rb");
-    if (log) break;
+    // Only a log that cannot be opened sends the search on; one that is not a plain file stops it.
+    error = HostReadInputFile(path.c_str(), kReadBackMax, &log);
+    if (error != HostFileError::Open) break;
     size_t lineEnd = content.find_first_of("\n\f\r", start);
     if (lineEnd == std::string::npos) break;
     pos = content.find(kKey, lineEnd);
   }
-  if (!log) return kReadBackFileOpenFailed;
-  ok = ReadAll(log, buffer, length, &status);
-  std::fclose(log);
-  return ok ? 0 : status;
+  status = ReadBackStatus(error);
+  if (status) return status;
+  if (log.empty()) return kReadBackNothingRead;
+  char* data = static_cast<char*>(std::malloc(log.size() + 1));
+  if (!data) return kReadBackNoMemory;
+  std::memcpy(data, log.data(), log.size());
+  data[log.size()] = '\0';
+  *buffer = data;
+  *length = log.size();
+  return 0;
 }
 
 void LibFreeDebugLog(char* buffer) { std::free(buffer); }

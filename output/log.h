@@ -36,12 +36,15 @@ struct INI_ENTRY {
 constexpr size_t INI_LINE_MAX = 4096;
 constexpr size_t INI_TEXT_MAX = 4095;
 constexpr size_t INI_SECTION_ENTRIES_MAX = 524287;
+constexpr size_t INI_FILE_MAX = 1u << 20;  // a configuration file larger than this is refused unread
 
 // Parses text into entries in file order. A line that is too long or holds a character that is
 // not printable aborts: ZCL_STATUS_INVALID_SYNTAX and no entries.
 uint32_t zclIniParse(const char* text, size_t length, std::vector<INI_ENTRY>& entries);
 // Reads and parses a file; a missing file or one of 2 bytes or less gives no entries and 0.
-uint32_t zclIniReadFile(const char* path, std::vector<INI_ENTRY>& entries);
+// A folder, a device or FIFO, or a file above INI_FILE_MAX is not read: no entries,
+// ZCL_STATUS_FILE_READ_FAILED and, when `problem` is given, a sentence saying why.
+uint32_t zclIniReadFile(const char* path, std::vector<INI_ENTRY>& entries, std::string* problem = nullptr);
 // Where a configuration file named relative to the current folder is read from (the host's
 // current folder; absolute paths are kept).
 std::string zclLogConfigLocation(const char* path);

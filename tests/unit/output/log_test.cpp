@@ -305,12 +305,27 @@ TEST_F(LogTest, LibTextPrintsOrAppendsWithinCapacity) {
   EXPECT_EQ("shown 1", ::testing::internal::GetCapturedStdout());
 }
 
-TEST_F(LogTest, OverwriteZeroDeletesTheNamedFile) {
-  fs::path old = dir_ / "old.log";
-  std::ofstream(old) << "stale";
-  fs::path ini = WriteIni("DEBUG_LOG_FILE=" + old.string() + "\nDEBUG_LOG_OVERWRITE=0\n");
-  LibLoggersInitialize(ini.c_str());
-  EXPECT_FALSE(fs::exists(old));
+TEST_F(LogTest, OverwriteZeroRestartsOnlyTheLogInUse) {
+  // Not this run's log (none is open): the file and an empty folder named by the key stay.
+  fs::path other = dir_ / "other.log";
+  fs::path folder = dir_ / "folder";
+  std::ofstream(other) << "stale";
+  fs::create_directory(folder);
+  for (const fs::path& named : {other, folder}) {
+    LibLoggersInitialize(WriteIni("DEBUG_LOG_FILE=" + named.string() + "\nDEBUG_LOG_OVERWRITE=0\n").c_str());
+    EXPECT_TRUE(fs::exists(named)) << named;
+  }
+
+  // The open log is started afresh: the old lines go, the new header comes.
+  fs::path log = dir_ / "run.log";
+  std::ofstream(log) << "stale line\n";
+  ASSERT_EQ(0u, zclLogApplyOptions(log.c_str(), false, true, false));
+  LibLoggersInitialize(WriteIni("DEBUG_LOG_FILE=" + log.string() + "\nDEBUG_LOG_OVERWRITE=0\n").c_str());
+  zclLogFlush();
+  std::ifstream in(log);
+  std::string content((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(std::string::npos, content.find("stale line"));
+  EXPECT_NE(std::string::npos, content.find("=== Log started at ")) << content;
 }
 
 TEST_F(LogTest, ReadBackFollowsLibraryConfigurationAndIncludesBufferedLines) {
