@@ -39,6 +39,16 @@ class OutputFiles : public ::testing::Test {
     EXPECT_EQ(0, mkfifo(box.Path(name).c_str(), 0600));
     return open(box.Path(name).c_str(), O_RDONLY | O_NONBLOCK);
   }
+  // A run that would block on its input is cut short (and then fails the test) instead of
+  // holding the suite up for the harness's full limit.
+  E2eResult RunBriefly(const std::vector<std::string>& args) const {
+    E2eOptions options;
+    options.Args = args;
+    options.WorkDir = box.WorkDir;
+    options.Env = {{"VELMAR_SIM_DIR", box.SimDir}, {"HOME", box.Root}};
+    options.SafetyLimitSeconds = 20;
+    return E2eRunProgram(options);
+  }
   static std::string Drain(int fd) {
     std::string text;
     char chunk[4096];
@@ -227,49 +237,31 @@ TEST_F(OutputFiles, ConfigurationAndBatchInputsMustBePlainFilesOfBoundedSize) {
   ASSERT_EQ(0, mkfifo(box.Path("fifo").c_str(), 0600));
   fs::create_symlink("/dev/zero", box.Path("zero"));
   box.WriteFile("huge.ini", std::string((1u << 20) + 1, '#'));
-  struct Case {
-    const char* Source;
-    const char* Says;
-  } sources[] = {
-      {"fifo", "is not a regular file."},
-      {"zero", "is not a regular file."},
-      {"huge.ini", "is larger than 1048576 bytes."},
-  };
-  for (const Case& c : sources) {
-    fs::remove(box.Path("velmarlog.ini"));
-    fs::create_symlink(c.Source, box.Path("velmarlog.ini"));
-    E2eOptions options;
-    options.Args = {"-i", "1", "nvm", "--verify"};
-    options.WorkDir = box.WorkDir;
-    options.Env = {{"VELMAR_SIM_DIR", box.SimDir}, {"HOME", box.Root}};
-    options.SafetyLimitSeconds = 20;
-    E2eResult r = E2eRunProgram(options);
-    EXPECT_FALSE(r.TimedOut) << c.Source;
-    EXPECT_EQ(0, r.ExitStatus) << c.Source << All(r);
-    EXPECT_TRUE(Has(All(r), "velmarlog.ini' " + std::string(c.Says) + " The logging configuration in it is ignored."))
-        << c.Source << All(r);
-  }
-  fs::remove(box.Path("velmarlog.ini"));
-
   box.WriteFile("huge.txt", std::string(0x200001, '#'));
-  struct BatchCase {
-    const char* File;
-    const char* Message;
-  } batches[] = {
-      {"fifo", "Invalid file 'fifo' specified. It is not a regular file."},
-      {"/dev/zero", "Invalid file '/dev/zero' specified. It is not a regular file."},
-      {"huge.txt", "Invalid file 'huge.txt' specified. Invalid file length or Max size supported is '2097152' bytes."},
+  const std::vector<std::string> verify = {"-i", "1", "nvm", "--verify"};
+  const std::string ignored = " The logging configuration in it is ignored.";
+  struct Case {
+    std::string Ini;  // what velmarlog.ini links to; empty: no velmarlog.ini
+    std::vector<std::string> Args;
+    int Exit;
+    std::string Message;
+  } cases[] = {
+      {"fifo", verify, 0, "velmarlog.ini' is not a regular file." + ignored},
+      {"zero", verify, 0, "velmarlog.ini' is not a regular file." + ignored},
+      {"huge.ini", verify, 0, "velmarlog.ini' is larger than 1048576 bytes." + ignored},
+      {"", {"-i", "1", "--batch", "fifo"}, 1, "Invalid file 'fifo' specified. It is not a regular file."},
+      {"", {"-i", "1", "--batch", "/dev/zero"}, 1, "Invalid file '/dev/zero' specified. It is not a regular file."},
+      {"", {"-i", "1", "--batch", "huge.txt"}, 1,
+       "Invalid file 'huge.txt' specified. Invalid file length or Max size supported is '2097152' bytes."},
   };
-  for (const BatchCase& c : batches) {
-    E2eOptions options;
-    options.Args = {"-i", "1", "--batch", c.File};
-    options.WorkDir = box.WorkDir;
-    options.Env = {{"VELMAR_SIM_DIR", box.SimDir}, {"HOME", box.Root}};
-    options.SafetyLimitSeconds = 20;
-    E2eResult r = E2eRunProgram(options);
-    EXPECT_FALSE(r.TimedOut) << c.File;
-    EXPECT_EQ(0x01, r.ExitStatus) << c.File << All(r);
-    EXPECT_TRUE(Has(All(r), c.Message)) << c.File << All(r);
+  for (const Case& c : cases) {
+    const std::string label = c.Ini + " " + c.Args.back();
+    fs::remove(box.Path("velmarlog.ini"));
+    if (!c.Ini.empty()) fs::create_symlink(c.Ini, box.Path("velmarlog.ini"));
+    E2eResult r = RunBriefly(c.Args);
+    EXPECT_FALSE(r.TimedOut) << label;
+    EXPECT_EQ(c.Exit, r.ExitStatus) << label << All(r);
+    EXPECT_TRUE(Has(All(r), c.Message)) << label << All(r);
   }
 }
 
