@@ -336,6 +336,9 @@ uint32_t zclJsonInitialize(const char* fileName) {
     if (!fileName[0] || !FileWritable(fileName)) {
       gJsonEnabled = false;
       ReportFileError();
+      struct stat info {};
+      if (stat(fileName, &info) == 0 && S_ISDIR(info.st_mode))
+        PrintError("%s", HostFileErrorText(fileName, HostFileError::IsFolder, 0).c_str());
       return ZCL_STATUS_INVALID_SYNTAX;
     }
     gDocument.ToFile = true;

@@ -144,6 +144,13 @@ TEST_F(OutputFiles, JsonFileIsReplacedOnlyByACompleteDocument) {
   EXPECT_EQ("{\"previous\": true}\n", box.ReadFile("out.json"));
   EXPECT_EQ(std::set<std::string>{"out.json"}, Names(box.WorkDir));
 
+  // A folder is refused in words before anything runs (a name without "." or "/" would be
+  // taken for a command).
+  fs::create_directory(box.Path("folder"));
+  r = box.Run(withJson("./folder"));
+  EXPECT_NE(0, r.ExitStatus) << All(r);
+  EXPECT_TRUE(Has(All(r), "'./folder' is a folder; name a file instead.")) << All(r);
+
   // A full device behind a link: the run fails and the link stays.
   fs::create_symlink("/dev/full", box.Path("full.json"));
   r = box.Run(withJson("full.json"));
@@ -193,7 +200,8 @@ TEST_F(OutputFiles, InterruptedDumpLeavesNoTemporaryFile) {
       if (!WIFSIGNALED(status)) continue;  // finished before the signal came
       interrupted = true;
       EXPECT_EQ(sig, WTERMSIG(status));
-      EXPECT_EQ(std::set<std::string>{}, Names(box.WorkDir)) << "signal " << sig;
+      // The finished dump may stay if the signal came just after it; nothing else may.
+      for (const std::string& name : Names(box.WorkDir)) EXPECT_EQ("dump.bin", name) << "signal " << sig;
     }
     EXPECT_TRUE(interrupted) << "signal " << sig;
   }
