@@ -157,11 +157,14 @@ bool HostOutputOpen(const char* path, HostOutputFile* out) {
   }
   pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   if (out->Fd < 0) return Fail(out, HostFileError::Open, createErrno);
-  // mkstemp creates the file for the owner only: give it the old file's mode, or the one a plain
-  // create would have.
+  // mkstemp creates the file for the owner only: give it the old file's owner and mode, or the
+  // mode a plain create would have.
   mode_t mode = 0;
   if (resolved) {
     mode = target.st_mode & 07777;
+    // An ordinary user may not give a file away: the new file is then theirs (as with any
+    // editor that saves by rename), and without set-id bits that were meant for the old owner.
+    if (fchown(out->Fd, target.st_uid, target.st_gid) != 0) mode &= ~static_cast<mode_t>(06000);
   } else {
     mode_t mask = umask(0);
     umask(mask);

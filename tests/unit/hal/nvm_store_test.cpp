@@ -246,7 +246,8 @@ TEST_F(NvmStore, RawDumpZeroFillsPastTheEndAndWritesAtomically) {
   std::string unwritable = Path("no-such-folder/dump.bin");
   testing::internal::CaptureStdout();
   EXPECT_EQ(TAMSEL_STATUS_FAILED, niciNvmDumpOperations(handle, unwritable.c_str(), size, 0x100, true));
-  EXPECT_EQ("File open not successful for file '" + unwritable + "'. Exiting niciNvmDumpOperations\n",
+  EXPECT_EQ("Unable to open '" + unwritable + "': No such file or directory.\nFile open not successful for file '" +
+                unwritable + "'. Exiting niciNvmDumpOperations\n",
             testing::internal::GetCapturedStdout());
   EXPECT_TRUE(RequestTypes().empty());
 }
