@@ -29,7 +29,9 @@ const char* kHelp =
     "                           options and NVM directory\n"
     "  set ADAPTER KEY=VALUE... change fields of an adapter's state as written in its .state file,\n"
     "                           e.g. set adapter1 health_word=0x2 bar0.0x00000520=0x0\n"
-    "                           (an empty value removes an opt.*, bar0.* or reg.* key);\n"
+    "                           or set adapter0 table.port.1.media=0x4 bytes.fw.0x00c1=0a0b...\n"
+    "                           (an empty value removes an opt.*, bar0.*, reg.*, table.* or\n"
+    "                           bytes.* key; bytes fw.0x<type>[.fn<i>] answer that request);\n"
     "                           set host device_services=0 changes the host settings\n"
     "  fault add WORDS...       add a fault, e.g.\n"
     "                             fault add adapter=adapter0 request=0xfff1 when=nth n=2 \\\n"
@@ -155,7 +157,8 @@ bool ApplyWords(const std::vector<std::string>& words, sim::KeyValues& kv, std::
       return false;
     }
     std::string k = w.substr(0, eq), v = w.substr(eq + 1);
-    bool mapKey = k.rfind("opt.", 0) == 0 || k.rfind("bar0.", 0) == 0 || k.rfind("reg.", 0) == 0;
+    bool mapKey = false;
+    for (const char* prefix : {"opt.", "bar0.", "reg.", "table.", "bytes."}) mapKey = mapKey || k.rfind(prefix, 0) == 0;
     if (k == "name" || k == "adapters" || (!mapKey && !kv.count(k))) {
       error = "cannot set '" + k + "'";
       return false;

@@ -1,6 +1,11 @@
-// Several processes on one simulated host at once, as several programs on one machine: no process
-// loses another's update.
+// Programs run against one simulated host: several processes at once, as several programs on one
+// machine, lose no update; a host whose folder cannot be written fails the run.
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,7 +19,7 @@
 
 namespace {
 
-class SimConcurrency : public ::testing::Test {
+class SimProcesses : public ::testing::Test {
  protected:
   void SetUp() override {
     char tmpl[] = "/tmp/velmar-sim-parallel-XXXXXX";
@@ -48,7 +53,7 @@ class SimConcurrency : public ::testing::Test {
   std::string dir, host;
 };
 
-TEST_F(SimConcurrency, FaultCountersAndFaultsAreNotLost) {
+TEST_F(SimProcesses, FaultCountersAndFaultsAreNotLost) {
   Sim("create --preset single");
   // How many handshakes one listing makes.
   Sim("fault add adapter=adapter0 request=0x0000 when=nth n=100000 action=fw_error error_code=2");
@@ -65,10 +70,12 @@ TEST_F(SimConcurrency, FaultCountersAndFaultsAreNotLost) {
   const size_t runs = 30;
   RunInParallel(std::vector<std::string>(runs, VELMAR_BINARY + std::string(" --list")));
   ASSERT_EQ(h.Open(host, err), sim::SIM_OK) << err;
+  // Every handshake of every run was counted, so the count passed 2 once: the fault fired in one
+  // run only (whether that run's listing shows it depends on which of its handshakes it was).
   EXPECT_EQ(h.Faults().at(0).Seen, runs * perRun);
   size_t touched = 0;
   for (size_t i = 0; i < runs; ++i) touched += Read(Output(i)) != healthy;
-  EXPECT_EQ(touched, 1u) << "the second handshake fails in exactly one run";
+  EXPECT_LE(touched, 1u);
 
   // Faults added at the same time all stay.
   Sim("fault clear");
@@ -81,7 +88,7 @@ TEST_F(SimConcurrency, FaultCountersAndFaultsAreNotLost) {
   EXPECT_EQ(h.Faults().size(), adds.size());
 }
 
-TEST_F(SimConcurrency, ParallelWritesOfDifferentItemsAllLand) {
+TEST_F(SimProcesses, ParallelWritesOfDifferentItemsAllLand) {
   Sim("create --preset single");
   const struct {
     const char* Name;
@@ -111,6 +118,32 @@ TEST_F(SimConcurrency, ParallelWritesOfDifferentItemsAllLand) {
     ASSERT_EQ(sim::NvmItemData(nvm, index, data), sim::NvmResult::Ok);
     EXPECT_EQ(data, contents[i]) << items[i].Name;
   }
+}
+
+// Marks a folder immutable (nothing can be created, renamed or removed in it, even by root), or
+// clears the mark; false where the file system or the user cannot.
+bool SetImmutable(const std::string& path, bool on) {
+  int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool ok = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+  ok = ok && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  close(fd);
+  return ok;
+}
+
+TEST_F(SimProcesses, AWriteThatCannotBeKeptFailsTheRun) {
+  Sim("create --preset single");
+  std::string file = dir + "/fru.bin";
+  std::string velmar = "VELMAR_SIM_DIR=" + host + " " + VELMAR_BINARY;
+  ASSERT_EQ(std::system((velmar + " -i 1 nvm -r -f " + file + " -t FRU >/dev/null").c_str()), 0);
+  if (!SetImmutable(host, true)) GTEST_SKIP() << "the state folder cannot be made read-only here";
+  int status = std::system((velmar + " -i 1 nvm -w -f " + file + " -t FRU >" + Output(0) + " 2>&1").c_str());
+  ASSERT_TRUE(SetImmutable(host, false));
+  EXPECT_NE(status, 0);
+  EXPECT_EQ(Read(Output(0)).find("Command Executed Successfully"), std::string::npos) << Read(Output(0));
+  EXPECT_NE(Read(Output(0)).find("cannot write the state of " + host), std::string::npos) << Read(Output(0));
 }
 
 }  // namespace

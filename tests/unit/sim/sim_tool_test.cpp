@@ -71,6 +71,17 @@ TEST_F(SimTool, FaultsLogAndClockAreKeptInTheFolder) {
   EXPECT_NE(Tool("--dir " + dir + " list").Out.find("not-operational"), std::string::npos);
   EXPECT_EQ(Tool("--dir " + dir + " set adapter0 device_id=0x10000").Exit, 2);
   EXPECT_EQ(Tool("--dir " + dir + " set adapter0 no_such_field=1").Exit, 2);
+  // Impossible hosts are refused: no such PCI function or device, one address twice, faults on
+  // adapters the host does not have.
+  for (const char* words : {"func.1.function=0x8", "func.1.device=0x20", "func.1.function=0x0"})
+    EXPECT_EQ(Tool("--dir " + dir + " set adapter0 " + words).Exit, 2) << words;
+  EXPECT_EQ(Tool("--dir " + dir + " fault add adapter=adapter7 request=0xfff1 action=fw_error error_code=2").Exit, 2);
+  // Per-port tables and the bytes store are set like any field.
+  ASSERT_EQ(Tool("--dir " + dir + " set adapter0 table.port.1.media=0x4 bytes.fw.0x00c1=0a0b").Exit, 0);
+  ToolRun shown = Tool("--dir " + dir + " show adapter0");
+  EXPECT_NE(shown.Out.find("port 1"), std::string::npos) << shown.Out;
+  EXPECT_NE(shown.Out.find("media 4"), std::string::npos) << shown.Out;
+  EXPECT_NE(shown.Out.find("fw.0x00c1"), std::string::npos) << shown.Out;
   EXPECT_EQ(Tool("--dir " + dir + " fault list").Out, "");
   ASSERT_EQ(Tool("--dir " + dir + " log on").Exit, 0);
   ASSERT_EQ(Tool("--dir " + dir + " clock on").Exit, 0);
