@@ -73,7 +73,7 @@ uint32_t RunDefrag(const NvmArgs&, NicDevice* device) {
   if (status == TAMSEL_STATUS_NIC_DEFRAG_VERIFY_FAILED)
     PrintError("NVM defragmentation failed. Because fail to verify the NVM");
   else
-    PrintError("NVM defragmentation failed");
+    PrintError("NVM defragmentation failed: %s", niciNvmStatusWords(status).c_str());
   return NVM_CMD_STATUS_DEFRAG_FAILED;
 }
 

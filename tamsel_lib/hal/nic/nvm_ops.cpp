@@ -406,6 +406,10 @@ uint32_t niciWriteNvm(uint32_t handle, uint16_t type, uint16_t ordinal, uint16_t
         LibText(nullptr, 1, "VPD file not found\n");
       else
         LibText(nullptr, 1, "File %s not found\n", fileName);
+    } else if (readStatus == TAMSEL_STATUS_FAILED) {
+      LibText(nullptr, 1, "File %s is empty or is not a regular file. Nothing was written.\n", fileName);
+    } else {
+      LibText(nullptr, 1, "File %s could not be read whole. Nothing was written.\n", fileName);
     }
     return readStatus;
   }
@@ -413,29 +417,41 @@ uint32_t niciWriteNvm(uint32_t handle, uint16_t type, uint16_t ordinal, uint16_t
   if (type == NVM_TYPE_VPD) {
     if (data.size() < 5) {
       LibDebug("niciWriteNvm: Invalid VPD length data %d\n", static_cast<int>(data.size()));
+      LibText(nullptr, 1, "VPD file %s is too short (%d bytes). Nothing was written.\n", fileName,
+              static_cast<int>(data.size()));
       return TAMSEL_STATUS_NIC_NVM_INVALID_DATA_LENGTH;
     }
     uint32_t status = vpdVerify(data.data() + 4, data.size() - 4);
     if (status != 0) {
       LibDebug("niciWriteNvm: vpdVerify failed with status 0x%x\n", status);
+      LibText(nullptr, 1, "VPD file %s does not hold a valid VPD image. Nothing was written.\n", fileName);
       return status;
     }
   }
-  const uint32_t size = static_cast<uint32_t>(data.size());
-  uint32_t index = 0;
-  uint32_t status = niciNvmGetDirectoryEntry(handle, type, ordinal, extension, &index, nullptr);
-  if (status == TAMSEL_STATUS_NIC_NVM_ITEM_NOT_FOUND) {
-    status = qrixiNvmCreate(handle, type, ordinal, extension, 0, size);
-    if (status != 0) return status;
-    status = niciNvmGetDirectoryEntry(handle, type, ordinal, extension, &index, nullptr);
-  }
-  if (status == TAMSEL_STATUS_NIC_NVM_ITEM_NOT_FOUND) return TAMSEL_STATUS_INVALID_PARAMETER;
-  if (status != 0) return status;
-  return niciNvmAdaptiveModify(handle, index, 0, data.data(), size, smallChunks);
+  NvmItemWrite w;
+  w.Type = type;
+  w.Ordinal = ordinal;
+  w.Extension = extension;
+  w.ItemLength = static_cast<uint32_t>(data.size());
+  w.Chunks = smallChunks ? NvmWriteChunks::AdaptiveSmall : NvmWriteChunks::Adaptive;
+  return niciNvmWriteItemSafely(handle, w, data.data(), static_cast<uint32_t>(data.size()));
 }
 
 uint32_t niciNvmDumpOperations(uint32_t handle, const char* fileName, uint32_t offset, uint32_t length,
                                bool hasLength) {
+  // The flash is read in 4-byte words: a range that had to be rounded is named, and one that
+  // rounds to nothing is refused instead of leaving an empty file behind.
+  if (hasLength && (length & ~3u) == 0) {
+    if (length == 0)
+      LibText(nullptr, 1, "The dump length is 0: nothing to dump.\n");
+    else
+      LibText(nullptr, 1, "Length 0x%x rounds down to 0 (the flash is read in 4-byte words): nothing to dump.\n", length);
+    return TAMSEL_STATUS_INVALID_PARAMETER;
+  }
+  if (offset & 3u)
+    LibText(nullptr, 1, "Offset 0x%x rounded down to 0x%x: the flash is read in 4-byte words.\n", offset, offset & ~3u);
+  if (hasLength && (length & 3u))
+    LibText(nullptr, 1, "Length 0x%x rounded down to 0x%x: the flash is read in 4-byte words.\n", length, length & ~3u);
   // The output is created first, so a name that cannot be written is reported before the flash is read.
   HostOutputFile out;
   if (!HostOutputOpen(fileName, &out)) {

@@ -1,7 +1,9 @@
 #include "tamsel_lib/hal/nic/nvm_store.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <new>
 #include <vector>
 
@@ -320,25 +322,159 @@ uint32_t niciNvmFlush(uint32_t handle) {
 
 uint32_t niciNvmImageWriteItem(uint32_t handle, uint16_t type, uint16_t ordinal, uint16_t extension,
                                uint16_t attribute, const uint8_t* data, uint32_t length, uint32_t itemLength) {
-  uint32_t index = 0;
-  uint32_t status = niciNvmGetDirectoryEntry(handle, type, ordinal, extension, &index, nullptr);
-  if (status == TAMSEL_STATUS_NIC_NVM_ITEM_NOT_FOUND) {
-    uint32_t reserve = std::max(itemLength, length);
-    status = qrixiNvmCreate(handle, type, ordinal, extension, attribute, reserve);
-    if (status == (TAMSEL_FW_CMD_STATUS_BASE | 1) || status == (TAMSEL_FW_CMD_STATUS_BASE | 2)) {
-      uint32_t defrag = qrixiNvmDefragmentNVM(handle);
-      if (defrag != 0) {
-        LibDebug("niciNvmImageWrite. Command NVM defrag command failed with status 0x%x", defrag);
-        return defrag;
-      }
-      status = qrixiNvmCreate(handle, type, ordinal, extension, attribute, reserve);
+  NvmItemWrite w;
+  w.Type = type;
+  w.Ordinal = ordinal;
+  w.Extension = extension;
+  w.Attribute = attribute;
+  w.ItemLength = itemLength;
+  w.Chunks = NvmWriteChunks::Fixed;
+  w.DefragWhenFragmented = true;
+  return niciNvmWriteItemSafely(handle, w, data, length);
+}
+
+std::string niciNvmStatusWords(uint32_t status) {
+  char code[16];
+  snprintf(code, sizeof code, "0x%08X", status);
+  if (status == TAMSEL_FW_STATUS_UNSUPPORTED) return std::string("the firmware does not know the request (") + code + ")";
+  if ((status & 0xFFFF0000u) == TAMSEL_FW_CMD_STATUS_BASE)
+    return std::string("the firmware refused the request (") + code + ")";
+  if ((status & 0xFF000000u) == TAMSEL_FW_STATUS_BASE) return std::string("the firmware failed the request (") + code + ")";
+  if (const char* name = TamselStatusNameOrNull(status)) return std::string(name) + " (" + code + ")";
+  return std::string("status ") + code;
+}
+
+namespace {
+
+bool IsFragmentedOrFull(uint32_t status) {
+  return status == (TAMSEL_FW_CMD_STATUS_BASE | 1) || status == (TAMSEL_FW_CMD_STATUS_BASE | 2);
+}
+
+// QRIX_NVM_WRITE carrying data: the firmware creates the item and fills it in one step.
+uint32_t CreateWithData(uint32_t handle, const NvmItemWrite& w, uint32_t itemLength, const uint8_t* data,
+                        uint32_t length) {
+  TamselDevice* d = TamselFindDevice(handle);
+  if (d == nullptr) return TAMSEL_STATUS_INVALID_HANDLE;
+  NvmMessage m(NvmRequest::WRITE_REQUEST, NvmRequest::PLAIN_RESPONSE);
+  LeWrite<uint16_t>(m.Req(), NvmRequest::WRITE_TYPE, w.Type);
+  LeWrite<uint16_t>(m.Req(), NvmRequest::WRITE_ORDINAL, w.Ordinal);
+  LeWrite<uint16_t>(m.Req(), NvmRequest::WRITE_EXTENSION, w.Extension);
+  LeWrite<uint16_t>(m.Req(), NvmRequest::WRITE_ATTRIBUTE, w.Attribute);
+  LeWrite<uint32_t>(m.Req(), NvmRequest::WRITE_DATA_LENGTH, length);
+  LeWrite<uint32_t>(m.Req(), NvmRequest::WRITE_ITEM_LENGTH, itemLength);
+  std::vector<uint8_t> scratch(data, data + length);
+  return SendDma(d, QRIX_NVM_WRITE, m, QRIX_DMA_HOST_TO_DEVICE, scratch.data(), length);
+}
+
+uint32_t WriteRange(uint32_t handle, const NvmItemWrite& w, uint32_t index, uint32_t offset, const uint8_t* data,
+                    uint32_t length) {
+  if (w.Chunks == NvmWriteChunks::Fixed)
+    return qrixiNvmModiy(handle, index, offset, data, length) == 0 ? 0 : TAMSEL_STATUS_NIC_NVM_WRITE_FAILED;
+  return niciNvmAdaptiveModify(handle, index, offset, data, length, w.Chunks == NvmWriteChunks::AdaptiveSmall);
+}
+
+std::string ItemName(const NvmItemWrite& w) {
+  std::string name = niciNvmDirTypeListName(w.Type);
+  if (w.Ordinal != 0 || w.Extension != 0) name += ":" + std::to_string(w.Ordinal) + "." + std::to_string(w.Extension);
+  return name;
+}
+
+uint32_t CreateItem(uint32_t handle, const NvmItemWrite& w, const uint8_t* data, uint32_t length) {
+  const std::string name = ItemName(w);
+  const uint32_t reserve = std::max(w.ItemLength, length);
+  // The creation carries as much of the data as one request can: up to 64 KiB a refused write
+  // then leaves nothing behind.
+  const uint32_t first = std::min(length, gRecoveryMode ? kSmallChunk : kLargeChunk);
+  uint32_t status = CreateWithData(handle, w, reserve, data, first);
+  if (w.DefragWhenFragmented && IsFragmentedOrFull(status)) {
+    uint32_t defrag = qrixiNvmDefragmentNVM(handle);
+    if (defrag != 0) {
+      LibDebug("niciNvmImageWrite. Command NVM defrag command failed with status 0x%x", defrag);
+      LibText(nullptr, 1, "Creating NVM item %s failed: the NVM has no room in one piece, and defragmenting it failed: %s.\n",
+              name.c_str(), niciNvmStatusWords(defrag).c_str());
+      return defrag;
     }
-    if (status != 0) return status;
-    status = niciNvmGetDirectoryEntry(handle, type, ordinal, extension, &index, nullptr);
+    status = CreateWithData(handle, w, reserve, data, first);
   }
-  if (status != 0) return status;
-  if (qrixiNvmModiy(handle, index, 0, data, length) != 0) return TAMSEL_STATUS_NIC_NVM_WRITE_FAILED;
-  return 0;
+  if (status != 0) {
+    // An answer lost on the way back can hide a creation that happened.
+    uint32_t index = 0;
+    if (niciNvmGetDirectoryEntry(handle, w.Type, w.Ordinal, w.Extension, &index, nullptr) == 0)
+      LibText(nullptr, 1,
+              "Creating NVM item %s of %u bytes failed: %s, but the item exists now; read it back and compare "
+              "it with the data before relying on it.\n",
+              name.c_str(), reserve, niciNvmStatusWords(status).c_str());
+    else
+      LibText(nullptr, 1, "Creating NVM item %s of %u bytes failed: %s. Nothing was written.\n", name.c_str(),
+              reserve, niciNvmStatusWords(status).c_str());
+    return status;
+  }
+  if (first == length) return 0;
+  // Data above one transfer goes in after the creation; an item cannot be removed again, so a
+  // failure from here on leaves it incomplete and says how to finish it.
+  uint32_t index = 0;
+  status = niciNvmGetDirectoryEntry(handle, w.Type, w.Ordinal, w.Extension, &index, nullptr);
+  if (status == 0) status = WriteRange(handle, w, index, first, data + first, length - first);
+  if (status != 0)
+    LibText(nullptr, 1,
+            "Writing NVM item %s failed after %u of %u bytes: %s. This command created the item and it is "
+            "incomplete; write the same data again to complete it.\n",
+            name.c_str(), first, length, niciNvmStatusWords(status).c_str());
+  return status;
+}
+
+}  // namespace
+
+uint32_t niciNvmWriteItemSafely(uint32_t handle, const NvmItemWrite& w, const uint8_t* data, uint32_t length) {
+  if (length != 0 && data == nullptr) return TAMSEL_STATUS_MISSING_BUFFER;
+  if (length == 0) return TAMSEL_STATUS_NIC_NVM_INVALID_DATA_LENGTH;
+  const std::string name = ItemName(w);
+  uint32_t index = 0;
+  NvmDirEntry e;
+  uint32_t status = niciNvmGetDirectoryEntry(handle, w.Type, w.Ordinal, w.Extension, &index, &e);
+  if (status == TAMSEL_STATUS_NIC_NVM_ITEM_NOT_FOUND) return CreateItem(handle, w, data, length);
+  if (status != 0) {
+    LibText(nullptr, 1, "Reading the NVM directory failed: %s. Nothing was written.\n",
+            niciNvmStatusWords(status).c_str());
+    return status;
+  }
+  if (length > e.ItemLength) {
+    LibText(nullptr, 1, "The data (%u bytes) does not fit NVM item %s (%u bytes reserved). Nothing was written.\n",
+            length, name.c_str(), e.ItemLength);
+    return TAMSEL_STATUS_NIC_NVM_INVALID_DATA_LENGTH;
+  }
+  if (e.DataLength > e.ItemLength) {
+    LibText(nullptr, 1, "NVM item %s reports more data than it holds. Nothing was written.\n", name.c_str());
+    return TAMSEL_STATUS_NIC_INVALID_LENGTH;
+  }
+  // The previous content is kept so that a write failing part way can be undone.
+  std::vector<uint8_t> previous(e.DataLength);
+  status = niciNvmImageGetItemFromDirInChunks(handle, index, 0, previous.data(), e.DataLength);
+  if (status != 0) {
+    LibText(nullptr, 1, "Reading the current content of NVM item %s failed: %s. Nothing was written.\n",
+            name.c_str(), niciNvmStatusWords(status).c_str());
+    return status;
+  }
+  status = WriteRange(handle, w, index, 0, data, length);
+  if (status == 0) return 0;
+  // A write cannot make an item empty again: an item that was empty cannot be put back.
+  if (previous.empty()) {
+    LibText(nullptr, 1,
+            "Writing NVM item %s failed: %s. The item was empty before and may now hold part of the new data; "
+            "write it again before the adapter is reset.\n",
+            name.c_str(), niciNvmStatusWords(status).c_str());
+    return status;
+  }
+  uint32_t restore = WriteRange(handle, w, index, 0, previous.data(), e.DataLength);
+  if (restore == 0)
+    LibText(nullptr, 1, "Writing NVM item %s failed: %s. The item was restored to its previous content.\n",
+            name.c_str(), niciNvmStatusWords(status).c_str());
+  else
+    LibText(nullptr, 1,
+            "Writing NVM item %s failed: %s, and writing back its previous content failed too: %s. "
+            "The item is now inconsistent (part new, part old data); write it again before the adapter is reset.\n",
+            name.c_str(), niciNvmStatusWords(status).c_str(), niciNvmStatusWords(restore).c_str());
+  return status;
 }
 
 uint32_t niciNvmGetDevInfo(uint32_t handle, uint8_t flag, uint8_t* info96) {

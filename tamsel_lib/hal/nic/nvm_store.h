@@ -90,9 +90,36 @@ uint32_t qrixiNvmModiy(uint32_t handle, uint32_t index, uint32_t offset, const u
 uint32_t niciNvmAdaptiveModify(uint32_t handle, uint32_t index, uint32_t offset, const uint8_t* data,
                                uint32_t length, bool smallChunks);
 // Writes data into (type, ordinal, extension), creating it (item length max(itemLength, length))
-// and defragmenting once when the firmware reports fragmentation.
+// and defragmenting once when the firmware reports fragmentation. Written as niciNvmWriteItemSafely.
 uint32_t niciNvmImageWriteItem(uint32_t handle, uint16_t type, uint16_t ordinal, uint16_t extension,
                                uint16_t attribute, const uint8_t* data, uint32_t length, uint32_t itemLength);
+
+// How the data of an item write is cut into QRIX_NVM_MODIFY requests.
+enum class NvmWriteChunks : uint32_t {
+  Fixed,          // qrixiNvmModiy: 64 KiB chunks (4 KiB in recovery mode)
+  Adaptive,       // niciNvmAdaptiveModify from the data's size
+  AdaptiveSmall,  // niciNvmAdaptiveModify with 4 KiB chunks (ARDEN2)
+};
+
+struct NvmItemWrite {
+  uint16_t Type = 0;
+  uint16_t Ordinal = 0;
+  uint16_t Extension = 0;
+  uint16_t Attribute = 0;       // of a created item
+  uint32_t ItemLength = 0;      // reserved for a created item (at least the data's length)
+  NvmWriteChunks Chunks = NvmWriteChunks::Fixed;
+  bool DefragWhenFragmented = false;  // defragment once and create again when creation finds no room
+};
+
+// Writes data into an item so that a failure leaves it as it was wherever the firmware allows:
+// data that does not fit an existing item is refused before anything is sent; an existing item's
+// content is read first and written back when the write fails; a missing item is created together
+// with its data in one request when the data fits one transfer, so a refused write creates nothing.
+// What failed, and what state the item is left in, is printed in words.
+uint32_t niciNvmWriteItemSafely(uint32_t handle, const NvmItemWrite& w, const uint8_t* data, uint32_t length);
+
+// A failure status in words for messages ("the firmware refused the request (0x0F0F0002)").
+std::string niciNvmStatusWords(uint32_t status);
 uint32_t qrixiNvmDefragmentNVM(uint32_t handle);
 uint32_t niciNvmFlush(uint32_t handle);
 

@@ -1,0 +1,189 @@
+// Fault sweep of the commands that change an adapter. A clean run records the firmware requests
+// the command sends to the adapter; then, for k = 1, 2, ... until a run meets no fault, a fresh
+// copy of the host fails the k-th of them. Every run must end cleanly: no sanitizer report, a
+// failure exits non-zero with a message, the NVM still verifies, and each checked item holds its
+// old or its new content, never a mix. A writing command joins the sweep with one row.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "e2e/e2e_harness.h"
+#include "sim/nvm_image.h"
+
+namespace {
+
+// -i 1 selects adapter0, an ARDEN2 adapter: its item writes go in 4 KiB chunks, so a write of a
+// few KiB already takes several requests.
+constexpr const char* kAdapter = "adapter0";
+
+struct SweepRow {
+  const char* Name;
+  std::vector<std::vector<std::string>> Setup;  // runs that make the old state
+  std::vector<std::string> Args;                // the command swept
+  std::vector<uint16_t> Types;                  // items checked (ordinal 0, extension 0); empty: every item
+};
+
+std::string Bytes(unsigned seed, size_t n) {
+  std::mt19937 gen(seed);
+  std::string s(n, '\0');
+  for (char& c : s) c = static_cast<char>(gen());
+  return s;
+}
+
+const SweepRow kRows[] = {
+    {"write over an existing item",
+     {{"-i", "1", "nvm", "--dir_write", "-t", "webData", "-f", "old.bin"}},
+     {"-i", "1", "nvm", "--dir_write", "-t", "webData", "-f", "new.bin"},
+     {50}},
+    {"write creating an item", {}, {"-i", "1", "nvm", "--dir_write", "-t", "webData", "-f", "new.bin"}, {50}},
+    {"write of a file larger than the item", {}, {"-i", "1", "nvm", "--dir_write", "-t", "MBA", "-f", "new.bin"}, {6}},
+    {"VPD text file", {}, {"-i", "1", "nvm", "--dir_write", "-t", "VPD", "-f", "vpd.txt"}, {5}},
+    {"defragmentation", {}, {"-i", "1", "nvm", "--defrag"}, {}},
+};
+
+void PrintTo(const SweepRow& row, std::ostream* os) { *os << row.Name; }
+
+using ItemKey = std::tuple<uint16_t, uint16_t, uint16_t>;
+using ItemContents = std::map<ItemKey, std::string>;  // an item that does not exist has no key
+
+class FaultSweep : public ::testing::TestWithParam<SweepRow> {
+ protected:
+  E2eResult Sim(const std::vector<std::string>& args) const {
+    E2eOptions o;
+    o.Binary = VELMAR_SIM_BINARY;
+    o.Args = args;
+    o.Env = {{"VELMAR_SIM_DIR", box.SimDir}};
+    return E2eRunProgram(o);
+  }
+  std::vector<uint8_t> Flash() const {
+    std::ifstream f(box.SimDir + "/" + kAdapter + ".nvm", std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
+  }
+  ItemContents Items(const std::vector<uint16_t>& types) const {
+    std::vector<uint8_t> nvm = Flash();
+    ItemContents out;
+    uint32_t count = 0, entryLength = 0;
+    if (sim::NvmDirectoryInfo(nvm, count, entryLength) != sim::NvmResult::Ok) return out;
+    for (uint32_t i = 0; i < count; ++i) {
+      sim::NvmEntry e;
+      std::vector<uint8_t> data;
+      if (sim::NvmGetEntry(nvm, i, e) != sim::NvmResult::Ok || e.Type == 0) continue;
+      bool wanted = types.empty();
+      for (uint16_t t : types) wanted = wanted || (t == e.Type && e.Ordinal == 0 && e.Extension == 0);
+      if (!wanted) continue;
+      sim::NvmItemData(nvm, i, data);
+      out[{e.Type, e.Ordinal, e.Extension}] = std::string(data.begin(), data.end());
+    }
+    return out;
+  }
+  void Restore(const std::string& from) const {
+    std::filesystem::remove_all(box.SimDir);
+    std::filesystem::copy(from, box.SimDir, std::filesystem::copy_options::recursive);
+  }
+  // The firmware request types the adapter received, in order.
+  std::vector<std::string> AdapterRequests() const {
+    std::vector<std::string> types;
+    std::istringstream log(Sim({"log", "show"}).Out);
+    for (std::string line; std::getline(log, line);) {
+      if (line.compare(0, strlen(kAdapter) + 1, std::string(kAdapter) + " ") != 0) continue;
+      size_t at = line.find(" type=");
+      if (at != std::string::npos) types.push_back(line.substr(at + 6, 6));
+    }
+    return types;
+  }
+  uint32_t FaultSeen() const {
+    std::string list = Sim({"fault", "list"}).Out;
+    size_t at = list.find("seen=");
+    return at == std::string::npos ? 0 : static_cast<uint32_t>(std::stoul(list.substr(at + 5)));
+  }
+
+  E2eSandbox box;
+};
+
+std::string Describe(const ItemContents& items) {
+  std::string s;
+  for (const auto& [key, data] : items)
+    s += std::to_string(std::get<0>(key)) + ":" + std::to_string(data.size()) + " bytes ";
+  return s.empty() ? "no item" : s;
+}
+
+TEST_P(FaultSweep, EveryFailedRequestLeavesTheNvmConsistent) {
+  const SweepRow& row = GetParam();
+  ASSERT_EQ(0, box.Run({"-i", "1", "nvm", "--verify"}).ExitStatus);  // creates the host
+  box.WriteFile("old.bin", Bytes(1, 10000));
+  box.WriteFile("new.bin", Bytes(2, 10000));
+  box.WriteFile("vpd.txt", ";PN=\n;SN=\nProduct Name = s, \"Swept Adapter\"\nPN = s, SWEEP-1\nSN = s, SWEEP0001\n");
+  for (const auto& args : row.Setup) ASSERT_EQ(0, box.Run(args).ExitStatus);
+  const std::string baseline = box.Root + "/baseline";
+  std::filesystem::copy(box.SimDir, baseline, std::filesystem::copy_options::recursive);
+  const ItemContents before = Items(row.Types);
+
+  // The clean run: what the command sends, and what the items hold when it succeeds.
+  ASSERT_EQ(0, Sim({"log", "on"}).ExitStatus);
+  E2eResult clean = box.Run(row.Args);
+  const std::vector<std::string> requests = AdapterRequests();
+  const ItemContents after = Items(row.Types);
+  const bool refused = clean.ExitStatus != 0;  // a command refused as a whole changes nothing
+  if (refused) {
+    EXPECT_EQ(before, after);
+  }
+  ASSERT_FALSE(requests.empty());
+
+  std::map<std::string, uint32_t> seen;
+  for (size_t k = 0; k <= requests.size(); ++k) {
+    Restore(baseline);
+    std::string fault = "none";
+    uint32_t nth = 0;
+    if (k < requests.size()) {
+      nth = ++seen[requests[k]];
+      fault = requests[k] + " #" + std::to_string(nth);
+      ASSERT_EQ(0, Sim({"fault", "add", std::string("adapter=") + kAdapter, "request=" + requests[k], "when=nth",
+                        "n=" + std::to_string(nth), "action=fw_error", "error_code=0x2"})
+                       .ExitStatus);
+    }
+    SCOPED_TRACE(std::string(row.Name) + ", failed request " + std::to_string(k + 1) + " (" + fault + ")");
+    E2eResult r = box.Run(row.Args);
+    const std::string all = r.Out + r.Err;
+    EXPECT_EQ(0, r.Signal);
+    EXPECT_EQ(std::string::npos, all.find("Sanitizer")) << all;
+    EXPECT_EQ(std::string::npos, all.find("runtime error")) << all;
+    if (nth != 0) {
+      EXPECT_LE(nth, FaultSeen()) << "the fault did not fire: the requests differ from the clean run";
+    }
+    const ItemContents now = Items(row.Types);
+    if (r.ExitStatus == 0) {
+      EXPECT_FALSE(refused) << all;
+      EXPECT_TRUE(now == after) << Describe(now) << "\n" << all;
+    } else {
+      EXPECT_NE(std::string::npos, all.find("ERROR: ")) << all;
+      for (const auto& [key, data] : now) {
+        auto old = before.find(key), fresh = after.find(key);
+        bool oldOrNew = (old != before.end() && old->second == data) || (fresh != after.end() && fresh->second == data);
+        EXPECT_TRUE(oldOrNew) << "item type " << std::get<0>(key) << " holds neither its old nor its new content\n"
+                              << all;
+      }
+      for (const auto& [key, data] : before)
+        EXPECT_TRUE(now.count(key) || !after.count(key)) << "item type " << std::get<0>(key) << " was lost";
+    }
+    E2eResult verify = box.Run({"-i", "1", "nvm", "--verify"});
+    EXPECT_EQ(0, verify.ExitStatus) << verify.Out << verify.Err;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(WritingCommands, FaultSweep, ::testing::ValuesIn(kRows),
+                         [](const ::testing::TestParamInfo<SweepRow>& info) {
+                           std::string name;
+                           for (const char* c = info.param.Name; *c; ++c)
+                             if (isalnum(static_cast<unsigned char>(*c))) name += *c;
+                           return name;
+                         });
+
+}  // namespace
