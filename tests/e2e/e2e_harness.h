@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -146,6 +147,14 @@ inline E2eResult E2eRunProgram(const E2eOptions& options) {
   return result;
 }
 
+// n bytes of a fixed pseudo-random sequence: file contents a test can make again from the seed.
+inline std::string E2eRandomBytes(unsigned seed, size_t n) {
+  std::mt19937 gen(seed);
+  std::string s(n, '\0');
+  for (char& c : s) c = static_cast<char>(gen());
+  return s;
+}
+
 // A fresh folder per test: WorkDir is the program's working folder, SimDir its simulated host.
 class E2eSandbox {
  public:
@@ -175,6 +184,15 @@ class E2eSandbox {
     options.Env = env;
     options.Env.emplace_back("VELMAR_SIM_DIR", SimDir);
     options.Env.emplace_back("HOME", Root);
+    return E2eRunProgram(options);
+  }
+
+  // Runs the simulator's tool on this sandbox's host (faults, request log).
+  E2eResult RunSim(const std::vector<std::string>& args) const {
+    E2eOptions options;
+    options.Binary = VELMAR_SIM_BINARY;
+    options.Args = args;
+    options.Env = {{"VELMAR_SIM_DIR", SimDir}};
     return E2eRunProgram(options);
   }
 

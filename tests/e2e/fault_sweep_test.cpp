@@ -9,7 +9,6 @@
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <random>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -31,13 +30,6 @@ struct SweepRow {
   std::vector<uint16_t> Types;                  // items checked (ordinal 0, extension 0); empty: every item
 };
 
-std::string Bytes(unsigned seed, size_t n) {
-  std::mt19937 gen(seed);
-  std::string s(n, '\0');
-  for (char& c : s) c = static_cast<char>(gen());
-  return s;
-}
-
 const SweepRow kRows[] = {
     {"write over an existing item",
      {{"-i", "1", "nvm", "--dir_write", "-t", "webData", "-f", "old.bin"}},
@@ -56,13 +48,6 @@ using ItemContents = std::map<ItemKey, std::string>;  // an item that does not e
 
 class FaultSweep : public ::testing::TestWithParam<SweepRow> {
  protected:
-  E2eResult Sim(const std::vector<std::string>& args) const {
-    E2eOptions o;
-    o.Binary = VELMAR_SIM_BINARY;
-    o.Args = args;
-    o.Env = {{"VELMAR_SIM_DIR", box.SimDir}};
-    return E2eRunProgram(o);
-  }
   std::vector<uint8_t> Flash() const {
     std::ifstream f(box.SimDir + "/" + kAdapter + ".nvm", std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
@@ -91,7 +76,7 @@ class FaultSweep : public ::testing::TestWithParam<SweepRow> {
   // The firmware request types the adapter received, in order.
   std::vector<std::string> AdapterRequests() const {
     std::vector<std::string> types;
-    std::istringstream log(Sim({"log", "show"}).Out);
+    std::istringstream log(box.RunSim({"log", "show"}).Out);
     for (std::string line; std::getline(log, line);) {
       if (line.compare(0, strlen(kAdapter) + 1, std::string(kAdapter) + " ") != 0) continue;
       size_t at = line.find(" type=");
@@ -100,7 +85,7 @@ class FaultSweep : public ::testing::TestWithParam<SweepRow> {
     return types;
   }
   uint32_t FaultSeen() const {
-    std::string list = Sim({"fault", "list"}).Out;
+    std::string list = box.RunSim({"fault", "list"}).Out;
     size_t at = list.find("seen=");
     return at == std::string::npos ? 0 : static_cast<uint32_t>(std::stoul(list.substr(at + 5)));
   }
@@ -118,8 +103,8 @@ std::string Describe(const ItemContents& items) {
 TEST_P(FaultSweep, EveryFailedRequestLeavesTheNvmConsistent) {
   const SweepRow& row = GetParam();
   ASSERT_EQ(0, box.Run({"-i", "1", "nvm", "--verify"}).ExitStatus);  // creates the host
-  box.WriteFile("old.bin", Bytes(1, 10000));
-  box.WriteFile("new.bin", Bytes(2, 10000));
+  box.WriteFile("old.bin", E2eRandomBytes(1, 10000));
+  box.WriteFile("new.bin", E2eRandomBytes(2, 10000));
   box.WriteFile("vpd.txt", ";PN=\n;SN=\nProduct Name = s, \"Swept Adapter\"\nPN = s, SWEEP-1\nSN = s, SWEEP0001\n");
   for (const auto& args : row.Setup) ASSERT_EQ(0, box.Run(args).ExitStatus);
   const std::string baseline = box.Root + "/baseline";
@@ -127,7 +112,7 @@ TEST_P(FaultSweep, EveryFailedRequestLeavesTheNvmConsistent) {
   const ItemContents before = Items(row.Types);
 
   // The clean run: what the command sends, and what the items hold when it succeeds.
-  ASSERT_EQ(0, Sim({"log", "on"}).ExitStatus);
+  ASSERT_EQ(0, box.RunSim({"log", "on"}).ExitStatus);
   E2eResult clean = box.Run(row.Args);
   const std::vector<std::string> requests = AdapterRequests();
   const ItemContents after = Items(row.Types);
@@ -145,7 +130,7 @@ TEST_P(FaultSweep, EveryFailedRequestLeavesTheNvmConsistent) {
     if (k < requests.size()) {
       nth = ++seen[requests[k]];
       fault = requests[k] + " #" + std::to_string(nth);
-      ASSERT_EQ(0, Sim({"fault", "add", std::string("adapter=") + kAdapter, "request=" + requests[k], "when=nth",
+      ASSERT_EQ(0, box.RunSim({"fault", "add", std::string("adapter=") + kAdapter, "request=" + requests[k], "when=nth",
                         "n=" + std::to_string(nth), "action=fw_error", "error_code=0x2"})
                        .ExitStatus);
     }

@@ -4,7 +4,6 @@
 
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,18 +19,11 @@ class NvmWriteSafety : public ::testing::Test {
     E2eResult r = box.Run({"-i", "1", "nvm", "--verify"});  // creates the default host
     ASSERT_EQ(0, r.ExitStatus) << r.Out << r.Err;
   }
-  E2eResult Sim(const std::vector<std::string>& args) const {
-    E2eOptions o;
-    o.Binary = VELMAR_SIM_BINARY;
-    o.Args = args;
-    o.Env = {{"VELMAR_SIM_DIR", box.SimDir}};
-    return E2eRunProgram(o);
-  }
   void AddFault(const std::string& adapter, const std::string& words) const {
     std::vector<std::string> args = {"fault", "add", "adapter=" + adapter};
     std::istringstream in(words);
     for (std::string w; in >> w;) args.push_back(w);
-    ASSERT_EQ(0, Sim(args).ExitStatus);
+    ASSERT_EQ(0, box.RunSim(args).ExitStatus);
   }
   // The item's data; false when the flash has no such item.
   bool Item(const std::string& adapter, uint16_t type, std::string* data) const {
@@ -44,12 +36,6 @@ class NvmWriteSafety : public ::testing::Test {
     data->assign(bytes.begin(), bytes.end());
     return true;
   }
-  static std::string Bytes(unsigned seed, size_t n) {
-    std::mt19937 gen(seed);
-    std::string s(n, '\0');
-    for (char& c : s) c = static_cast<char>(gen());
-    return s;
-  }
   static std::string All(const E2eResult& r) { return r.Out + r.Err; }
 
   E2eSandbox box;
@@ -61,7 +47,7 @@ TEST_F(NvmWriteSafety, FileLargerThanTheItemIsRefusedBeforeAnythingIsWritten) {
   // -i 3 is an adapter whose writes go in one chunk first, halved when refused.
   std::string mba;
   ASSERT_TRUE(Item("adapter1", kMba, &mba));
-  box.WriteFile("r.bin", Bytes(3, 10000));
+  box.WriteFile("r.bin", E2eRandomBytes(3, 10000));
   E2eResult r = box.Run({"-i", "3", "nvm", "--dir_write", "-t", "MBA", "-f", "r.bin"});
   EXPECT_NE(0, r.ExitStatus);
   EXPECT_NE(std::string::npos, All(r).find("The data (10000 bytes) does not fit NVM item MBA (8192 bytes reserved). "
@@ -77,8 +63,8 @@ TEST_F(NvmWriteSafety, FileLargerThanTheItemIsRefusedBeforeAnythingIsWritten) {
 
 TEST_F(NvmWriteSafety, WriteFailingPartWayPutsThePreviousContentBack) {
   // adapter0 writes in 4 KiB chunks: 10000 bytes take three requests.
-  box.WriteFile("old.bin", Bytes(1, 10000));
-  box.WriteFile("new.bin", Bytes(2, 10000));
+  box.WriteFile("old.bin", E2eRandomBytes(1, 10000));
+  box.WriteFile("new.bin", E2eRandomBytes(2, 10000));
   struct Case {
     const char* Fault;
     const char* Text;
@@ -96,7 +82,7 @@ TEST_F(NvmWriteSafety, WriteFailingPartWayPutsThePreviousContentBack) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Fault);
-    ASSERT_EQ(0, Sim({"fault", "clear"}).ExitStatus);
+    ASSERT_EQ(0, box.RunSim({"fault", "clear"}).ExitStatus);
     ASSERT_EQ(0, box.Run({"-i", "1", "nvm", "-w", "-t", "webData", "-f", "old.bin"}).ExitStatus);
     AddFault("adapter0", c.Fault);
     E2eResult r = box.Run({"-i", "1", "nvm", "-w", "-t", "webData", "-f", "new.bin"});
@@ -106,17 +92,17 @@ TEST_F(NvmWriteSafety, WriteFailingPartWayPutsThePreviousContentBack) {
     std::string now;
     ASSERT_TRUE(Item("adapter0", kWebData, &now));
     if (c.Restored) {
-      EXPECT_EQ(Bytes(1, 10000), now);
+      EXPECT_EQ(E2eRandomBytes(1, 10000), now);
     } else {
-      EXPECT_EQ(Bytes(2, 10000).substr(0, 4096), now.substr(0, 4096));
-      EXPECT_EQ(Bytes(1, 10000).substr(4096), now.substr(4096));
+      EXPECT_EQ(E2eRandomBytes(2, 10000).substr(0, 4096), now.substr(0, 4096));
+      EXPECT_EQ(E2eRandomBytes(1, 10000).substr(4096), now.substr(4096));
     }
   }
 }
 
 TEST_F(NvmWriteSafety, FailedCreationLeavesNoItemOrSaysHowToFinishIt) {
-  box.WriteFile("small.bin", Bytes(4, 10000));
-  box.WriteFile("large.bin", Bytes(5, 100000));
+  box.WriteFile("small.bin", E2eRandomBytes(4, 10000));
+  box.WriteFile("large.bin", E2eRandomBytes(5, 100000));
   struct Case {
     const char* File;
     const char* Type;
@@ -145,7 +131,7 @@ TEST_F(NvmWriteSafety, FailedCreationLeavesNoItemOrSaysHowToFinishIt) {
     std::string now;
     EXPECT_EQ(c.ItemLeft, Item("adapter0", c.Code, &now));
     // The way out that was named works.
-    ASSERT_EQ(0, Sim({"fault", "clear"}).ExitStatus);
+    ASSERT_EQ(0, box.RunSim({"fault", "clear"}).ExitStatus);
     r = box.Run({"-i", "1", "nvm", "-w", "-t", c.Type, "-f", c.File});
     ASSERT_EQ(0, r.ExitStatus) << All(r);
     ASSERT_TRUE(Item("adapter0", c.Code, &now));
@@ -175,7 +161,7 @@ TEST_F(NvmWriteSafety, FailuresAreNamedInWords) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Text);
-    ASSERT_EQ(0, Sim({"fault", "clear"}).ExitStatus);
+    ASSERT_EQ(0, box.RunSim({"fault", "clear"}).ExitStatus);
     if (c.Fault) AddFault("adapter0", c.Fault);
     E2eResult r = box.Run(c.Args);
     EXPECT_NE(0, r.ExitStatus);
