@@ -1,12 +1,7 @@
 // The simulated NIC driver's management classes. Each method row decodes its inputs, hands a
 // request to the adapter firmware (sim/firmware) or touches the adapter's registers, and fills
 // its outputs. The passthrough buffer of QrixPtVb is decoded and encoded here from the driver's
-// own view of its layout:
-//
-//   @0 u32 format version (1), @4 u32 0, @8 u32 time-out in seconds, @12 u32 entry count n,
-//   @16 u32 request offset (in) / response offset (out), @20 u32 request length (in) /
-//   response length (out), @24 u32 total length, @28 n entries of 12 bytes: u32 data offset,
-//   u32 data length, u16 DmaOffset, u16 direction; then data and the message.
+// own view of its layout (PtVbHeader and PtVbEntry in sim/firmware/fw_messages.h).
 //
 // Statuses: 0 success, 255 method missing, SIM_WMI_* failures of the call itself. A per-request
 // method whose request the firmware refused fails with the firmware's error_code, which is also
@@ -30,24 +25,6 @@ constexpr uint32_t SIM_WMI_TIMED_OUT = 0x800705B4;
 // The driver's wait for requests it builds itself.
 constexpr uint32_t DRV_TIMEOUT_SECONDS = 12;
 
-// The passthrough buffer (layout above).
-namespace PtVbHeader {
-constexpr size_t FORMAT_VERSION = 0;  // u32
-constexpr size_t TIMEOUT = 8;         // u32
-constexpr size_t ENTRY_COUNT = 12;    // u32
-constexpr size_t MSG_OFFSET = 16;     // u32
-constexpr size_t MSG_LENGTH = 20;     // u32
-constexpr size_t TOTAL_LENGTH = 24;   // u32
-constexpr size_t SIZE = 28;
-}  // namespace PtVbHeader
-namespace PtVbEntry {
-constexpr size_t DATA_OFFSET = 0;  // u32
-constexpr size_t DATA_LENGTH = 4;  // u32
-constexpr size_t DMA_OFFSET = 8;   // u16
-constexpr size_t DIRECTION = 10;   // u16
-constexpr size_t SIZE = 12;
-}  // namespace PtVbEntry
-constexpr uint32_t PTVB_FORMAT_VERSION = 1;
 constexpr size_t PTVB_HEADER = PtVbHeader::SIZE;
 constexpr size_t PTVB_ENTRY = PtVbEntry::SIZE;
 constexpr uint32_t PTVB_MAX_ENTRIES = 16;
@@ -157,22 +134,22 @@ uint32_t QrixPtVb(Call& c) {
       !InNumber(c, "qrixptvb_out_length", PTVB_MAX_LENGTH, outCapacity) || !inBuf || inBuf->size() != inLength)
     return SIM_WMI_INVALID_PARAMETER;
   std::span<const uint8_t> in(*inBuf);
-  if (in.size() < PTVB_HEADER || Get32(in, PtVbHeader::FORMAT_VERSION) != PTVB_FORMAT_VERSION ||
-      Get32(in, PtVbHeader::TOTAL_LENGTH) != in.size())
+  if (in.size() < PTVB_HEADER || Get(in, PtVbHeader::FORMAT_VERSION) != PTVB_FORMAT_VERSION ||
+      Get(in, PtVbHeader::TOTAL_LENGTH) != in.size())
     return SIM_WMI_INVALID_PARAMETER;
-  uint32_t n = Get32(in, PtVbHeader::ENTRY_COUNT);
+  uint32_t n = Get(in, PtVbHeader::ENTRY_COUNT);
   if (n > PTVB_MAX_ENTRIES || !Fits(in.size(), PTVB_HEADER, uint64_t(n) * PTVB_ENTRY)) return SIM_WMI_INVALID_PARAMETER;
-  uint32_t reqOffset = Get32(in, PtVbHeader::MSG_OFFSET), reqLength = Get32(in, PtVbHeader::MSG_LENGTH);
+  uint32_t reqOffset = Get(in, PtVbHeader::MSG_OFFSET), reqLength = Get(in, PtVbHeader::MSG_LENGTH);
   if (reqLength < FW_HEADER_SIZE || !Fits(in.size(), reqOffset, reqLength)) return SIM_WMI_INVALID_PARAMETER;
 
   std::vector<FwDmaBuffer> dma(n);
   std::vector<uint16_t> dmaOffsets(n);
   uint64_t outData = 0;
   for (uint32_t i = 0; i < n; ++i) {
-    size_t e = PTVB_HEADER + PTVB_ENTRY * i;
-    uint32_t dataOffset = Get32(in, e + PtVbEntry::DATA_OFFSET), dataLength = Get32(in, e + PtVbEntry::DATA_LENGTH);
-    dmaOffsets[i] = Get16(in, e + PtVbEntry::DMA_OFFSET);
-    uint16_t dir = Get16(in, e + PtVbEntry::DIRECTION);
+    std::span<const uint8_t> entry = in.subspan(PTVB_HEADER + PTVB_ENTRY * i, PTVB_ENTRY);
+    uint32_t dataOffset = Get(entry, PtVbEntry::DATA_OFFSET), dataLength = Get(entry, PtVbEntry::DATA_LENGTH);
+    dmaOffsets[i] = Get(entry, PtVbEntry::DMA_OFFSET);
+    uint16_t dir = Get(entry, PtVbEntry::DIRECTION);
     dma[i].Address = DMA_WINDOW_BASE + DMA_WINDOW_SIZE * i;
     dma[i].Direction = dir;
     if (dir == 0) {
@@ -200,22 +177,23 @@ uint32_t QrixPtVb(Call& c) {
 
   size_t respBytes = std::min<uint64_t>(ex.Response.size(), outCapacity - respOffset);
   std::vector<uint8_t> out(respOffset + respBytes, 0);
-  Put32(out, PtVbHeader::FORMAT_VERSION, PTVB_FORMAT_VERSION);
-  Put32(out, PtVbHeader::TIMEOUT, Get32(in, PtVbHeader::TIMEOUT));
-  Put32(out, PtVbHeader::ENTRY_COUNT, n);
-  Put32(out, PtVbHeader::MSG_OFFSET, respOffset);
-  Put32(out, PtVbHeader::MSG_LENGTH, respBytes);
-  Put32(out, PtVbHeader::TOTAL_LENGTH, out.size());
+  Put(out, PtVbHeader::FORMAT_VERSION, PTVB_FORMAT_VERSION);
+  Put(out, PtVbHeader::TIMEOUT, Get(in, PtVbHeader::TIMEOUT));
+  Put(out, PtVbHeader::ENTRY_COUNT, n);
+  Put(out, PtVbHeader::MSG_OFFSET, respOffset);
+  Put(out, PtVbHeader::MSG_LENGTH, respBytes);
+  Put(out, PtVbHeader::TOTAL_LENGTH, out.size());
   size_t dataPos = PTVB_HEADER + PTVB_ENTRY * size_t(n);
   size_t firstOutEntry = SIZE_MAX;
   for (uint32_t i = 0; i < n; ++i) {
     size_t e = PTVB_HEADER + PTVB_ENTRY * i;
-    Put32(out, e + PtVbEntry::DATA_LENGTH, dma[i].Data.size());
-    Put16(out, e + PtVbEntry::DMA_OFFSET, dmaOffsets[i]);
-    Put16(out, e + PtVbEntry::DIRECTION, dma[i].Direction);
+    std::span<uint8_t> entry = std::span<uint8_t>(out).subspan(e, PTVB_ENTRY);
+    Put(entry, PtVbEntry::DATA_LENGTH, dma[i].Data.size());
+    Put(entry, PtVbEntry::DMA_OFFSET, dmaOffsets[i]);
+    Put(entry, PtVbEntry::DIRECTION, dma[i].Direction);
     if (dma[i].Direction == 1) {
       if (firstOutEntry == SIZE_MAX) firstOutEntry = e;
-      Put32(out, e + PtVbEntry::DATA_OFFSET, dataPos);
+      Put(entry, PtVbEntry::DATA_OFFSET, dataPos);
       std::copy(dma[i].Data.begin(), dma[i].Data.end(), out.begin() + dataPos);
       dataPos += dma[i].Data.size();
     }
@@ -227,10 +205,10 @@ uint32_t QrixPtVb(Call& c) {
       case FaultAction::TransportStatus: return f->Status;
       case FaultAction::MissingMethod: return DRIVER_METHOD_MISSING;
       case FaultAction::EmptyOutput: out.clear(); break;
-      case FaultAction::ResponseOffset: Put32(out, PtVbHeader::MSG_OFFSET, out.size()); break;
-      case FaultAction::ResponseOffsetLow: Put32(out, PtVbHeader::MSG_OFFSET, 0); break;
+      case FaultAction::ResponseOffset: Put(out, PtVbHeader::MSG_OFFSET, out.size()); break;
+      case FaultAction::ResponseOffsetLow: Put(out, PtVbHeader::MSG_OFFSET, 0); break;
       case FaultAction::DmaOutOfRange:
-        if (firstOutEntry != SIZE_MAX) Put32(out, firstOutEntry + PtVbEntry::DATA_OFFSET, out.size());
+        if (firstOutEntry != SIZE_MAX) Put(std::span<uint8_t>(out).subspan(firstOutEntry), PtVbEntry::DATA_OFFSET, out.size());
         break;
       default: break;
     }
@@ -317,8 +295,8 @@ uint32_t GetDirectoryInfo(Call& c) {
   FwExchange ex = RunFirmware(c, NewRequest(QRIX_NVM_GET_DIR_INFO, FwRequestHeader::SIZE), nullptr, "GetDirectoryInfo");
   if (uint32_t st = MethodStatus(c, ex)) return st;
   if (EmptyOutputFault(ex)) return 0;
-  c.Out.push_back(DriverNumber("num_dir_entries", Get32(ex.Response, FwNvmDirInfoResponse::ENTRIES)));
-  c.Out.push_back(DriverNumber("dir_entry_length", Get32(ex.Response, FwNvmDirInfoResponse::ENTRY_LENGTH)));
+  c.Out.push_back(DriverNumber("num_dir_entries", Get(ex.Response, FwNvmDirInfoResponse::ENTRIES)));
+  c.Out.push_back(DriverNumber("dir_entry_length", Get(ex.Response, FwNvmDirInfoResponse::ENTRY_LENGTH)));
   return 0;
 }
 
@@ -358,9 +336,9 @@ uint32_t NvramRead(Call& c) {
       !InNumber(c, "offset", 0xFFFFFFFF, offset))
     return SIM_WMI_INVALID_PARAMETER;
   std::vector<uint8_t> req = NewRequest(QRIX_NVM_READ, DRV_NVM_READ_LENGTH);
-  Put16(req, FwNvmReadRequest::DIR_INDEX, index);
-  Put32(req, FwNvmReadRequest::OFFSET, offset);
-  Put32(req, FwNvmReadRequest::LENGTH, length);
+  Put(req, FwNvmReadRequest::DIR_IDX, index);
+  Put(req, FwNvmReadRequest::OFFSET, offset);
+  Put(req, FwNvmReadRequest::LEN, length);
   return ReadIntoBuffer(c, std::move(req), length, "Read");
 }
 
@@ -374,10 +352,10 @@ bool OptionRequest(Call& c, uint16_t type, std::vector<uint8_t>& req, uint64_t& 
     return false;
   namespace Q = FwNvmOptionRequest;
   req = NewRequest(type, DRV_NVM_OPTION_LENGTH);
-  Put16(req, Q::DATA_LEN, bits);
-  Put16(req, Q::OPTION_NUM, num);
-  Put16(req, Q::DIMENSIONS, dims);
-  for (size_t i = 0; i < Q::INDEX_COUNT; ++i) Put16(req, Q::INDEX + 2 * i, idx[i]);
+  Put(req, Q::DATA_LEN, bits);
+  Put(req, Q::OPTION_NUM, num);
+  Put(req, Q::DIMENSIONS, dims);
+  for (size_t i = 0; i < std::size(Q::INDEX); ++i) Put(req, Q::INDEX[i], idx[i]);
   bytes = (bits + 7) / 8;
   return true;
 }
@@ -436,11 +414,11 @@ uint32_t NvramCreate(Call& c) {
     return SIM_WMI_INVALID_PARAMETER;
   namespace Q = FwNvmWriteRequest;
   std::vector<uint8_t> req = NewRequest(QRIX_NVM_WRITE, DRV_NVM_WRITE_LENGTH);
-  Put16(req, Q::TYPE, type);
-  Put16(req, Q::ORDINAL, ordinal);
-  Put16(req, Q::EXT, ext);
-  Put16(req, Q::ATTR, attr);
-  Put32(req, Q::ITEM_LENGTH, itemLength);
+  Put(req, Q::DIR_TYPE, type);
+  Put(req, Q::DIR_ORDINAL, ordinal);
+  Put(req, Q::DIR_EXT, ext);
+  Put(req, Q::DIR_ATTR, attr);
+  Put(req, Q::DIR_ITEM_LENGTH, itemLength);
   return MethodStatus(c, RunFirmware(c, std::move(req), nullptr, "Create"));
 }
 
@@ -453,9 +431,9 @@ uint32_t NvramModify(Call& c) {
     return SIM_WMI_INVALID_PARAMETER;
   std::vector<uint8_t> req = NewRequest(QRIX_NVM_MODIFY, DRV_NVM_MODIFY_LENGTH);
   std::vector<FwDmaBuffer> dma = OneDmaBuffer(req, 0, std::vector<uint8_t>(data->begin(), data->begin() + length));
-  Put16(req, FwNvmModifyRequest::DIR_INDEX, index);
-  Put32(req, FwNvmModifyRequest::OFFSET, offset);
-  Put32(req, FwNvmModifyRequest::LENGTH, length);
+  Put(req, FwNvmModifyRequest::DIR_IDX, index);
+  Put(req, FwNvmModifyRequest::OFFSET, offset);
+  Put(req, FwNvmModifyRequest::LEN, length);
   return MethodStatus(c, RunFirmware(c, std::move(req), &dma, "Modify"));
 }
 

@@ -1,13 +1,44 @@
 #pragma once
-// The simulated firmware's own view of its message layouts (little-endian): one namespace of
-// named byte offsets per request and response. The handlers under sim/firmware/ and the
-// simulated driver read and write messages only through these names and sim/sim_bytes.h.
+// The simulated firmware's own view of its message layouts (little-endian): one namespace per
+// request and response. The handlers under sim/firmware/ and the simulated driver read and
+// write messages only through these names and sim/sim_bytes.h.
+//
+// The NVM messages declare each field once as an FwField (wire name, offset, width), list them
+// in FIELDS and check with a static_assert that they neither overlap nor run past the message;
+// Get/Put below read and write a field with its declared width. The other messages still name
+// bare offsets.
 //
 // MIN_LENGTH of a request is the shortest request the firmware accepts; LENGTH of a response is
 // the full response length, header included.
 #include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "sim/sim_bytes.h"
 
 namespace sim {
+
+struct FwField {
+  const char* Name;
+  size_t Offset;
+  size_t Width;
+  constexpr size_t End() const { return Offset + Width; }
+};
+
+// True when every field lies inside size bytes and no two fields share a byte.
+template <size_t N>
+constexpr bool FwFieldsFit(const FwField (&fields)[N], size_t size) {
+  for (size_t i = 0; i < N; ++i) {
+    if (fields[i].Width == 0 || fields[i].End() > size) return false;
+    for (size_t j = i + 1; j < N; ++j)
+      if (fields[i].Offset < fields[j].End() && fields[j].Offset < fields[i].End()) return false;
+  }
+  return true;
+}
+
+// A numeric field; 0 when the message is too short to hold it (writes outside are dropped).
+inline uint64_t Get(std::span<const uint8_t> message, const FwField& f) { return GetLe(message, f.Offset, f.Width); }
+inline void Put(std::span<uint8_t> message, const FwField& f, uint64_t v) { PutLe(message, f.Offset, f.Width, v); }
 
 namespace FwRequestHeader {
 inline constexpr size_t REQ_TYPE = 0;   // u16
@@ -113,83 +144,107 @@ inline constexpr size_t FLAGS = 11;        // u8
 inline constexpr size_t LENGTH = 24;
 }  // namespace FwTempMonitorResponse
 
-// ---- NVM directory, reads and device information -------------------------------------------
+// ---- NVM directory, reads, writes, options and device information -------------------------
+
+// Requests that move data carry the address of their one host buffer here.
+inline constexpr FwField FW_HOST_ADDR{"host_addr", 16, 8};
 
 namespace FwNvmDirInfoResponse {
-inline constexpr size_t ENTRIES = 8;        // u32
-inline constexpr size_t ENTRY_LENGTH = 12;  // u32
+inline constexpr FwField ENTRIES{"entries", 8, 4};
+inline constexpr FwField ENTRY_LENGTH{"entry_length", 12, 4};
+inline constexpr FwField FIELDS[] = {ENTRIES, ENTRY_LENGTH};
 inline constexpr size_t LENGTH = 24;
+static_assert(FwFieldsFit(FIELDS, LENGTH));
 }  // namespace FwNvmDirInfoResponse
 
 namespace FwNvmDirEntriesRequest {
+inline constexpr FwField FIELDS[] = {FW_HOST_ADDR};
 inline constexpr size_t MIN_LENGTH = 24;  // the host address only
+static_assert(FwFieldsFit(FIELDS, MIN_LENGTH));
 }  // namespace FwNvmDirEntriesRequest
 
 namespace FwNvmReadRequest {
-inline constexpr size_t DIR_INDEX = 24;  // u16, 0xFFFF = read by position
-inline constexpr size_t OFFSET = 28;     // u32 (the position when read by position)
-inline constexpr size_t LENGTH = 32;     // u32
+inline constexpr FwField DIR_IDX{"dir_idx", 24, 2};  // 0xFFFF = read by position
+inline constexpr FwField OFFSET{"offset", 28, 4};    // the position when read by position
+inline constexpr FwField LEN{"len", 32, 4};
+inline constexpr FwField FIELDS[] = {FW_HOST_ADDR, DIR_IDX, OFFSET, LEN};
 inline constexpr size_t MIN_LENGTH = 36;
+static_assert(FwFieldsFit(FIELDS, MIN_LENGTH));
 }  // namespace FwNvmReadRequest
 
 // QRIX_NVM_RAW_DUMP and QRIX_NVM_RAW_WRITE_BLK share the request.
 namespace FwNvmRawRequest {
-inline constexpr size_t NVM_ADDRESS = 24;  // u32
-inline constexpr size_t LENGTH = 28;       // u32
+inline constexpr FwField NVM_ADDR{"nvm_addr", 24, 4};
+inline constexpr FwField LEN{"len", 28, 4};
+inline constexpr FwField FIELDS[] = {FW_HOST_ADDR, NVM_ADDR, LEN};
 inline constexpr size_t MIN_LENGTH = 32;
+static_assert(FwFieldsFit(FIELDS, MIN_LENGTH));
 }  // namespace FwNvmRawRequest
 
 namespace FwNvmDevInfoRequest {
-inline constexpr size_t FLAGS = 16;  // u8
+inline constexpr FwField FLAGS{"flags", 16, 1};
+inline constexpr FwField FIELDS[] = {FLAGS};
 inline constexpr size_t MIN_LENGTH = 17;
+static_assert(FwFieldsFit(FIELDS, MIN_LENGTH));
 }  // namespace FwNvmDevInfoRequest
 
 namespace FwNvmDevInfoResponse {
-inline constexpr size_t MANUFACTURER_ID = 8;  // u16
-inline constexpr size_t DEVICE_ID = 10;       // u16
-inline constexpr size_t SECTOR_SIZE = 12;     // u32
-inline constexpr size_t NVRAM_SIZE = 16;      // u32
-inline constexpr size_t RESERVED_SIZE = 20;   // u32
-inline constexpr size_t AVAILABLE_SIZE = 24;  // u32
+inline constexpr FwField MANUFACTURER_ID{"manufacturer_id", 8, 2};
+inline constexpr FwField DEVICE_ID{"device_id", 10, 2};
+inline constexpr FwField SECTOR_SIZE{"sector_size", 12, 4};
+inline constexpr FwField NVRAM_SIZE{"nvram_size", 16, 4};
+inline constexpr FwField RESERVED_SIZE{"reserved_size", 20, 4};
+inline constexpr FwField AVAILABLE_SIZE{"available_size", 24, 4};
+inline constexpr FwField FIELDS[] = {MANUFACTURER_ID, DEVICE_ID, SECTOR_SIZE, NVRAM_SIZE, RESERVED_SIZE, AVAILABLE_SIZE};
 inline constexpr size_t LENGTH = 96;
+static_assert(FwFieldsFit(FIELDS, LENGTH));
 }  // namespace FwNvmDevInfoResponse
-
-// ---- NVM options ---------------------------------------------------------------------------
 
 // QRIX_NVM_GET_VARIABLE and QRIX_NVM_SET_VARIABLE share the request.
 namespace FwNvmOptionRequest {
-inline constexpr size_t DATA_LEN = 24;    // u16, value width in bits
-inline constexpr size_t OPTION_NUM = 26;  // u16
-inline constexpr size_t DIMENSIONS = 28;  // u16
-inline constexpr size_t INDEX = 30;       // u16 index_0..index_3
-inline constexpr size_t INDEX_COUNT = 4;
-inline constexpr size_t FLAGS = 38;  // u8
+inline constexpr FwField DATA_LEN{"data_len", 24, 2};  // value width in bits
+inline constexpr FwField OPTION_NUM{"option_num", 26, 2};
+inline constexpr FwField DIMENSIONS{"dimensions", 28, 2};
+inline constexpr FwField INDEX_0{"index_0", 30, 2};
+inline constexpr FwField INDEX_1{"index_1", 32, 2};
+inline constexpr FwField INDEX_2{"index_2", 34, 2};
+inline constexpr FwField INDEX_3{"index_3", 36, 2};
+inline constexpr FwField FLAGS{"flags", 38, 1};
+inline constexpr FwField INDEX[] = {INDEX_0, INDEX_1, INDEX_2, INDEX_3};
+inline constexpr FwField FIELDS[] = {FW_HOST_ADDR, DATA_LEN, OPTION_NUM, DIMENSIONS, INDEX_0,
+                                     INDEX_1,      INDEX_2,  INDEX_3,    FLAGS};
 inline constexpr size_t MIN_LENGTH = 39;
+static_assert(FwFieldsFit(FIELDS, MIN_LENGTH));
 }  // namespace FwNvmOptionRequest
 
-// ---- NVM writes ----------------------------------------------------------------------------
-
 namespace FwNvmWriteRequest {
-inline constexpr size_t TYPE = 24;         // u16
-inline constexpr size_t ORDINAL = 26;      // u16
-inline constexpr size_t EXT = 28;          // u16
-inline constexpr size_t ATTR = 30;         // u16
-inline constexpr size_t DATA_LENGTH = 32;  // u32
-inline constexpr size_t ITEM_LENGTH = 40;  // u32
+inline constexpr FwField DIR_TYPE{"dir_type", 24, 2};
+inline constexpr FwField DIR_ORDINAL{"dir_ordinal", 26, 2};
+inline constexpr FwField DIR_EXT{"dir_ext", 28, 2};
+inline constexpr FwField DIR_ATTR{"dir_attr", 30, 2};
+inline constexpr FwField DIR_DATA_LENGTH{"dir_data_length", 32, 4};
+inline constexpr FwField DIR_ITEM_LENGTH{"dir_item_length", 40, 4};
+inline constexpr FwField FIELDS[] = {FW_HOST_ADDR, DIR_TYPE,        DIR_ORDINAL,    DIR_EXT,
+                                     DIR_ATTR,     DIR_DATA_LENGTH, DIR_ITEM_LENGTH};
 inline constexpr size_t MIN_LENGTH = 44;
+static_assert(FwFieldsFit(FIELDS, MIN_LENGTH));
 }  // namespace FwNvmWriteRequest
 
 namespace FwNvmModifyRequest {
-inline constexpr size_t DIR_INDEX = 24;  // u16
-inline constexpr size_t FLAGS = 26;      // u16
-inline constexpr size_t OFFSET = 28;     // u32
-inline constexpr size_t LENGTH = 32;     // u32
+inline constexpr FwField DIR_IDX{"dir_idx", 24, 2};
+inline constexpr FwField FLAGS{"flags", 26, 2};
+inline constexpr FwField OFFSET{"offset", 28, 4};
+inline constexpr FwField LEN{"len", 32, 4};
+inline constexpr FwField FIELDS[] = {FW_HOST_ADDR, DIR_IDX, FLAGS, OFFSET, LEN};
 inline constexpr size_t MIN_LENGTH = 36;
+static_assert(FwFieldsFit(FIELDS, MIN_LENGTH));
 }  // namespace FwNvmModifyRequest
 
 namespace FwNvmDefragRequest {
-inline constexpr size_t FLAGS = 16;  // u32
+inline constexpr FwField FLAGS{"flags", 16, 4};
+inline constexpr FwField FIELDS[] = {FLAGS};
 inline constexpr size_t MIN_LENGTH = 20;
+static_assert(FwFieldsFit(FIELDS, MIN_LENGTH));
 }  // namespace FwNvmDefragRequest
 
 namespace FwNvmInstallRequest {
@@ -206,5 +261,33 @@ inline constexpr size_t PROBLEM_ITEM = 17;       // u8
 inline constexpr size_t RESET_REQUIRED = 18;     // u8
 inline constexpr size_t LENGTH = 24;
 }  // namespace FwNvmInstallResponse
+
+// ---- The driver's passthrough buffer (QrixPtVb) --------------------------------------------
+// In and out buffers share the layout: a header, n entries, then data and the message.
+namespace PtVbHeader {
+inline constexpr FwField FORMAT_VERSION{"format_version", 0, 4};  // 1
+inline constexpr FwField RESERVED{"reserved", 4, 4};
+inline constexpr FwField TIMEOUT{"timeout", 8, 4};           // seconds
+inline constexpr FwField ENTRY_COUNT{"entry_count", 12, 4};  // n
+inline constexpr FwField MSG_OFFSET{"msg_offset", 16, 4};    // request (in) / response (out)
+inline constexpr FwField MSG_LENGTH{"msg_length", 20, 4};
+inline constexpr FwField TOTAL_LENGTH{"total_length", 24, 4};
+inline constexpr FwField FIELDS[] = {FORMAT_VERSION, RESERVED, TIMEOUT, ENTRY_COUNT, MSG_OFFSET, MSG_LENGTH, TOTAL_LENGTH};
+inline constexpr size_t SIZE = 28;  // the entries follow
+static_assert(FwFieldsFit(FIELDS, SIZE));
+}  // namespace PtVbHeader
+
+// One entry; offsets from the entry's start.
+namespace PtVbEntry {
+inline constexpr FwField DATA_OFFSET{"data_offset", 0, 4};  // from the buffer start; 0 when not carried
+inline constexpr FwField DATA_LENGTH{"data_length", 4, 4};
+inline constexpr FwField DMA_OFFSET{"dma_offset", 8, 2};  // where the host address goes in the request
+inline constexpr FwField DIRECTION{"direction", 10, 2};   // 0 host to device, 1 device to host
+inline constexpr FwField FIELDS[] = {DATA_OFFSET, DATA_LENGTH, DMA_OFFSET, DIRECTION};
+inline constexpr size_t SIZE = 12;
+static_assert(FwFieldsFit(FIELDS, SIZE));
+}  // namespace PtVbEntry
+
+inline constexpr uint32_t PTVB_FORMAT_VERSION = 1;
 
 }  // namespace sim

@@ -12,8 +12,8 @@ void GetDirInfo(FwExchange& ex) {
   uint32_t count, len;
   if (NvmDirectoryInfo(ex.Host->Nvm(*ex.Adapter), count, len) != NvmResult::Ok) return ex.Fail(FW_ERR_RESOURCE);
   ex.Respond(FwNvmDirInfoResponse::LENGTH);
-  Put32(ex.Response, FwNvmDirInfoResponse::ENTRIES, count);
-  Put32(ex.Response, FwNvmDirInfoResponse::ENTRY_LENGTH, len);
+  Put(ex.Response, FwNvmDirInfoResponse::ENTRIES, count);
+  Put(ex.Response, FwNvmDirInfoResponse::ENTRY_LENGTH, len);
 }
 
 // QRIX_NVM_GET_DIR_ENTRIES: the entries (count x entry length bytes) are written to the host
@@ -30,8 +30,8 @@ void GetDirEntries(FwExchange& ex) {
 void Read(FwExchange& ex) {
   const auto& nvm = ex.Host->Nvm(*ex.Adapter);
   namespace Q = FwNvmReadRequest;
-  uint32_t index = Get16(ex.Request, Q::DIR_INDEX), offset = Get32(ex.Request, Q::OFFSET),
-           length = Get32(ex.Request, Q::LENGTH);
+  uint32_t index = Get(ex.Request, Q::DIR_IDX), offset = Get(ex.Request, Q::OFFSET),
+           length = Get(ex.Request, Q::LEN);
   if (index == 0xFFFF) return FwNvmReadByPosition(ex);
   NvmEntry e;
   if (NvmGetEntry(nvm, index, e) != NvmResult::Ok || e.Type == 0)
@@ -44,8 +44,8 @@ void Read(FwExchange& ex) {
 // QRIX_NVM_RAW_DUMP: flash bytes by NVM address into the host buffer.
 void RawDump(FwExchange& ex) {
   const auto& nvm = ex.Host->Nvm(*ex.Adapter);
-  uint32_t address = Get32(ex.Request, FwNvmRawRequest::NVM_ADDRESS);
-  uint32_t length = Get32(ex.Request, FwNvmRawRequest::LENGTH);
+  uint32_t address = Get(ex.Request, FwNvmRawRequest::NVM_ADDR);
+  uint32_t length = Get(ex.Request, FwNvmRawRequest::LEN);
   if (!Fits(nvm.size(), address, length)) return ex.Fail(FW_ERR_INVALID_PARAMS);
   ex.RespondWithHostData(std::span<const uint8_t>(nvm).subspan(address, length));
 }
@@ -57,12 +57,12 @@ void GetDevInfo(FwExchange& ex) {
   namespace R = FwNvmDevInfoResponse;
   ex.Respond(R::LENGTH);
   auto r = std::span<uint8_t>(ex.Response);
-  Put16(r, R::MANUFACTURER_ID, 0x00C2);
-  Put16(r, R::DEVICE_ID, 0x2018);
-  Put32(r, R::SECTOR_SIZE, NVM_ITEM_ALIGN);
-  Put32(r, R::NVRAM_SIZE, nvm.size());
-  Put32(r, R::RESERVED_SIZE, NVM_ITEMS_START);
-  Put32(r, R::AVAILABLE_SIZE, nvm.size() > NVM_ITEMS_START ? nvm.size() - NVM_ITEMS_START : 0);
+  Put(r, R::MANUFACTURER_ID, 0x00C2);
+  Put(r, R::DEVICE_ID, 0x2018);
+  Put(r, R::SECTOR_SIZE, NVM_ITEM_ALIGN);
+  Put(r, R::NVRAM_SIZE, nvm.size());
+  Put(r, R::RESERVED_SIZE, NVM_ITEMS_START);
+  Put(r, R::AVAILABLE_SIZE, nvm.size() > NVM_ITEMS_START ? nvm.size() - NVM_ITEMS_START : 0);
 }
 
 const FwRequestRow kRows[] = {

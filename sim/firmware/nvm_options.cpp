@@ -19,10 +19,10 @@ constexpr uint32_t NVM_OPT_MAX_BITS = 4096;
 // and the flags; the value travels in the host buffer.
 SimOptionKey KeyOf(const FwExchange& ex) {
   SimOptionKey k;
-  k.OptionNum = Get16(ex.Request, FwNvmOptionRequest::OPTION_NUM);
-  k.Dimensions = Get16(ex.Request, FwNvmOptionRequest::DIMENSIONS);
-  for (size_t i = 0; i < FwNvmOptionRequest::INDEX_COUNT; ++i)
-    k.Index[i] = Get16(ex.Request, FwNvmOptionRequest::INDEX + 2 * i);
+  k.OptionNum = Get(ex.Request, FwNvmOptionRequest::OPTION_NUM);
+  k.Dimensions = Get(ex.Request, FwNvmOptionRequest::DIMENSIONS);
+  for (size_t i = 0; i < std::size(FwNvmOptionRequest::INDEX); ++i)
+    k.Index[i] = Get(ex.Request, FwNvmOptionRequest::INDEX[i]);
   return k;
 }
 
@@ -34,14 +34,14 @@ std::vector<uint8_t> Sized(const std::vector<uint8_t>& v, size_t bytes) {
 }
 
 void GetVariable(FwExchange& ex) {
-  uint32_t bits = Get16(ex.Request, FwNvmOptionRequest::DATA_LEN);
+  uint32_t bits = Get(ex.Request, FwNvmOptionRequest::DATA_LEN);
   if (bits == 0 || bits > NVM_OPT_MAX_BITS) return ex.Fail(FW_ERR_INVALID_PARAMS);
   size_t bytes = (bits + 7) / 8;
   auto& options = ex.Adapter->Options;
   auto it = options.find(KeyOf(ex));
   std::vector<uint8_t> value(bytes, 0);
   if (it != options.end()) {
-    bool factory = Get8(ex.Request, FwNvmOptionRequest::FLAGS) & NVM_OPT_FLAG_DEFAULT;
+    bool factory = Get(ex.Request, FwNvmOptionRequest::FLAGS) & NVM_OPT_FLAG_DEFAULT;
     value = Sized(factory ? it->second.Default : it->second.Current, bytes);
   } else if (!ex.Adapter->OptionsAny) {
     return ex.Fail(FW_ERR_INVALID_PARAMS, NVM_OPT_ERR_UNKNOWN);
@@ -50,7 +50,7 @@ void GetVariable(FwExchange& ex) {
 }
 
 void SetVariable(FwExchange& ex) {
-  uint32_t bits = Get16(ex.Request, FwNvmOptionRequest::DATA_LEN);
+  uint32_t bits = Get(ex.Request, FwNvmOptionRequest::DATA_LEN);
   if (bits == 0 || bits > NVM_OPT_MAX_BITS) return ex.Fail(FW_ERR_INVALID_PARAMS);
   size_t bytes = (bits + 7) / 8;
   auto& options = ex.Adapter->Options;
@@ -64,7 +64,7 @@ void SetVariable(FwExchange& ex) {
     it = options.emplace(key, fresh).first;
   }
   SimOptionValue& v = it->second;
-  if (Get8(ex.Request, FwNvmOptionRequest::FLAGS) & NVM_OPT_FLAG_WRITE_DEFAULT) {
+  if (Get(ex.Request, FwNvmOptionRequest::FLAGS) & NVM_OPT_FLAG_WRITE_DEFAULT) {
     v.Current = v.Default;
   } else {
     std::vector<uint8_t> in;

@@ -78,9 +78,9 @@ bool WriteIntoItem(FwExchange& ex, uint32_t index, uint16_t flags, uint32_t offs
 void Write(FwExchange& ex) {
   auto& nvm = ex.Host->Nvm(*ex.Adapter);
   namespace Q = FwNvmWriteRequest;
-  uint16_t type = Get16(ex.Request, Q::TYPE), ordinal = Get16(ex.Request, Q::ORDINAL);
-  uint16_t ext = Get16(ex.Request, Q::EXT), attr = Get16(ex.Request, Q::ATTR);
-  uint32_t dataLength = Get32(ex.Request, Q::DATA_LENGTH), itemLength = Get32(ex.Request, Q::ITEM_LENGTH);
+  uint16_t type = Get(ex.Request, Q::DIR_TYPE), ordinal = Get(ex.Request, Q::DIR_ORDINAL);
+  uint16_t ext = Get(ex.Request, Q::DIR_EXT), attr = Get(ex.Request, Q::DIR_ATTR);
+  uint32_t dataLength = Get(ex.Request, Q::DIR_DATA_LENGTH), itemLength = Get(ex.Request, Q::DIR_ITEM_LENGTH);
   if (type == 0) return ex.Fail(FW_ERR_INVALID_PARAMS);
   uint32_t existing;
   if (NvmFindItem(nvm, type, ordinal, ext, existing) == NvmResult::Ok)
@@ -119,10 +119,10 @@ void Write(FwExchange& ex) {
 // QRIX_NVM_MODIFY: the host buffer supplies the bytes.
 void Modify(FwExchange& ex) {
   namespace Q = FwNvmModifyRequest;
-  uint32_t length = Get32(ex.Request, Q::LENGTH);
+  uint32_t length = Get(ex.Request, Q::LEN);
   std::vector<uint8_t> data;
   if (length != 0 && !ex.DmaRead(ex.HostAddress(), length, data)) return;
-  if (!WriteIntoItem(ex, Get16(ex.Request, Q::DIR_INDEX), Get16(ex.Request, Q::FLAGS), Get32(ex.Request, Q::OFFSET),
+  if (!WriteIntoItem(ex, Get(ex.Request, Q::DIR_IDX), Get(ex.Request, Q::FLAGS), Get(ex.Request, Q::OFFSET),
                      data))
     return;
   ex.Respond(FW_HEADER_SIZE);
@@ -131,8 +131,8 @@ void Modify(FwExchange& ex) {
 // QRIX_NVM_RAW_WRITE_BLK: flash bytes by NVM address from the host buffer.
 void RawWrite(FwExchange& ex) {
   auto& nvm = ex.Host->Nvm(*ex.Adapter);
-  uint32_t address = Get32(ex.Request, FwNvmRawRequest::NVM_ADDRESS);
-  uint32_t length = Get32(ex.Request, FwNvmRawRequest::LENGTH);
+  uint32_t address = Get(ex.Request, FwNvmRawRequest::NVM_ADDR);
+  uint32_t length = Get(ex.Request, FwNvmRawRequest::LEN);
   if (!Fits(nvm.size(), address, length)) return ex.Fail(FW_ERR_INVALID_PARAMS);
   std::vector<uint8_t> data;
   if (length != 0 && !ex.DmaRead(ex.HostAddress(), length, data)) return;
@@ -193,7 +193,7 @@ void Defrag(FwExchange& ex) {
 // offset; a top byte of 0 reads the directory block.
 void FwNvmReadByPosition(FwExchange& ex) {
   const auto& nvm = ex.Host->Nvm(*ex.Adapter);
-  uint32_t position = Get32(ex.Request, FwNvmReadRequest::OFFSET), length = Get32(ex.Request, FwNvmReadRequest::LENGTH);
+  uint32_t position = Get(ex.Request, FwNvmReadRequest::OFFSET), length = Get(ex.Request, FwNvmReadRequest::LEN);
   uint32_t top = position >> 24, offset = position & 0xFFFFFF;
   uint64_t start;
   if (top == 0) {

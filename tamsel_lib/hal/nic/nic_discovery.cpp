@@ -428,13 +428,13 @@ uint32_t niciKrvnNicGetBaseMacAddress(TamselDevice* PtrDevice, uint8_t mac[6]) {
   uint8_t value[8] = {};
   StartRequest(request, sizeof request, QRIX_NVM_GET_VARIABLE);
   ByteSpan r(request);
-  LeWrite<uint16_t>(r, QrixNvmVariable::DATA_LEN, 64);
-  LeWrite<uint16_t>(r, QrixNvmVariable::OPTION_NUM, 1);
-  LeWrite<uint16_t>(r, QrixNvmVariable::DIMENSIONS, 1);
-  LeWrite<uint16_t>(r, QrixNvmVariable::INDEX_0, 0);
-  LeWrite<uint8_t>(r, QrixNvmVariable::FLAGS, QrixNvmVariable::FLAGS_CURRENT);
+  QrixPut(r, QrixNvmVariable::DATA_LEN, 64);
+  QrixPut(r, QrixNvmVariable::OPTION_NUM, 1);
+  QrixPut(r, QrixNvmVariable::DIMENSIONS, 1);
+  QrixPut(r, QrixNvmVariable::INDEX_0, 0);
+  QrixPut(r, QrixNvmVariable::FLAGS, QrixNvmVariable::FLAGS_CURRENT);
   uint32_t status = QrixSendDma(PtrDevice, QRIX_NVM_GET_VARIABLE, request, sizeof request, response, sizeof response,
-                                QrixNvmVariable::HOST_ADDR, QRIX_DMA_DEVICE_TO_HOST, value, sizeof value);
+                                QrixNvmVariable::HOST_ADDR.Offset, QRIX_DMA_DEVICE_TO_HOST, value, sizeof value);
   TamselDeviceInfo& info = PtrDevice->Info;
   nicFormatSerialNumber(status == 0 ? value : nullptr, info.SerialNumber, info.BaseMac, mac);
   return status;

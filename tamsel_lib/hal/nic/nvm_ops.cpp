@@ -459,12 +459,12 @@ uint32_t niciNvmDumpOperations(uint32_t handle, const char* fileName, uint32_t o
     LibText(nullptr, 1, "File open not successful for file '%s'. Exiting niciNvmDumpOperations\n", fileName);
     return TAMSEL_STATUS_FAILED;
   }
-  uint8_t info[96];
+  uint8_t info[QrixNvmDevInfoResponse::SIZE];
   if (niciNvmGetDevInfo(handle, 0, info) != 0) {
     LibText(nullptr, 1, "Nvm get directory information failed.\n");
     return TAMSEL_STATUS_FAILED;
   }
-  const uint32_t nvramSize = LeGet32(info, 16);
+  const uint32_t nvramSize = static_cast<uint32_t>(QrixGet(info, QrixNvmDevInfoResponse::NVRAM_SIZE));
   length = hasLength ? (length & ~3u) : nvramSize;
   offset &= ~3u;
   if (length >= kDumpLengthLimit) {

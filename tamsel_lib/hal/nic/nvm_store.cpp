@@ -25,17 +25,19 @@ constexpr uint32_t kPositionOffsetLimit = 1u << 24;
 
 bool gRecoveryMode = false;
 
-// One request of the NVM family: a zeroed request and response of the given lengths.
+// One request of the NVM family: a zeroed request and response of the given lengths. The
+// buffers are sized from the longest NVM layouts; the constructor runs at compile time, so a
+// length that does not fit them stops the build.
 struct NvmMessage {
-  uint8_t Request[64];
-  uint8_t Response[NvmRequest::DEV_INFO_RESPONSE];
+  uint8_t Request[QRIX_NVM_REQUEST_MAX] = {};
+  uint8_t Response[QRIX_NVM_RESPONSE_MAX] = {};
   uint16_t RequestLength;
   uint16_t ResponseLength;
-  NvmMessage(size_t requestLength, size_t responseLength) {
-    memset(Request, 0, sizeof Request);
-    memset(Response, 0, sizeof Response);
-    RequestLength = static_cast<uint16_t>(requestLength);
-    ResponseLength = static_cast<uint16_t>(responseLength);
+  consteval NvmMessage(size_t requestLength, size_t responseLength)
+      : RequestLength(Fit(requestLength, sizeof Request)), ResponseLength(Fit(responseLength, sizeof Response)) {}
+  static consteval uint16_t Fit(size_t length, size_t capacity) {
+    if (length > capacity) throw "NVM message longer than its buffer";
+    return static_cast<uint16_t>(length);
   }
   ByteSpan Req() { return ByteSpan(Request, RequestLength); }
   ConstByteSpan Resp() const { return ConstByteSpan(Response, ResponseLength); }
@@ -51,24 +53,24 @@ uint32_t Send(TamselDevice* d, uint16_t type, NvmMessage& m) {
 uint32_t SendDma(TamselDevice* d, uint16_t type, NvmMessage& m, uint16_t direction, uint8_t* data, uint32_t length) {
   LeWrite<uint16_t>(m.Req(), QrixRequestHeader::REQ_TYPE, type);
   return QrixSendDma(d, type, m.Request, m.RequestLength, m.Response, m.ResponseLength,
-                     static_cast<uint16_t>(NvmRequest::HOST_ADDRESS), direction, data, length);
+                     static_cast<uint16_t>(QRIX_HOST_ADDR.Offset), direction, data, length);
 }
 
 uint32_t ReadChunk(TamselDevice* d, uint16_t index, uint32_t offset, uint8_t* buffer, uint32_t length) {
-  NvmMessage m(NvmRequest::ITEM_REQUEST, NvmRequest::PLAIN_RESPONSE);
-  LeWrite<uint16_t>(m.Req(), NvmRequest::ITEM_DIR_INDEX, index);
-  LeWrite<uint32_t>(m.Req(), NvmRequest::ITEM_OFFSET, offset);
-  LeWrite<uint32_t>(m.Req(), NvmRequest::ITEM_LENGTH, length);
+  NvmMessage m(QrixNvmReadRequest::SIZE, QRIX_PLAIN_RESPONSE_SIZE);
+  QrixPut(m.Req(), QrixNvmReadRequest::DIR_IDX, index);
+  QrixPut(m.Req(), QrixNvmReadRequest::OFFSET, offset);
+  QrixPut(m.Req(), QrixNvmReadRequest::LEN, length);
   return SendDma(d, QRIX_NVM_READ, m, QRIX_DMA_DEVICE_TO_HOST, buffer, length);
 }
 
 uint32_t ModifyChunk(TamselDevice* d, uint32_t index, uint16_t flags, uint32_t offset, const uint8_t* data,
                      uint32_t length, uint8_t* scratch) {
-  NvmMessage m(NvmRequest::ITEM_REQUEST, NvmRequest::PLAIN_RESPONSE);
-  LeWrite<uint16_t>(m.Req(), NvmRequest::ITEM_DIR_INDEX, static_cast<uint16_t>(index));
-  LeWrite<uint16_t>(m.Req(), NvmRequest::ITEM_FLAGS, flags);
-  LeWrite<uint32_t>(m.Req(), NvmRequest::ITEM_OFFSET, offset);
-  LeWrite<uint32_t>(m.Req(), NvmRequest::ITEM_LENGTH, length);
+  NvmMessage m(QrixNvmModifyRequest::SIZE, QRIX_PLAIN_RESPONSE_SIZE);
+  QrixPut(m.Req(), QrixNvmModifyRequest::DIR_IDX, static_cast<uint16_t>(index));
+  QrixPut(m.Req(), QrixNvmModifyRequest::FLAGS, flags);
+  QrixPut(m.Req(), QrixNvmModifyRequest::OFFSET, offset);
+  QrixPut(m.Req(), QrixNvmModifyRequest::LEN, length);
   memcpy(scratch, data, length);
   return SendDma(d, QRIX_NVM_MODIFY, m, QRIX_DMA_HOST_TO_DEVICE, scratch, length);
 }
@@ -96,12 +98,12 @@ bool niciNvmRecoveryMode() { return gRecoveryMode; }
 uint32_t niciNvmGetDirectoryInformation(uint32_t handle, uint32_t* count, uint32_t* entryLength) {
   TamselDevice* d = TamselFindDevice(handle);
   if (d == nullptr) return TAMSEL_STATUS_INVALID_HANDLE;
-  NvmMessage m(QrixRequestHeader::SIZE, NvmRequest::DIR_INFO_RESPONSE);
+  NvmMessage m(QrixRequestHeader::SIZE, QrixNvmDirInfoResponse::SIZE);
   uint32_t status = Send(d, QRIX_NVM_GET_DIR_INFO, m);
   // A failed response carries error detail where a good one carries the count: never read it.
   if (status != 0) return status;
-  *count = LeGet32(m.Resp(), NvmRequest::DIR_INFO_ENTRIES);
-  *entryLength = LeGet32(m.Resp(), NvmRequest::DIR_INFO_ENTRY_LENGTH);
+  *count = static_cast<uint32_t>(QrixGet(m.Resp(), QrixNvmDirInfoResponse::ENTRIES));
+  *entryLength = static_cast<uint32_t>(QrixGet(m.Resp(), QrixNvmDirInfoResponse::ENTRY_LENGTH));
   return 0;
 }
 
@@ -121,7 +123,7 @@ uint32_t ReadDirBlock(uint32_t handle, uint32_t* count, uint32_t* entryLength, s
   }
   LibDebug("# DIR entires:%d\n", *count);
   block->assign(NVM_DIR_BLOCK_SIZE, 0);
-  NvmMessage m(NvmRequest::DIR_ENTRIES_LENGTH, NvmRequest::PLAIN_RESPONSE);
+  NvmMessage m(QrixNvmDirEntriesRequest::SIZE, QRIX_PLAIN_RESPONSE_SIZE);
   status = SendDma(d, QRIX_NVM_GET_DIR_ENTRIES, m, QRIX_DMA_DEVICE_TO_HOST, block->data(),
                    static_cast<uint32_t>(block->size()));
   if (status != 0) {
@@ -240,13 +242,13 @@ uint32_t qrixiNvmCreate(uint32_t handle, uint16_t type, uint16_t ordinal, uint16
                         uint32_t itemLength) {
   TamselDevice* d = TamselFindDevice(handle);
   if (d == nullptr) return TAMSEL_STATUS_INVALID_HANDLE;
-  NvmMessage m(NvmRequest::WRITE_REQUEST, NvmRequest::PLAIN_RESPONSE);
-  LeWrite<uint16_t>(m.Req(), NvmRequest::WRITE_TYPE, type);
-  LeWrite<uint16_t>(m.Req(), NvmRequest::WRITE_ORDINAL, ordinal);
-  LeWrite<uint16_t>(m.Req(), NvmRequest::WRITE_EXTENSION, extension);
-  LeWrite<uint16_t>(m.Req(), NvmRequest::WRITE_ATTRIBUTE, attribute);
-  LeWrite<uint32_t>(m.Req(), NvmRequest::WRITE_DATA_LENGTH, 0);
-  LeWrite<uint32_t>(m.Req(), NvmRequest::WRITE_ITEM_LENGTH, itemLength);
+  NvmMessage m(QrixNvmWriteRequest::SIZE, QRIX_PLAIN_RESPONSE_SIZE);
+  QrixPut(m.Req(), QrixNvmWriteRequest::DIR_TYPE, type);
+  QrixPut(m.Req(), QrixNvmWriteRequest::DIR_ORDINAL, ordinal);
+  QrixPut(m.Req(), QrixNvmWriteRequest::DIR_EXT, extension);
+  QrixPut(m.Req(), QrixNvmWriteRequest::DIR_ATTR, attribute);
+  QrixPut(m.Req(), QrixNvmWriteRequest::DIR_DATA_LENGTH, 0);
+  QrixPut(m.Req(), QrixNvmWriteRequest::DIR_ITEM_LENGTH, itemLength);
   return Send(d, QRIX_NVM_WRITE, m);
 }
 
@@ -308,15 +310,15 @@ uint32_t niciNvmAdaptiveModify(uint32_t handle, uint32_t index, uint32_t offset,
 uint32_t qrixiNvmDefragmentNVM(uint32_t handle) {
   TamselDevice* d = TamselFindDevice(handle);
   if (d == nullptr) return TAMSEL_STATUS_INVALID_HANDLE;
-  NvmMessage m(NvmRequest::DEFRAG_REQUEST, NvmRequest::PLAIN_RESPONSE);
-  LeWrite<uint32_t>(m.Req(), NvmRequest::DEFRAG_FLAGS, 1);
+  NvmMessage m(QrixNvmDefragRequest::SIZE, QRIX_PLAIN_RESPONSE_SIZE);
+  QrixPut(m.Req(), QrixNvmDefragRequest::FLAGS, QrixNvmDefragRequest::FLAGS_DEFRAG);
   return Send(d, QRIX_NVM_DEFRAG, m);
 }
 
 uint32_t niciNvmFlush(uint32_t handle) {
   TamselDevice* d = TamselFindDevice(handle);
   if (d == nullptr) return TAMSEL_STATUS_INVALID_HANDLE;
-  NvmMessage m(QrixRequestHeader::SIZE, NvmRequest::PLAIN_RESPONSE);
+  NvmMessage m(QrixRequestHeader::SIZE, QRIX_PLAIN_RESPONSE_SIZE);
   return Send(d, QRIX_NVM_FLUSH, m);
 }
 
@@ -477,21 +479,21 @@ uint32_t niciNvmWriteItemSafely(uint32_t handle, const NvmItemWrite& w, const ui
   return status;
 }
 
-uint32_t niciNvmGetDevInfo(uint32_t handle, uint8_t flag, uint8_t* info96) {
+uint32_t niciNvmGetDevInfo(uint32_t handle, uint8_t flag, uint8_t (&info)[QrixNvmDevInfoResponse::SIZE]) {
   TamselDevice* d = TamselFindDevice(handle);
   if (d == nullptr) return TAMSEL_STATUS_INVALID_HANDLE;
-  NvmMessage m(NvmRequest::DEV_INFO_REQUEST, NvmRequest::DEV_INFO_RESPONSE);
-  m.Request[NvmRequest::DEV_INFO_FLAG] = flag;
+  NvmMessage m(QrixNvmDevInfoRequest::SIZE, QrixNvmDevInfoResponse::SIZE);
+  QrixPut(m.Req(), QrixNvmDevInfoRequest::FLAGS, flag);
   uint32_t status = Send(d, QRIX_NVM_GET_DEV_INFO, m);
-  if (status == 0 && info96 != nullptr) memcpy(info96, m.Response, NvmRequest::DEV_INFO_RESPONSE);
+  if (status == 0) memcpy(info, m.Response, sizeof info);
   return status;
 }
 
 uint32_t niciNvmGetNvramSize(uint32_t handle, uint32_t* size) {
-  uint8_t info[NvmRequest::DEV_INFO_RESPONSE];
+  uint8_t info[QrixNvmDevInfoResponse::SIZE];
   uint32_t status = niciNvmGetDevInfo(handle, 0, info);
   if (status != 0) return status;
-  *size = LeGet32(ConstByteSpan(info, sizeof info), NvmRequest::DEV_INFO_NVRAM_SIZE);
+  *size = static_cast<uint32_t>(QrixGet(info, QrixNvmDevInfoResponse::NVRAM_SIZE));
   return 0;
 }
 
@@ -502,9 +504,9 @@ uint32_t niciNvmRawRead(uint32_t handle, uint32_t address, uint8_t* buffer, uint
   if (static_cast<uint64_t>(address) + length > 0x100000000ull) return TAMSEL_STATUS_INVALID_PARAMETER;
   for (uint32_t done = 0; done < length;) {
     uint32_t n = std::min(chunk, length - done);
-    NvmMessage m(NvmRequest::RAW_REQUEST, NvmRequest::PLAIN_RESPONSE);
-    LeWrite<uint32_t>(m.Req(), NvmRequest::RAW_ADDRESS, address + done);
-    LeWrite<uint32_t>(m.Req(), NvmRequest::RAW_LENGTH, n);
+    NvmMessage m(QrixNvmRawRequest::SIZE, QRIX_PLAIN_RESPONSE_SIZE);
+    QrixPut(m.Req(), QrixNvmRawRequest::NVM_ADDR, address + done);
+    QrixPut(m.Req(), QrixNvmRawRequest::LEN, n);
     uint32_t status = SendDma(d, QRIX_NVM_RAW_DUMP, m, QRIX_DMA_DEVICE_TO_HOST, buffer + done, n);
     if (status != 0) {
       LibDebug("QRIX_NVM_RAW_DUMP failed at offset 0x%x, length 0x%x", address + done, n);
@@ -525,9 +527,9 @@ uint32_t nicNvmFwRawProgramCommand(uint32_t handle, uint32_t address, const uint
     uint32_t blockEnd = std::min<uint32_t>(length, block + kRawWriteBlock);
     for (uint32_t done = block; done < blockEnd;) {
       uint32_t n = std::min(kRawWriteChunk, blockEnd - done);
-      NvmMessage m(NvmRequest::RAW_REQUEST, NvmRequest::PLAIN_RESPONSE);
-      LeWrite<uint32_t>(m.Req(), NvmRequest::RAW_ADDRESS, address + done);
-      LeWrite<uint32_t>(m.Req(), NvmRequest::RAW_LENGTH, n);
+      NvmMessage m(QrixNvmRawRequest::SIZE, QRIX_PLAIN_RESPONSE_SIZE);
+      QrixPut(m.Req(), QrixNvmRawRequest::NVM_ADDR, address + done);
+      QrixPut(m.Req(), QrixNvmRawRequest::LEN, n);
       memcpy(scratch.data(), data + done, n);
       uint32_t status = SendDma(d, QRIX_NVM_RAW_WRITE_BLK, m, QRIX_DMA_HOST_TO_DEVICE, scratch.data(), n);
       if (status != 0) {

@@ -8,43 +8,7 @@
 #include <vector>
 
 #include "tamsel_lib/hal/nic/nvm_dir.h"
-
-// Request layouts (after the 16-byte request header), the program's side.
-namespace NvmRequest {
-constexpr size_t HOST_ADDRESS = 16;   // u64, filled by the transport
-// QRIX_NVM_GET_DIR_INFO response
-constexpr size_t DIR_INFO_RESPONSE = 24;
-constexpr size_t DIR_INFO_ENTRIES = 8;
-constexpr size_t DIR_INFO_ENTRY_LENGTH = 12;
-constexpr size_t DIR_ENTRIES_LENGTH = 24;
-// QRIX_NVM_READ and QRIX_NVM_MODIFY
-constexpr size_t ITEM_DIR_INDEX = 24;  // u16
-constexpr size_t ITEM_FLAGS = 26;      // u16 (modify)
-constexpr size_t ITEM_OFFSET = 28;     // u32
-constexpr size_t ITEM_LENGTH = 32;     // u32
-constexpr size_t ITEM_REQUEST = 40;
-// QRIX_NVM_WRITE
-constexpr size_t WRITE_TYPE = 24;
-constexpr size_t WRITE_ORDINAL = 26;
-constexpr size_t WRITE_EXTENSION = 28;
-constexpr size_t WRITE_ATTRIBUTE = 30;
-constexpr size_t WRITE_DATA_LENGTH = 32;
-constexpr size_t WRITE_ITEM_LENGTH = 40;
-constexpr size_t WRITE_REQUEST = 56;
-// QRIX_NVM_RAW_DUMP and QRIX_NVM_RAW_WRITE_BLK
-constexpr size_t RAW_ADDRESS = 24;
-constexpr size_t RAW_LENGTH = 28;
-constexpr size_t RAW_REQUEST = 40;
-// QRIX_NVM_DEFRAG
-constexpr size_t DEFRAG_FLAGS = 16;
-constexpr size_t DEFRAG_REQUEST = 24;
-// QRIX_NVM_GET_DEV_INFO
-constexpr size_t DEV_INFO_FLAG = 16;
-constexpr size_t DEV_INFO_REQUEST = 24;
-constexpr size_t DEV_INFO_RESPONSE = 96;
-constexpr size_t DEV_INFO_NVRAM_SIZE = 16;
-constexpr size_t PLAIN_RESPONSE = 16;
-}  // namespace NvmRequest
+#include "tamsel_lib/hal/nic/qrix_messages.h"
 
 // Modify flags.
 constexpr uint16_t NVM_MODIFY_FLAG_MULTI = 0x1;  // the transfer is larger than 4096 bytes
@@ -123,8 +87,8 @@ std::string niciNvmStatusWords(uint32_t status);
 uint32_t qrixiNvmDefragmentNVM(uint32_t handle);
 uint32_t niciNvmFlush(uint32_t handle);
 
-// Device information (96 bytes) and the NVRAM size.
-uint32_t niciNvmGetDevInfo(uint32_t handle, uint8_t flag, uint8_t* info96);
+// Device information (the QRIX_NVM_GET_DEV_INFO response) and the NVRAM size.
+uint32_t niciNvmGetDevInfo(uint32_t handle, uint8_t flag, uint8_t (&info)[QrixNvmDevInfoResponse::SIZE]);
 uint32_t niciNvmGetNvramSize(uint32_t handle, uint32_t* size);
 
 // Raw access by NVM address.

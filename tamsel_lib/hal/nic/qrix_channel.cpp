@@ -137,23 +137,23 @@ uint32_t QrixPtVbExchange(TamselDevice* PtrDevice, const uint8_t* PtrRequest, ui
   ByteSpan ib(in);
   const uint16_t requestType = LeGet16(ConstByteSpan(PtrRequest, requestLength), QrixRequestHeader::REQ_TYPE);
   const uint32_t requestOffset = static_cast<uint32_t>(head + toDevice);
-  LeWrite<uint32_t>(ib, QrixPtVbBuffer::VERSION, QrixPtVbBuffer::FORMAT_VERSION);
-  LeWrite<uint32_t>(ib, QrixPtVbBuffer::TIMEOUT, QrixPtVbTimeoutSeconds(requestType));
-  LeWrite<uint32_t>(ib, QrixPtVbBuffer::ENTRY_COUNT, indicationCount);
-  LeWrite<uint32_t>(ib, QrixPtVbBuffer::MESSAGE_OFFSET, requestOffset);
-  LeWrite<uint32_t>(ib, QrixPtVbBuffer::REQUEST_LENGTH, requestLength);
-  LeWrite<uint32_t>(ib, QrixPtVbBuffer::TOTAL_LENGTH, static_cast<uint32_t>(inLength));
+  QrixPut(ib, QrixPtVbBuffer::VERSION, QrixPtVbBuffer::FORMAT_VERSION);
+  QrixPut(ib, QrixPtVbBuffer::TIMEOUT, QrixPtVbTimeoutSeconds(requestType));
+  QrixPut(ib, QrixPtVbBuffer::ENTRY_COUNT, indicationCount);
+  QrixPut(ib, QrixPtVbBuffer::MESSAGE_OFFSET, requestOffset);
+  QrixPut(ib, QrixPtVbBuffer::REQUEST_LENGTH, requestLength);
+  QrixPut(ib, QrixPtVbBuffer::TOTAL_LENGTH, inLength);
   CopyCounted(in.data() + requestOffset, PtrRequest, requestLength);
 
   uint64_t dataOffset = head;
   for (uint32_t i = 0; i < indicationCount; ++i) {
     const DmaIndication& d = PtrIndications[i];
-    const size_t entry = QrixPtVbBuffer::ENTRIES + size_t{QrixPtVbEntry::SIZE} * i;
+    const ByteSpan entry = ib.subspan(QrixPtVbBuffer::ENTRIES + size_t{QrixPtVbEntry::SIZE} * i, QrixPtVbEntry::SIZE);
     const bool carried = d.DmaDirection == QRIX_DMA_HOST_TO_DEVICE;
-    LeWrite<uint32_t>(ib, entry + QrixPtVbEntry::DATA_OFFSET, carried ? static_cast<uint32_t>(dataOffset) : 0);
-    LeWrite<uint32_t>(ib, entry + QrixPtVbEntry::DATA_LENGTH, d.DmaLength);
-    LeWrite<uint16_t>(ib, entry + QrixPtVbEntry::DMA_OFFSET, d.DmaOffset);
-    LeWrite<uint16_t>(ib, entry + QrixPtVbEntry::DIRECTION, d.DmaDirection);
+    QrixPut(entry, QrixPtVbEntry::DATA_OFFSET, carried ? dataOffset : 0);
+    QrixPut(entry, QrixPtVbEntry::DATA_LENGTH, d.DmaLength);
+    QrixPut(entry, QrixPtVbEntry::DMA_OFFSET, d.DmaOffset);
+    QrixPut(entry, QrixPtVbEntry::DIRECTION, d.DmaDirection);
     if (carried) {
       CopyCounted(in.data() + dataOffset, d.DmaBuffer, d.DmaLength);
       dataOffset += d.DmaLength;
@@ -174,8 +174,9 @@ uint32_t QrixPtVbExchange(TamselDevice* PtrDevice, const uint8_t* PtrRequest, ui
   rc = ReadSizedOutput(outValues, "qrixptvb_out_length", "qrixptvb_out", UINT64_MAX, &ob);
   if (rc != 0) return rc;
 
-  uint32_t responseOffset = 0;
-  if (!LeRead(ob, QrixPtVbBuffer::MESSAGE_OFFSET, responseOffset)) return QRIX_PTVB_RESPONSE_OFFSET_HIGH;
+  uint64_t responseOffset = 0;
+  if (!LeReadWidth(ob, QrixPtVbBuffer::MESSAGE_OFFSET.Offset, QrixPtVbBuffer::MESSAGE_OFFSET.Width, responseOffset))
+    return QRIX_PTVB_RESPONSE_OFFSET_HIGH;
   if (responseOffset < head + toHost) return QRIX_PTVB_RESPONSE_OFFSET_LOW;
   if (responseOffset > ob.size() || ob.size() - responseOffset < QrixResponseHeader::FIELDS)
     return QRIX_PTVB_RESPONSE_OFFSET_HIGH;
@@ -185,19 +186,20 @@ uint32_t QrixPtVbExchange(TamselDevice* PtrDevice, const uint8_t* PtrRequest, ui
   if (PtrResponse) CopyCounted(PtrResponse, message.data(), copy);
   if (LeGet16(message, QrixResponseHeader::ERROR_CODE) != 0) return QRIX_PTVB_RESPONSE_ERROR;
 
-  const uint32_t outEntries = LeGet32(ob, QrixPtVbBuffer::ENTRY_COUNT);
-  for (uint32_t i = 0; i < outEntries; ++i) {
-    const uint64_t entry = QrixPtVbBuffer::ENTRIES + uint64_t{QrixPtVbEntry::SIZE} * i;
-    if (entry + QrixPtVbEntry::SIZE > ob.size()) return QRIX_PTVB_DMA_OUT_OF_RANGE;
-    if (LeGet16(ob, entry + QrixPtVbEntry::DIRECTION) != QRIX_DMA_DEVICE_TO_HOST) continue;
-    const uint32_t off = LeGet32(ob, entry + QrixPtVbEntry::DATA_OFFSET);
-    const uint32_t len = LeGet32(ob, entry + QrixPtVbEntry::DATA_LENGTH);
+  const uint64_t outEntries = QrixGet(ob, QrixPtVbBuffer::ENTRY_COUNT);
+  for (uint64_t i = 0; i < outEntries; ++i) {
+    const uint64_t at = QrixPtVbBuffer::ENTRIES + uint64_t{QrixPtVbEntry::SIZE} * i;
+    if (at + QrixPtVbEntry::SIZE > ob.size()) return QRIX_PTVB_DMA_OUT_OF_RANGE;
+    const ConstByteSpan entry = ob.subspan(static_cast<size_t>(at), QrixPtVbEntry::SIZE);
+    if (QrixGet(entry, QrixPtVbEntry::DIRECTION) != QRIX_DMA_DEVICE_TO_HOST) continue;
+    const uint64_t off = QrixGet(entry, QrixPtVbEntry::DATA_OFFSET);
+    const uint64_t len = QrixGet(entry, QrixPtVbEntry::DATA_LENGTH);
     if (off > ob.size() || len > ob.size() - off) return QRIX_PTVB_DMA_OUT_OF_RANGE;
     // Only the caller's own device-to-host buffers receive data.
     if (i >= indicationCount) continue;
     const DmaIndication& d = PtrIndications[i];
     if (d.DmaDirection != QRIX_DMA_DEVICE_TO_HOST || !d.DmaBuffer) continue;
-    CopyCounted(d.DmaBuffer, ob.data() + off, std::min(len, d.DmaLength));
+    CopyCounted(d.DmaBuffer, ob.data() + off, std::min<uint64_t>(len, d.DmaLength));
   }
   return 0;
 }

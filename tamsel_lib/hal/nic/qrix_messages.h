@@ -3,10 +3,44 @@
 // catalogue of request types, the in-process passthrough descriptors and the byte layout of the
 // driver passthrough buffer (QrixPtVb). Each layout is declared here once, as named offsets,
 // and read and written only through the bounded helpers of tamsel_bytes.h.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
 #include "tamsel_lib/hal/nic/tamsel_bytes.h"
+
+// ---- Message fields. Each message below declares its fields once, as named QrixField values
+// (wire name, byte offset, width in bytes), lists them in FIELDS and states its length in SIZE;
+// a static_assert checks that the fields neither overlap nor run past SIZE. Numbers are read
+// and written through QrixGet/QrixPut, so the width always comes from the declaration.
+struct QrixField {
+  const char* Name;
+  size_t Offset;
+  size_t Width;
+  constexpr size_t End() const { return Offset + Width; }
+};
+
+// True when every field lies inside size bytes and no two fields share a byte.
+template <size_t N>
+constexpr bool QrixFieldsFit(const QrixField (&fields)[N], size_t size) {
+  for (size_t i = 0; i < N; ++i) {
+    if (fields[i].Width == 0 || fields[i].End() > size) return false;
+    for (size_t j = i + 1; j < N; ++j)
+      if (fields[i].Offset < fields[j].End() && fields[j].Offset < fields[i].End()) return false;
+  }
+  return true;
+}
+
+// A numeric field (1, 2, 4 or 8 bytes); 0 when the message is too short to hold it.
+inline uint64_t QrixGet(ConstByteSpan message, const QrixField& field) {
+  uint64_t v = 0;
+  return LeReadWidth(message, field.Offset, field.Width, v) ? v : 0;
+}
+// False (nothing written) when the field does not fit the message or the value not the field.
+inline bool QrixPut(ByteSpan message, const QrixField& field, uint64_t value) {
+  if (field.Width < 8 && (value >> (8 * field.Width)) != 0) return false;
+  return LeWriteWidth(message, field.Offset, field.Width, value);
+}
 
 // ---- Request header: the first 16 bytes of every request (little-endian). ----
 namespace QrixRequestHeader {
@@ -156,20 +190,127 @@ constexpr uint32_t QRIX_DEV_CAPS_FACTORY_DEFAULTS = 1u << 18;  // factory/link d
 // ---- QRIX_NVM_GET_VARIABLE and QRIX_NVM_SET_VARIABLE: one NVM option value, carried by one DMA
 // buffer (device-to-host for get, host-to-device for set). ----
 namespace QrixNvmVariable {
+inline constexpr QrixField HOST_ADDR{"host_addr", 16, 8};  // placed by the transport
+inline constexpr QrixField DATA_LEN{"data_len", 24, 2};    // value width in bits
+inline constexpr QrixField OPTION_NUM{"option_num", 26, 2};
+inline constexpr QrixField DIMENSIONS{"dimensions", 28, 2};
+inline constexpr QrixField INDEX_0{"index_0", 30, 2};
+inline constexpr QrixField INDEX_1{"index_1", 32, 2};
+inline constexpr QrixField INDEX_2{"index_2", 34, 2};
+inline constexpr QrixField INDEX_3{"index_3", 36, 2};
+inline constexpr QrixField FLAGS{"flags", 38, 1};
+inline constexpr QrixField FIELDS[] = {HOST_ADDR, DATA_LEN, OPTION_NUM, DIMENSIONS, INDEX_0,
+                                       INDEX_1,   INDEX_2,  INDEX_3,    FLAGS};
 constexpr uint16_t REQUEST_LENGTH = 40;
 constexpr uint16_t RESPONSE_LENGTH = 16;
-constexpr size_t HOST_ADDR = 16;    // u64, placed by the transport
-constexpr size_t DATA_LEN = 24;     // u16, value width in bits
-constexpr size_t OPTION_NUM = 26;   // u16
-constexpr size_t DIMENSIONS = 28;   // u16
-constexpr size_t INDEX_0 = 30;      // u16
-constexpr size_t INDEX_1 = 32;      // u16
-constexpr size_t INDEX_2 = 34;      // u16
-constexpr size_t INDEX_3 = 36;      // u16
-constexpr size_t FLAGS = 38;        // u8
 constexpr uint8_t FLAGS_CURRENT = 0;
 constexpr uint8_t FLAGS_DEFAULT = 1;
+static_assert(QrixFieldsFit(FIELDS, REQUEST_LENGTH));
 }  // namespace QrixNvmVariable
+
+// ---- NVM store requests. Requests that move data name one host buffer, whose address the
+// transport writes into HOST_ADDR; their responses are the plain 16-byte response. ----
+constexpr size_t QRIX_PLAIN_RESPONSE_SIZE = QrixResponseHeader::SIZE;
+inline constexpr QrixField QRIX_HOST_ADDR = QrixNvmVariable::HOST_ADDR;
+
+// QRIX_NVM_GET_DIR_INFO (the request is the bare header).
+namespace QrixNvmDirInfoResponse {
+inline constexpr QrixField ENTRIES{"entries", 8, 4};
+inline constexpr QrixField ENTRY_LENGTH{"entry_length", 12, 4};
+inline constexpr QrixField FIELDS[] = {ENTRIES, ENTRY_LENGTH};
+constexpr size_t SIZE = 24;
+static_assert(QrixFieldsFit(FIELDS, SIZE));
+}  // namespace QrixNvmDirInfoResponse
+
+// QRIX_NVM_GET_DIR_ENTRIES: the host buffer receives the directory.
+namespace QrixNvmDirEntriesRequest {
+inline constexpr QrixField FIELDS[] = {QRIX_HOST_ADDR};
+constexpr size_t SIZE = 24;
+static_assert(QrixFieldsFit(FIELDS, SIZE));
+}  // namespace QrixNvmDirEntriesRequest
+
+// QRIX_NVM_READ: the host buffer receives the bytes.
+namespace QrixNvmReadRequest {
+inline constexpr QrixField DIR_IDX{"dir_idx", 24, 2};  // 0xFFFF: offset is a position
+inline constexpr QrixField OFFSET{"offset", 28, 4};
+inline constexpr QrixField LEN{"len", 32, 4};
+inline constexpr QrixField FIELDS[] = {QRIX_HOST_ADDR, DIR_IDX, OFFSET, LEN};
+constexpr size_t SIZE = 40;
+static_assert(QrixFieldsFit(FIELDS, SIZE));
+}  // namespace QrixNvmReadRequest
+
+// QRIX_NVM_MODIFY: the host buffer supplies the bytes.
+namespace QrixNvmModifyRequest {
+inline constexpr QrixField DIR_IDX{"dir_idx", 24, 2};
+inline constexpr QrixField FLAGS{"flags", 26, 2};
+inline constexpr QrixField OFFSET{"offset", 28, 4};
+inline constexpr QrixField LEN{"len", 32, 4};
+inline constexpr QrixField FIELDS[] = {QRIX_HOST_ADDR, DIR_IDX, FLAGS, OFFSET, LEN};
+constexpr size_t SIZE = 40;
+static_assert(QrixFieldsFit(FIELDS, SIZE));
+}  // namespace QrixNvmModifyRequest
+
+// QRIX_NVM_WRITE: creates a directory entry (the program sends no data with it).
+namespace QrixNvmWriteRequest {
+inline constexpr QrixField DIR_TYPE{"dir_type", 24, 2};
+inline constexpr QrixField DIR_ORDINAL{"dir_ordinal", 26, 2};
+inline constexpr QrixField DIR_EXT{"dir_ext", 28, 2};
+inline constexpr QrixField DIR_ATTR{"dir_attr", 30, 2};
+inline constexpr QrixField DIR_DATA_LENGTH{"dir_data_length", 32, 4};
+inline constexpr QrixField DIR_ITEM_LENGTH{"dir_item_length", 40, 4};
+inline constexpr QrixField FIELDS[] = {QRIX_HOST_ADDR, DIR_TYPE,        DIR_ORDINAL,    DIR_EXT,
+                                       DIR_ATTR,       DIR_DATA_LENGTH, DIR_ITEM_LENGTH};
+constexpr size_t SIZE = 56;
+static_assert(QrixFieldsFit(FIELDS, SIZE));
+}  // namespace QrixNvmWriteRequest
+
+// QRIX_NVM_RAW_DUMP (host buffer receives) and QRIX_NVM_RAW_WRITE_BLK (host buffer supplies).
+namespace QrixNvmRawRequest {
+inline constexpr QrixField NVM_ADDR{"nvm_addr", 24, 4};
+inline constexpr QrixField LEN{"len", 28, 4};
+inline constexpr QrixField FIELDS[] = {QRIX_HOST_ADDR, NVM_ADDR, LEN};
+constexpr size_t SIZE = 40;
+static_assert(QrixFieldsFit(FIELDS, SIZE));
+}  // namespace QrixNvmRawRequest
+
+// QRIX_NVM_DEFRAG.
+namespace QrixNvmDefragRequest {
+inline constexpr QrixField FLAGS{"flags", 16, 4};
+inline constexpr QrixField FIELDS[] = {FLAGS};
+constexpr size_t SIZE = 24;
+constexpr uint32_t FLAGS_DEFRAG = 1;
+static_assert(QrixFieldsFit(FIELDS, SIZE));
+}  // namespace QrixNvmDefragRequest
+
+// QRIX_NVM_GET_DEV_INFO.
+namespace QrixNvmDevInfoRequest {
+inline constexpr QrixField FLAGS{"flags", 16, 1};
+inline constexpr QrixField FIELDS[] = {FLAGS};
+constexpr size_t SIZE = 24;
+static_assert(QrixFieldsFit(FIELDS, SIZE));
+}  // namespace QrixNvmDevInfoRequest
+
+namespace QrixNvmDevInfoResponse {
+inline constexpr QrixField MANUFACTURER_ID{"manufacturer_id", 8, 2};
+inline constexpr QrixField DEVICE_ID{"device_id", 10, 2};
+inline constexpr QrixField SECTOR_SIZE{"sector_size", 12, 4};
+inline constexpr QrixField NVRAM_SIZE{"nvram_size", 16, 4};
+inline constexpr QrixField RESERVED_SIZE{"reserved_size", 20, 4};
+inline constexpr QrixField AVAILABLE_SIZE{"available_size", 24, 4};
+inline constexpr QrixField FIELDS[] = {MANUFACTURER_ID, DEVICE_ID,     SECTOR_SIZE,
+                                       NVRAM_SIZE,      RESERVED_SIZE, AVAILABLE_SIZE};
+constexpr size_t SIZE = 96;
+static_assert(QrixFieldsFit(FIELDS, SIZE));
+}  // namespace QrixNvmDevInfoResponse
+
+// The longest request and response of the NVM store requests: the store's message buffers are
+// sized from these, so a longer message declared above grows them with it.
+constexpr size_t QRIX_NVM_REQUEST_MAX =
+    std::max({QrixRequestHeader::SIZE, QrixNvmDirEntriesRequest::SIZE, QrixNvmReadRequest::SIZE,
+              QrixNvmModifyRequest::SIZE, QrixNvmWriteRequest::SIZE, QrixNvmRawRequest::SIZE,
+              QrixNvmDefragRequest::SIZE, QrixNvmDevInfoRequest::SIZE});
+constexpr size_t QRIX_NVM_RESPONSE_MAX =
+    std::max({QRIX_PLAIN_RESPONSE_SIZE, QrixNvmDirInfoResponse::SIZE, QrixNvmDevInfoResponse::SIZE});
 
 // ---- QRIX_FUNC_QCFG: the function's configuration. ----
 namespace QrixFuncQcfg {
@@ -254,24 +395,30 @@ struct NicQrixMultiDmaPassthrough {
 
 // ---- Driver passthrough buffer of QrixPtVb (in and out buffers share this layout). ----
 namespace QrixPtVbBuffer {
-constexpr size_t VERSION = 0;          // u32, always 1
-constexpr size_t RESERVED = 4;         // u32, 0
-constexpr size_t TIMEOUT = 8;          // u32 seconds, by request type
-constexpr size_t ENTRY_COUNT = 12;     // u32 n
-constexpr size_t MESSAGE_OFFSET = 16;  // u32 request (in) / response (out) offset from the start
-constexpr size_t REQUEST_LENGTH = 20;  // u32 (in)
-constexpr size_t TOTAL_LENGTH = 24;    // u32 total in length
-constexpr size_t ENTRIES = 28;         // n entries follow
+inline constexpr QrixField VERSION{"format_version", 0, 4};  // always 1
+inline constexpr QrixField RESERVED{"reserved", 4, 4};       // 0
+inline constexpr QrixField TIMEOUT{"timeout", 8, 4};         // seconds, by request type
+inline constexpr QrixField ENTRY_COUNT{"entry_count", 12, 4};
+inline constexpr QrixField MESSAGE_OFFSET{"msg_offset", 16, 4};  // request (in) / response (out) from the start
+inline constexpr QrixField REQUEST_LENGTH{"msg_length", 20, 4};  // request length (in)
+inline constexpr QrixField TOTAL_LENGTH{"total_length", 24, 4};  // total in length
+inline constexpr QrixField FIELDS[] = {VERSION,        RESERVED,       TIMEOUT,     ENTRY_COUNT,
+                                       MESSAGE_OFFSET, REQUEST_LENGTH, TOTAL_LENGTH};
+constexpr size_t ENTRIES = 28;  // n entries follow
 constexpr uint32_t FORMAT_VERSION = 1;
 constexpr uint64_t MAX_LENGTH = 0x40000000;  // neither buffer may be longer
+static_assert(QrixFieldsFit(FIELDS, ENTRIES));
 }  // namespace QrixPtVbBuffer
 
+// One entry; offsets from the entry's start.
 namespace QrixPtVbEntry {
-constexpr size_t DATA_OFFSET = 0;   // u32 from the buffer start, 0 when not carried here
-constexpr size_t DATA_LENGTH = 4;   // u32
-constexpr size_t DMA_OFFSET = 8;    // u16 where the host address goes inside the request
-constexpr size_t DIRECTION = 10;    // u16
+inline constexpr QrixField DATA_OFFSET{"data_offset", 0, 4};  // from the buffer start, 0 when not carried here
+inline constexpr QrixField DATA_LENGTH{"data_length", 4, 4};
+inline constexpr QrixField DMA_OFFSET{"dma_offset", 8, 2};  // where the host address goes inside the request
+inline constexpr QrixField DIRECTION{"direction", 10, 2};
+inline constexpr QrixField FIELDS[] = {DATA_OFFSET, DATA_LENGTH, DMA_OFFSET, DIRECTION};
 constexpr size_t SIZE = 12;
+static_assert(QrixFieldsFit(FIELDS, SIZE));
 }  // namespace QrixPtVbEntry
 
 // Time-out in seconds the driver gives the firmware for one request type.

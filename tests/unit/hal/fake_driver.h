@@ -1,8 +1,9 @@
 #pragma once
 // A small stand-in for the NIC driver's management interface, for channel tests that need to
-// shape the driver's answers byte by byte (malformed out buffers, missing methods). It reads and
-// writes the QrixPtVb buffer from its own literal offsets, never from the library's headers, so
-// a layout slip on the library side shows up as a failing test.
+// shape the driver's answers byte by byte (malformed out buffers, missing methods). Being a
+// driver, it reads and writes the QrixPtVb buffer through the simulated driver's declaration of
+// the layout (sim/firmware/fw_messages.h), never through the library's, so a layout slip on the
+// library side shows up as a failing test.
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/firmware/fw_messages.h"
 #include "tamsel_lib/hal/nic/tamsel_bytes.h"
 #include "tamsel_lib/platform/driver.h"
 #include "tamsel_lib/platform/platform.h"
@@ -32,17 +34,19 @@ struct PtVbRequest {
 
 inline PtVbRequest DecodeIn(const std::vector<uint8_t>& in) {
   PtVbRequest r;
-  r.Version = LeGet32(in, 0);
-  r.Reserved = LeGet32(in, 4);
-  r.Timeout = LeGet32(in, 8);
-  r.Count = LeGet32(in, 12);
-  r.RequestOffset = LeGet32(in, 16);
-  r.RequestLength = LeGet32(in, 20);
-  r.Total = LeGet32(in, 24);
-  for (uint32_t i = 0; i < r.Count && 28 + 12 * (i + 1) <= in.size(); ++i) {
-    size_t e = 28 + 12 * i;
-    DmaEntry d{LeGet32(in, e), LeGet32(in, e + 4), static_cast<uint16_t>(LeGet16(in, e + 8)),
-               static_cast<uint16_t>(LeGet16(in, e + 10)), {}};
+  namespace H = sim::PtVbHeader;
+  namespace E = sim::PtVbEntry;
+  r.Version = sim::Get(in, H::FORMAT_VERSION);
+  r.Reserved = sim::Get(in, H::RESERVED);
+  r.Timeout = sim::Get(in, H::TIMEOUT);
+  r.Count = sim::Get(in, H::ENTRY_COUNT);
+  r.RequestOffset = sim::Get(in, H::MSG_OFFSET);
+  r.RequestLength = sim::Get(in, H::MSG_LENGTH);
+  r.Total = sim::Get(in, H::TOTAL_LENGTH);
+  for (uint32_t i = 0; i < r.Count && H::SIZE + E::SIZE * (i + 1) <= in.size(); ++i) {
+    std::span<const uint8_t> e = std::span<const uint8_t>(in).subspan(H::SIZE + E::SIZE * i, E::SIZE);
+    DmaEntry d{uint32_t(sim::Get(e, E::DATA_OFFSET)), uint32_t(sim::Get(e, E::DATA_LENGTH)),
+               uint16_t(sim::Get(e, E::DMA_OFFSET)), uint16_t(sim::Get(e, E::DIRECTION)), {}};
     if (d.Direction == 0 && d.DataOffset + d.Length <= in.size())
       d.Data.assign(in.begin() + d.DataOffset, in.begin() + d.DataOffset + d.Length);
     r.Entries.push_back(d);
@@ -55,25 +59,27 @@ inline PtVbRequest DecodeIn(const std::vector<uint8_t>& in) {
 // A well-formed out buffer: header, entries, direction-1 data after them, then the response.
 inline std::vector<uint8_t> EncodeOut(const PtVbRequest& req, const std::vector<uint8_t>& response,
                                       const std::vector<std::vector<uint8_t>>& toHost) {
-  std::vector<uint8_t> out(28 + 12 * req.Entries.size(), 0);
-  LePut32(out, 0, 1);
-  LePut32(out, 12, req.Entries.size());
+  namespace H = sim::PtVbHeader;
+  namespace E = sim::PtVbEntry;
+  std::vector<uint8_t> out(H::SIZE + E::SIZE * req.Entries.size(), 0);
+  sim::Put(out, H::FORMAT_VERSION, sim::PTVB_FORMAT_VERSION);
+  sim::Put(out, H::ENTRY_COUNT, req.Entries.size());
   size_t data = out.size();
   for (size_t i = 0; i < req.Entries.size(); ++i) {
-    size_t e = 28 + 12 * i;
+    std::span<uint8_t> e = std::span<uint8_t>(out).subspan(H::SIZE + E::SIZE * i, E::SIZE);
     const DmaEntry& d = req.Entries[i];
-    LePut32(out, e + 4, d.Length);
-    LePut16(out, e + 8, d.DmaOffset);
-    LePut16(out, e + 10, d.Direction);
+    sim::Put(e, E::DATA_LENGTH, d.Length);
+    sim::Put(e, E::DMA_OFFSET, d.DmaOffset);
+    sim::Put(e, E::DIRECTION, d.Direction);
     if (d.Direction == 1) {
       std::vector<uint8_t> bytes = i < toHost.size() ? toHost[i] : std::vector<uint8_t>();
       bytes.resize(d.Length, 0);
-      LePut32(out, e, data);
+      sim::Put(e, E::DATA_OFFSET, data);
       out.insert(out.end(), bytes.begin(), bytes.end());
       data += bytes.size();
     }
   }
-  LePut32(out, 16, out.size());
+  sim::Put(out, H::MSG_OFFSET, out.size());
   out.insert(out.end(), response.begin(), response.end());
   return out;
 }

@@ -1,11 +1,13 @@
 #pragma once
-// The passthrough buffer as the program side lays it out, written here from the layout table
-// (independently of the simulator's decoder).
+// The passthrough buffer as the program side lays it out, built through the program's own
+// declaration of the layout (qrix_messages.h), so the simulated driver's decoder is checked
+// against the other side.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "sim/sim_bytes.h"
+#include "tamsel_lib/hal/nic/qrix_messages.h"
 #include "tamsel_lib/platform/driver.h"
 #include "tamsel_lib/platform/platform.h"
 
@@ -29,34 +31,36 @@ inline std::vector<uint8_t> Request(uint16_t type, size_t length, uint16_t seq =
 
 inline std::vector<uint8_t> InBuffer(const std::vector<uint8_t>& request, const std::vector<Dma>& dma,
                                      uint32_t timeout = 12) {
-  size_t n = dma.size(), pos = 28 + 12 * n;
+  namespace H = QrixPtVbBuffer;
+  namespace E = QrixPtVbEntry;
+  size_t n = dma.size(), pos = H::ENTRIES + E::SIZE * n;
   size_t total = pos + request.size();
   for (const auto& d : dma)
     if (d.Direction == 0) total += d.Data.size();
   std::vector<uint8_t> b(total, 0);
-  sim::Put32(b, 0, 1);
-  sim::Put32(b, 8, timeout);
-  sim::Put32(b, 12, n);
-  sim::Put32(b, 20, request.size());
-  sim::Put32(b, 24, total);
+  QrixPut(b, H::VERSION, H::FORMAT_VERSION);
+  QrixPut(b, H::TIMEOUT, timeout);
+  QrixPut(b, H::ENTRY_COUNT, n);
+  QrixPut(b, H::REQUEST_LENGTH, request.size());
+  QrixPut(b, H::TOTAL_LENGTH, total);
   for (size_t i = 0; i < n; ++i) {
-    size_t e = 28 + 12 * i;
-    sim::Put32(b, e + 4, dma[i].Data.size());
-    sim::Put16(b, e + 8, dma[i].Offset);
-    sim::Put16(b, e + 10, dma[i].Direction);
+    ByteSpan e = ByteSpan(b).subspan(H::ENTRIES + E::SIZE * i, E::SIZE);
+    QrixPut(e, E::DATA_LENGTH, dma[i].Data.size());
+    QrixPut(e, E::DMA_OFFSET, dma[i].Offset);
+    QrixPut(e, E::DIRECTION, dma[i].Direction);
     if (dma[i].Direction == 0) {
-      sim::Put32(b, e, pos);
+      QrixPut(e, E::DATA_OFFSET, pos);
       std::copy(dma[i].Data.begin(), dma[i].Data.end(), b.begin() + pos);
       pos += dma[i].Data.size();
     }
   }
-  sim::Put32(b, 16, pos);
+  QrixPut(b, H::MESSAGE_OFFSET, pos);
   std::copy(request.begin(), request.end(), b.begin() + pos);
   return b;
 }
 
 inline size_t OutCapacity(const std::vector<Dma>& dma, size_t responseCapacity) {
-  size_t c = 28 + 12 * dma.size() + responseCapacity;
+  size_t c = QrixPtVbBuffer::ENTRIES + QrixPtVbEntry::SIZE * dma.size() + responseCapacity;
   for (const auto& d : dma)
     if (d.Direction == 1) c += d.Data.size();
   return c;

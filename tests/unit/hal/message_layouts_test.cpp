@@ -1,0 +1,101 @@
+// The program and the simulated firmware declare every message on their own; these tests hold
+// the two declarations side by side, so a field moved, resized or renamed on one side fails
+// here instead of being mirrored on the other.
+#include <gtest/gtest.h>
+
+#include <span>
+#include <string>
+
+#include "sim/firmware/fw_messages.h"
+#include "tamsel_lib/hal/nic/qrix_messages.h"
+
+namespace {
+
+struct MessagePair {
+  const char* Message;
+  std::span<const QrixField> Program;
+  std::span<const sim::FwField> Simulator;
+  size_t ProgramLength;    // what the program sends, or the response buffer it reads
+  size_t SimulatorLength;  // the shortest request the firmware takes, or the response it sends
+  bool IsRequest;
+};
+
+const MessagePair kPairs[] = {
+    {"QRIX_NVM_GET_DIR_INFO response", QrixNvmDirInfoResponse::FIELDS, sim::FwNvmDirInfoResponse::FIELDS,
+     QrixNvmDirInfoResponse::SIZE, sim::FwNvmDirInfoResponse::LENGTH, false},
+    {"QRIX_NVM_GET_DIR_ENTRIES request", QrixNvmDirEntriesRequest::FIELDS, sim::FwNvmDirEntriesRequest::FIELDS,
+     QrixNvmDirEntriesRequest::SIZE, sim::FwNvmDirEntriesRequest::MIN_LENGTH, true},
+    {"QRIX_NVM_READ request", QrixNvmReadRequest::FIELDS, sim::FwNvmReadRequest::FIELDS, QrixNvmReadRequest::SIZE,
+     sim::FwNvmReadRequest::MIN_LENGTH, true},
+    {"QRIX_NVM_MODIFY request", QrixNvmModifyRequest::FIELDS, sim::FwNvmModifyRequest::FIELDS,
+     QrixNvmModifyRequest::SIZE, sim::FwNvmModifyRequest::MIN_LENGTH, true},
+    {"QRIX_NVM_WRITE request", QrixNvmWriteRequest::FIELDS, sim::FwNvmWriteRequest::FIELDS, QrixNvmWriteRequest::SIZE,
+     sim::FwNvmWriteRequest::MIN_LENGTH, true},
+    {"QRIX_NVM_RAW_DUMP/RAW_WRITE_BLK request", QrixNvmRawRequest::FIELDS, sim::FwNvmRawRequest::FIELDS,
+     QrixNvmRawRequest::SIZE, sim::FwNvmRawRequest::MIN_LENGTH, true},
+    {"QRIX_NVM_DEFRAG request", QrixNvmDefragRequest::FIELDS, sim::FwNvmDefragRequest::FIELDS,
+     QrixNvmDefragRequest::SIZE, sim::FwNvmDefragRequest::MIN_LENGTH, true},
+    {"QRIX_NVM_GET_DEV_INFO request", QrixNvmDevInfoRequest::FIELDS, sim::FwNvmDevInfoRequest::FIELDS,
+     QrixNvmDevInfoRequest::SIZE, sim::FwNvmDevInfoRequest::MIN_LENGTH, true},
+    {"QRIX_NVM_GET_DEV_INFO response", QrixNvmDevInfoResponse::FIELDS, sim::FwNvmDevInfoResponse::FIELDS,
+     QrixNvmDevInfoResponse::SIZE, sim::FwNvmDevInfoResponse::LENGTH, false},
+    {"QRIX_NVM_GET/SET_VARIABLE request", QrixNvmVariable::FIELDS, sim::FwNvmOptionRequest::FIELDS,
+     QrixNvmVariable::REQUEST_LENGTH, sim::FwNvmOptionRequest::MIN_LENGTH, true},
+    // The driver's passthrough buffer: the simulated driver decodes what the channel encodes.
+    {"QrixPtVb buffer header", QrixPtVbBuffer::FIELDS, sim::PtVbHeader::FIELDS, QrixPtVbBuffer::ENTRIES,
+     sim::PtVbHeader::SIZE, false},
+    {"QrixPtVb buffer entry", QrixPtVbEntry::FIELDS, sim::PtVbEntry::FIELDS, QrixPtVbEntry::SIZE,
+     sim::PtVbEntry::SIZE, false},
+};
+
+TEST(MessageLayouts, ProgramAndSimulatorDeclareTheSameFields) {
+  for (const MessagePair& m : kPairs) {
+    SCOPED_TRACE(m.Message);
+    ASSERT_EQ(m.Program.size(), m.Simulator.size());
+    for (size_t i = 0; i < m.Program.size(); ++i) {
+      const QrixField& p = m.Program[i];
+      const sim::FwField& s = m.Simulator[i];
+      EXPECT_EQ(std::string(p.Name), std::string(s.Name)) << "field " << i;
+      EXPECT_EQ(p.Offset, s.Offset) << p.Name;
+      EXPECT_EQ(p.Width, s.Width) << p.Name;
+    }
+    // A request the program sends must be long enough for the firmware; a response must fill
+    // exactly the buffer the program reads it from.
+    if (m.IsRequest)
+      EXPECT_GE(m.ProgramLength, m.SimulatorLength);
+    else
+      EXPECT_EQ(m.ProgramLength, m.SimulatorLength);
+  }
+}
+
+// The compile-time check behind every declaration: it must refuse the two mistakes it exists for.
+TEST(MessageLayouts, FieldCheckRefusesOverlapsAndOverruns) {
+  constexpr QrixField adjacent[] = {{"a", 16, 4}, {"b", 20, 2}};
+  constexpr QrixField overlap[] = {{"a", 16, 4}, {"b", 19, 2}};
+  constexpr QrixField empty[] = {{"a", 16, 0}};
+  static_assert(QrixFieldsFit(adjacent, 22));
+  static_assert(!QrixFieldsFit(adjacent, 21));
+  static_assert(!QrixFieldsFit(overlap, 64));
+  static_assert(!QrixFieldsFit(empty, 64));
+  constexpr sim::FwField simAdjacent[] = {{"a", 16, 4}, {"b", 20, 2}};
+  constexpr sim::FwField simOverlap[] = {{"a", 16, 4}, {"b", 19, 2}};
+  static_assert(sim::FwFieldsFit(simAdjacent, 22));
+  static_assert(!sim::FwFieldsFit(simAdjacent, 21));
+  static_assert(!sim::FwFieldsFit(simOverlap, 64));
+  SUCCEED();
+}
+
+// Fields are written with their declared width: a value that does not fit is refused rather
+// than cut, and a message too short for a field neither reads nor writes it.
+TEST(MessageLayouts, FieldAccessKeepsToTheDeclaredWidth) {
+  uint8_t request[QrixNvmReadRequest::SIZE] = {};
+  EXPECT_TRUE(QrixPut(request, QrixNvmReadRequest::DIR_IDX, 0xFFFF));
+  EXPECT_FALSE(QrixPut(request, QrixNvmReadRequest::DIR_IDX, 0x10000));
+  EXPECT_EQ(QrixGet(request, QrixNvmReadRequest::DIR_IDX), 0xFFFFu);
+  EXPECT_EQ(request[QrixNvmReadRequest::DIR_IDX.End()], 0) << "no byte written past the field";
+  const ConstByteSpan shortMessage(request, QrixNvmReadRequest::LEN.Offset + 2);
+  EXPECT_EQ(QrixGet(shortMessage, QrixNvmReadRequest::LEN), 0u);
+  EXPECT_FALSE(QrixPut(ByteSpan(request, QrixNvmReadRequest::LEN.Offset + 2), QrixNvmReadRequest::LEN, 1));
+}
+
+}  // namespace
