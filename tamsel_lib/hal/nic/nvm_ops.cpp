@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "output/messages.h"
 #include "tamsel_lib/hal/nic/tamsel_bytes.h"
@@ -475,11 +477,9 @@ uint32_t niciNvmDumpOperations(uint32_t handle, const char* fileName, uint32_t o
     LibText(nullptr, 1, "Initial offset 0x%x exceeds NVRAM size 0x%x\n", offset, nvramSize);
     return TAMSEL_STATUS_FAILED;
   }
-  uint8_t* buffer = new (std::nothrow) uint8_t[static_cast<size_t>(length) + 4096]();
-  if (buffer == nullptr) {
-    LibText(nullptr, 1, "Allocation not successful. Exiting niciNvmDumpOperations\n");
-    return 16;
-  }
+  // The flash goes to the file chunk by chunk through one buffer, instead of being gathered
+  // into a buffer of the whole length first: a dump costs its own bytes and no more memory.
+  std::vector<uint8_t> chunk(kDumpChunk);
   uint32_t readCount = length;
   if (static_cast<uint64_t>(offset) + length > nvramSize) {
     readCount = nvramSize - offset;
@@ -490,24 +490,28 @@ uint32_t niciNvmDumpOperations(uint32_t handle, const char* fileName, uint32_t o
   uint32_t nextDot = kDumpProgressStep;
   for (uint32_t done = 0; done < readCount;) {
     uint32_t n = std::min(kDumpChunk, readCount - done);
-    status = niciNvmRawRead(handle, offset + done, buffer + done, n, kDumpChunk);
+    status = niciNvmRawRead(handle, offset + done, chunk.data(), n, kDumpChunk);
     if (status != 0) {
       LibText(nullptr, 1, "QRIX_NVM_RAW_DUMP failed at offset 0x%x, length 0x%x\n", offset + done, n);
       LibText(nullptr, 1, "Raw dump not successful. Exiting niciNvmDumpOperations\n");
-      delete[] buffer;
       return TAMSEL_STATUS_FAILED;
     }
+    if (!HostOutputWrite(&out, chunk.data(), n)) return ReportOutputFailure(out);
     done += n;
     if (done >= nextDot) {
       LibText(nullptr, 1, ".");
       nextDot += kDumpProgressStep;
     }
   }
-  // The buffer holds the NVRAM bytes in address order, which is the file's little-endian words;
-  // bytes past the NVRAM end stay zero so the file keeps the requested length.
-  bool written = HostOutputWrite(&out, buffer, length) && HostOutputCommit(&out);
-  delete[] buffer;
-  return written ? 0 : ReportOutputFailure(out);
+  // The file holds the NVRAM bytes in address order, which is the file's little-endian words;
+  // bytes past the NVRAM end are zero so the file keeps the requested length.
+  std::fill(chunk.begin(), chunk.end(), uint8_t{0});
+  for (uint32_t done = readCount; done < length;) {
+    uint32_t n = std::min(kDumpChunk, length - done);
+    if (!HostOutputWrite(&out, chunk.data(), n)) return ReportOutputFailure(out);
+    done += n;
+  }
+  return HostOutputCommit(&out) ? 0 : ReportOutputFailure(out);
 }
 
 uint32_t niciNvmGetFRUDataFromNvmDirectory(uint32_t handle, uint32_t field, std::string* text) {

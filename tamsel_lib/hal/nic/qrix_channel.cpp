@@ -14,6 +14,8 @@
 namespace {
 
 constexpr uint32_t kMaxSendDmaCount = 10;
+// Largest QrixPtVb in buffer kept per device between exchanges (a package install sends more once).
+constexpr size_t kKeptInBuffer = 1u << 20;
 
 uint64_t gBytesCopied = 0;
 
@@ -133,7 +135,11 @@ uint32_t QrixPtVbExchange(TamselDevice* PtrDevice, const uint8_t* PtrRequest, ui
   if (inLength > QrixPtVbBuffer::MAX_LENGTH || outLength > QrixPtVbBuffer::MAX_LENGTH) return QRIX_PTVB_TOO_LONG;
   if (!PtrRequest || requestLength < QrixRequestHeader::SIZE) return QRIX_PTVB_BAD_REQUEST;
 
-  std::vector<uint8_t> in(inLength, 0);
+  // Every byte after the header and the entry table is written below (data, then the request),
+  // so only that head is cleared in the reused buffer.
+  std::vector<uint8_t>& in = PtrDevice->Channel.PtVbIn;
+  in.resize(inLength);
+  std::fill_n(in.begin(), head, uint8_t{0});
   ByteSpan ib(in);
   const uint16_t requestType = LeGet16(ConstByteSpan(PtrRequest, requestLength), QrixRequestHeader::REQ_TYPE);
   const uint32_t requestOffset = static_cast<uint32_t>(head + toDevice);
@@ -169,6 +175,9 @@ uint32_t QrixPtVbExchange(TamselDevice* PtrDevice, const uint8_t* PtrRequest, ui
   DriverValues outValues;
   uint32_t rc =
       InvokePassthrough(*driver, PtrDevice, "QrixPtVb", PtrDevice->Channel.QrixPtVb, inValues, outValues);
+  // The buffer comes back for the next exchange, unless it grew past what is worth keeping.
+  in = std::move(inValues.back().Bytes);
+  if (in.capacity() > kKeptInBuffer) std::vector<uint8_t>().swap(in);
   if (rc != 0) return rc;
   ConstByteSpan ob;
   rc = ReadSizedOutput(outValues, "qrixptvb_out_length", "qrixptvb_out", UINT64_MAX, &ob);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tamsel_lib/hal/nic/nic_device_info.h"
 
@@ -38,6 +39,9 @@ struct QrixChannelState {
   QrixTransport Transport = QrixTransport::Automatic;
   DriverMethodPresence QrixPtVb = DriverMethodPresence::Unknown;
   DriverMethodPresence QrixPt = DriverMethodPresence::Unknown;
+  // The QrixPtVb in buffer, kept between exchanges so that a long run of requests (a dump, a
+  // write in chunks) does not allocate and clear a fresh buffer for each one.
+  std::vector<uint8_t> PtVbIn;
 };
 
 struct TamselDevice {

@@ -119,6 +119,27 @@ TEST_F(QrixChannel, HostToDeviceDataTravelsBeforeTheRequest) {
   EXPECT_EQ(last.Total, 85u);
 }
 
+// The in buffer is kept per device; a short exchange after a long one must carry exactly the
+// bytes it would carry on a fresh device, nothing left from the earlier data or entries.
+TEST_F(QrixChannel, ReusedInBufferCarriesNothingOfTheLastExchange) {
+  Bytes small(24, 0), resp(16, 0);
+  Bytes fresh;
+  driver.Handler = [&, inner = driver.Handler](const fake::Call& c, DriverValues& out) {
+    fresh = fake::InBytes(c, "qrixptvb_in");
+    return inner(c, out);
+  };
+  ASSERT_EQ(QrixSend(device, QRIX_FUNC_QCFG, small.data(), 24, resp.data(), 16, 0, nullptr, 0, nullptr), 0u);
+  const Bytes expected = fresh;
+
+  Bytes req(40, 0xEE), data(4096, 0xAA);
+  ASSERT_EQ(QrixSendDma(device, QRIX_NVM_MODIFY, req.data(), 40, resp.data(), 16, 16, 0, data.data(), 4096), 0u);
+  Bytes back(4096, 0);
+  ASSERT_EQ(QrixSendDma(device, QRIX_NVM_READ, req.data(), 40, resp.data(), 16, 16, 1, back.data(), 4096), 0u);
+  small.assign(24, 0);
+  ASSERT_EQ(QrixSend(device, QRIX_FUNC_QCFG, small.data(), 24, resp.data(), 16, 0, nullptr, 0, nullptr), 0u);
+  EXPECT_EQ(fresh, expected);
+}
+
 TEST_F(QrixChannel, DriverTimeOutFollowsTheRequestType) {
   struct Case { uint16_t type; uint32_t seconds; } cases[] = {
       {0xFFF3, 150}, {0xFFEC, 150}, {0x00C3, 40}, {0x00D9, 180}, {0xFF15, 180},
