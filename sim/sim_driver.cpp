@@ -172,7 +172,7 @@ uint32_t QrixPtVb(Call& c) {
   for (uint32_t i = 0; i < n; ++i)
     if (dmaOffsets[i] >= FW_HEADER_SIZE && Fits(request.size(), dmaOffsets[i], 8))
       Put64(request, dmaOffsets[i], dma[i].Address);
-  FwExchange ex = ExchangeWithFirmware(c, std::move(request), &dma, Get32(in, PtVbHeader::TIMEOUT));
+  FwExchange ex = ExchangeWithFirmware(c, std::move(request), &dma, Get(in, PtVbHeader::TIMEOUT));
   if (ex.NoAnswer) return SIM_WMI_TIMED_OUT;
 
   size_t respBytes = std::min<uint64_t>(ex.Response.size(), outCapacity - respOffset);
