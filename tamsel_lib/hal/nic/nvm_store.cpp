@@ -357,13 +357,13 @@ uint32_t CreateWithData(uint32_t handle, const NvmItemWrite& w, uint32_t itemLen
                         uint32_t length) {
   TamselDevice* d = TamselFindDevice(handle);
   if (d == nullptr) return TAMSEL_STATUS_INVALID_HANDLE;
-  NvmMessage m(NvmRequest::WRITE_REQUEST, NvmRequest::PLAIN_RESPONSE);
-  LeWrite<uint16_t>(m.Req(), NvmRequest::WRITE_TYPE, w.Type);
-  LeWrite<uint16_t>(m.Req(), NvmRequest::WRITE_ORDINAL, w.Ordinal);
-  LeWrite<uint16_t>(m.Req(), NvmRequest::WRITE_EXTENSION, w.Extension);
-  LeWrite<uint16_t>(m.Req(), NvmRequest::WRITE_ATTRIBUTE, w.Attribute);
-  LeWrite<uint32_t>(m.Req(), NvmRequest::WRITE_DATA_LENGTH, length);
-  LeWrite<uint32_t>(m.Req(), NvmRequest::WRITE_ITEM_LENGTH, itemLength);
+  NvmMessage m(QrixNvmWriteRequest::SIZE, QRIX_PLAIN_RESPONSE_SIZE);
+  QrixPut(m.Req(), QrixNvmWriteRequest::DIR_TYPE, w.Type);
+  QrixPut(m.Req(), QrixNvmWriteRequest::DIR_ORDINAL, w.Ordinal);
+  QrixPut(m.Req(), QrixNvmWriteRequest::DIR_EXT, w.Extension);
+  QrixPut(m.Req(), QrixNvmWriteRequest::DIR_ATTR, w.Attribute);
+  QrixPut(m.Req(), QrixNvmWriteRequest::DIR_DATA_LENGTH, length);
+  QrixPut(m.Req(), QrixNvmWriteRequest::DIR_ITEM_LENGTH, itemLength);
   std::vector<uint8_t> scratch(data, data + length);
   return SendDma(d, QRIX_NVM_WRITE, m, QRIX_DMA_HOST_TO_DEVICE, scratch.data(), length);
 }
