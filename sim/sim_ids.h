@@ -26,18 +26,19 @@ struct SimBoard {
   uint8_t PortCount;
   uint16_t SpeedUnits;   // link speed in units of 100 Mbit/s
   uint8_t Media;         // 1 twisted pair, 2 direct attach copper, 3 fibre, 4 backplane
-  const char* Model;     // board model name (at most 31 characters)
+  const char* Product;   // product string the program's board table lists (at most 11 characters)
+  const char* Model;     // board model description (at most 31 characters)
 };
 
 inline constexpr SimBoard SIM_BOARDS[] = {
-    {0x3C04, 0x0410, 3, 4, 0x10, 0x3C04, 2, 100, 1, "KN-C3210T 2x10GBASE-T"},
-    {0x3C05, 0x0510, 3, 5, 0x10, 0x3C05, 2, 250, 2, "KN-C3225 2x25G SFP28"},
-    {0x4B06, 0x0620, 4, 6, 0x01, 0x4B06, 2, 250, 3, "KN-B4225 2x25G SFP28"},
-    {0x4B07, 0x0640, 4, 6, 0x01, 0x4B07, 4, 250, 2, "KN-B4425 4x25G SFP28"},
-    {0x5A08, 0x0810, 5, 8, 0x11, 0x5A08, 2, 1000, 2, "KN-A5200 2x100G QSFP56"},
-    {0x5A09, 0x0820, 5, 8, 0x11, 0x5A09, 1, 2000, 3, "KN-A5400 1x200G QSFP56"},
-    {0x6A10, 0x1010, 6, 10, 0x02, 0x6A10, 2, 2000, 3, "KN-A6200 2x200G OCP3"},
-    {0x6A11, 0x1020, 6, 10, 0x02, 0x6A11, 2, 1000, 2, "KN-A6100 2x100G QSFP112"},
+    {0x3C04, 0x0410, 3, 4, 0x10, 0x3C04, 2, 100, 1, "KN-C3210T", "KN-C3210T 2x10GBASE-T"},
+    {0x3C05, 0x0510, 3, 5, 0x10, 0x3C05, 2, 250, 2, "KN-C3225", "KN-C3225 2x25G SFP28"},
+    {0x4B06, 0x0620, 4, 6, 0x01, 0x4B06, 2, 250, 3, "KN-B4225", "KN-B4225 2x25G SFP28"},
+    {0x4B07, 0x0640, 4, 6, 0x01, 0x4B07, 4, 250, 2, "KN-B4425", "KN-B4425 4x25G SFP28"},
+    {0x5A08, 0x0810, 5, 8, 0x11, 0x5A08, 2, 1000, 2, "KN-A5200", "KN-A5200 2x100G QSFP56"},
+    {0x5A09, 0x0820, 5, 8, 0x11, 0x5A09, 1, 2000, 3, "KN-A5400", "KN-A5400 1x200G QSFP56"},
+    {0x6A10, 0x1010, 6, 10, 0x02, 0x6A10, 2, 2000, 3, "KN-A6200", "KN-A6200 2x200G OCP3"},
+    {0x6A11, 0x1020, 6, 10, 0x02, 0x6A11, 2, 1000, 2, "KN-A6100", "KN-A6100 2x100G QSFP112"},
 };
 
 inline const SimBoard* FindBoard(uint16_t deviceId) {

@@ -54,15 +54,15 @@ TEST_F(ClaimedDevices, SupportedFunctionsGetTheirFamilyAndTable) {
     const char* product;
     const ZCL_COMMAND* table;
   } rows[] = {
-      {DEVICE_FAMILY_ARDEN2, "KN-A6200 2x200G OCP3", gCommandsFamily1004},
-      {DEVICE_FAMILY_ARDEN2, "KN-A6200 2x200G OCP3", gCommandsFamily1004},
-      {DEVICE_FAMILY_ARDEN2, "KN-A6200 2x200G OCP3", gCommandsFamily1004},
-      {DEVICE_FAMILY_ARDEN, "KN-A5200 2x100G QSFP56", gCommandsFamily1003},
-      {DEVICE_FAMILY_ARDEN, "KN-A5200 2x100G QSFP56", gCommandsFamily1003},
-      {DEVICE_FAMILY_ARDEN2, "KN-A6100 2x100G QSFP112", gCommandsFamily1004},
-      {DEVICE_FAMILY_ARDEN2, "KN-A6100 2x100G QSFP112", gCommandsFamily1004},
-      {DEVICE_FAMILY_ARDEN, "KN-A5400 1x200G QSFP56", gCommandsFamily1003},
-      {DEVICE_FAMILY_CALDER_PLUS, "KN-C3210T 2x10GBASE-T", gCommandsNotOperational},
+      {DEVICE_FAMILY_ARDEN2, "KN-A6200", gCommandsFamily1004},
+      {DEVICE_FAMILY_ARDEN2, "KN-A6200", gCommandsFamily1004},
+      {DEVICE_FAMILY_ARDEN2, "KN-A6200", gCommandsFamily1004},
+      {DEVICE_FAMILY_ARDEN, "KN-A5200", gCommandsFamily1003},
+      {DEVICE_FAMILY_ARDEN, "KN-A5200", gCommandsFamily1003},
+      {DEVICE_FAMILY_ARDEN2, "KN-A6100", gCommandsFamily1004},
+      {DEVICE_FAMILY_ARDEN2, "KN-A6100", gCommandsFamily1004},
+      {DEVICE_FAMILY_ARDEN, "KN-A5400", gCommandsFamily1003},
+      {DEVICE_FAMILY_CALDER_PLUS, "KN-C3210T", gCommandsNotOperational},
   };
   for (uint32_t i = 0; i < zclGetDeviceCount(); ++i) {
     SCOPED_TRACE(i);

@@ -142,8 +142,11 @@ TEST(DiscoveryTables, ConsistentRows) {
                 row->FamilyCode == 10)
         << std::hex << id;
     EXPECT_GE(nicChipGeneration(id), 3u) << std::hex << id;
-    EXPECT_LT(std::strlen(row->ModelName), sizeof(row->ModelName));
   }
+  // Model names are the product strings of the device list: with "(B0)" appended they fill its
+  // 15-character column at most.
+  for (const NicBoardRow* row = gNicBoardTable; row->DeviceId != NIC_BOARD_TABLE_END; ++row)
+    EXPECT_LE(std::strlen(row->ModelName) + std::strlen("(B0)"), 15u) << row->ModelName;
   EXPECT_FALSE(nicIsSupportedDeviceId(NIC_BOARD_TABLE_END));
   EXPECT_EQ(nicChipGeneration(0xFFFF), 0u);
 }
@@ -165,6 +168,6 @@ TEST(DiscoveryTables, MirrorTheSimulatedBoards) {
     EXPECT_EQ(nicChipGeneration(b.DeviceId), b.Generation) << std::hex << b.DeviceId;
     NicBoardInfo info = nicLookupBoard(b.DeviceId, b.SubsystemId);
     EXPECT_EQ(info.FamilyCode, b.FamilyCode) << std::hex << b.DeviceId;
-    EXPECT_STREQ(info.ModelName, b.Model);
+    EXPECT_STREQ(info.ModelName, b.Product);
   }
 }
