@@ -142,9 +142,14 @@ extern const ZCL_COMMAND gCommandsSerial[];
 extern const ZCL_COMMAND gDeviceCommandCatalogue[];
 extern const ZCL_CATEGORY gCommandCategories[];
 
-// ---- select and quit (interactive and batch modes) ----
+// ---- select, list and quit (interactive and batch modes) ----
+// The handlers of select and list learn the run mode from the upper 16 bits of the word count.
 uint32_t zclSelectCommand(uint32_t wordCount, char** words);
 uint32_t zclSelectHelp();
+uint32_t zclListLineCommand(uint32_t wordCount, char** words);
+uint32_t zclListHelp();
+// Whether the row's handler expects the run mode in the upper half of its word count.
+bool zclTakesRunMode(const ZCL_COMMAND* row);
 uint32_t zclQuitCommand(uint32_t wordCount, char** words);
 uint32_t zclQuitHelp();
 

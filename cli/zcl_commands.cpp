@@ -45,6 +45,8 @@ const ZCL_COMMAND gGenericCommands[] = {
     {"fw", kDescFw, nullptr, 1, nicFwCommand},
     {"select", "Select a device from the discovered list (Applicable in interactive mode only)", zclSelectHelp, 1,
      zclSelectCommand},
+    // Not in the listings, whose text is fixed; "--help list" and the prompt find it.
+    {"list", "Lists the discovered devices", zclListHelp, 0, zclListLineCommand},
     {"quit", "Quits from the application (Applicable in interactive mode only)", zclQuitHelp, 1, zclQuitCommand},
     ZCL_END_ROW,
 };

@@ -28,7 +28,7 @@ constexpr uint16_t kPackageLogType = 1;
 constexpr uint32_t kPackageLogVersionKind = 3;
 
 // Product string of a serial-port device whose identity is not one of the boards.
-constexpr const char* kSerialProductString = "KN-A6 Serial Device";
+constexpr const char* kSerialProductString = "KN-A6 Serial";
 
 bool IsNicFamily(uint32_t family) {
   return family == DEVICE_FAMILY_CALDER_PLUS || family == DEVICE_FAMILY_BELMOT || family == DEVICE_FAMILY_ARDEN ||
@@ -70,8 +70,10 @@ bool nicIsQualifyAndAssignHal(NicDevice& entry) {
   return true;
 }
 
+enum class ClaimResult { Claimed, NotOurs, ListFull };
+
 // Claims one discovered function; takes ownership of info (freed when not claimed).
-void nicdiClaimNicDevice(TamselDeviceInfo* info) {
+ClaimResult nicdiClaimNicDevice(TamselDeviceInfo* info) {
   NicDevice entry{};
   entry.PtrDeviceInfo = info;
   const bool serial = info->InterfaceType == ZCL_INTERFACE_TYPE_SERIAL;
@@ -79,7 +81,7 @@ void nicdiClaimNicDevice(TamselDeviceInfo* info) {
   if (!nicIsQualifyAndAssignHal(entry)) {
     if (!serial) {
       std::free(info);
-      return;
+      return ClaimResult::NotOurs;
     }
     SetProductString(entry, kSerialProductString);
   }
@@ -89,14 +91,29 @@ void nicdiClaimNicDevice(TamselDeviceInfo* info) {
                info->VendorId);
     PrintDebug("NIC is identified but failed to allocate HAL.");
     std::free(info);
-    return;
+    return ClaimResult::NotOurs;
   }
-  if (!zclAddNicDevice(entry)) std::free(info);
+  if (zclAddNicDevice(entry)) return ClaimResult::Claimed;
+  std::free(info);
+  return ClaimResult::ListFull;
+}
+
+// The list holds ZCL_MAX_NIC_DEVICES entries; the user learns how many claimed functions did not fit.
+void ReportDevicesLeftOut(uint32_t leftOut) {
+  if (leftOut == 0) return;
+  char text[160];
+  std::snprintf(text, sizeof text, "Device list cut at %u devices: %u more device(s) were left out.",
+                ZCL_MAX_NIC_DEVICES, leftOut);
+  if (gJsonEnabled)
+    zclJsonAddLog(text);  // a console line would break the JSON document on the same stream
+  else
+    PrintWarning("%s", text);
 }
 
 uint32_t discClaimDiscoveredDevices() {
   uint32_t count = 0;
   if (TamselGetDeviceCount(&count) != 0) return ZCL_STATUS_SUCCESS;
+  uint32_t leftOut = 0;
   for (uint32_t i = 0; i < count; ++i) {
     auto* info = static_cast<TamselDeviceInfo*>(std::calloc(1, sizeof(TamselDeviceInfo)));
     if (!info) {
@@ -108,8 +125,9 @@ uint32_t discClaimDiscoveredDevices() {
       std::free(info);
       continue;
     }
-    nicdiClaimNicDevice(info);
+    if (nicdiClaimNicDevice(info) == ClaimResult::ListFull) ++leftOut;
   }
+  ReportDevicesLeftOut(leftOut);
   return ZCL_STATUS_SUCCESS;
 }
 
@@ -269,12 +287,17 @@ void BuildListRow(NicDevice& entry, ListRow& row) {
   }
   uint8_t response[QrixVerGetResponse::SIZE] = {};
   char revision[16] = "NA";
-  if (TamselNicInterfaceHandshake(&info->ProductHandle, response) == 0)
+  if (TamselNicInterfaceHandshake(&info->ProductHandle, response) == 0) {
     std::snprintf(revision, sizeof revision, "%c%d", 'A' + response[QrixVerGetResponse::CHIP_REV],
                   response[QrixVerGetResponse::CHIP_METAL]);
-  std::snprintf(row.Version, sizeof row.Version, "%d.%d.%d.%d", response[QrixVerGetResponse::FW_MAJOR],
-                response[QrixVerGetResponse::FW_MINOR], response[QrixVerGetResponse::FW_BUILD],
-                response[QrixVerGetResponse::FW_PATCH]);
+    std::snprintf(row.Version, sizeof row.Version, "%d.%d.%d.%d", response[QrixVerGetResponse::FW_MAJOR],
+                  response[QrixVerGetResponse::FW_MINOR], response[QrixVerGetResponse::FW_BUILD],
+                  response[QrixVerGetResponse::FW_PATCH]);
+  } else {
+    // Only the revision is lost: the version discovery read stays valid.
+    const uint32_t v = info->FirmwareVersion;
+    std::snprintf(row.Version, sizeof row.Version, "%u.%u.%u.%u", v >> 24, (v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
+  }
   size_t length = std::strlen(entry.ProductString);
   if (length == 0 || entry.ProductString[length - 1] != ')') {
     char extended[ZCL_PRODUCT_STRING_MAX + 1];
@@ -343,6 +366,9 @@ void zclPrintIndexRangeError(uint32_t count) {
 }
 
 const ZCL_COMMAND* zclCommandTableFor(uint32_t deviceFamily, uint32_t interfaceType, uint32_t healthState) {
+  // A device of no family of ours is never claimed, whatever its state: a later firmware update
+  // must not be able to write into another maker's adapter.
+  if (!IsNicFamily(deviceFamily)) return nullptr;
   if (healthState == ZCL_HEALTH_NOT_OPERATIONAL) return gCommandsNotOperational;
   if (interfaceType == ZCL_INTERFACE_TYPE_SERIAL) return deviceFamily == DEVICE_FAMILY_ARDEN2 ? gCommandsSerial : nullptr;
   if (interfaceType != ZCL_INTERFACE_TYPE_PCIE) return nullptr;

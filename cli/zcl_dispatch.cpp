@@ -29,6 +29,10 @@ const char* const kCommandsFollow = "Following are the list of commands availabl
 
 }  // namespace
 
+bool zclTakesRunMode(const ZCL_COMMAND* row) {
+  return row && row->Name && (std::strcmp(row->Name, "select") == 0 || std::strcmp(row->Name, "list") == 0);
+}
+
 const ZCL_COMMAND* zclLookupCommand(const char* name) {
   const bool withDevice = gPtrCurrentDevice != nullptr;
   const ZCL_COMMAND* row = FindRow(gGenericCommands, name);
@@ -58,8 +62,7 @@ uint32_t zclDispatchCommand(uint32_t wordCount, char** words, CLI_ARGUMENTS* arg
     zclPrintUsageText();
     return ZCL_STATUS_UNKNOWN_COMMAND;
   }
-  if (std::strcmp(row->Name, "select") == 0) {
-    // select learns the run mode from the upper half of its word count.
+  if (zclTakesRunMode(row)) {
     if (wordCount > 0xFFFF) {
       PrintError("Too many arguments(exceeds max: %d) for interface dependent command.", 0xFFFF);
       return ZCL_STATUS_INVALID_SYNTAX;

@@ -29,7 +29,7 @@ void RunInteractiveWords(const ZCL_WORD_LIST& words) {
   uint32_t status = ZCL_STATUS_UNKNOWN_COMMAND;
   if (row) {
     uint32_t count = words.Count;
-    if (std::strcmp(row->Name, "select") == 0) count |= RUN_MODE_INTERACTIVE << 16;
+    if (zclTakesRunMode(row)) count |= RUN_MODE_INTERACTIVE << 16;
     status = row->Handler(count, words.PtrWords);
   } else {
     gLastCommandStatus = ZCL_COMMAND_STATUS_UNKNOWN_COMMAND;

@@ -1,4 +1,4 @@
-// The select and quit commands of the interactive and batch modes.
+// The select, list and quit commands of the interactive and batch modes.
 #include <string_view>
 
 #include "cli/zcl_cli.h"
@@ -45,6 +45,19 @@ uint32_t zclSelectHelp() {
   PrintLine("Select Command:");
   PrintLine("Select a supported device by specifying the device index.");
   PrintLine("EXAMPLE : select -i 1");
+  return ZCL_STATUS_SUCCESS;
+}
+
+uint32_t zclListLineCommand(uint32_t wordCount, char** words) {
+  // A list from the prompt lists every device, whatever selector the run started with.
+  CLI_ARGUMENTS everyDevice{};
+  return zclListCommand(wordCount, words, &everyDevice);
+}
+
+uint32_t zclListHelp() {
+  PrintLine("List Command:");
+  PrintLine("Discovers and lists the devices; in interactive mode then asks for the device to work on.");
+  PrintLine("EXAMPLE : list");
   return ZCL_STATUS_SUCCESS;
 }
 

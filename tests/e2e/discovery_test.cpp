@@ -9,6 +9,8 @@
 
 #include "e2e/e2e_harness.h"
 #include "sim/presets_discovery.h"
+#include "sim/sim_ids.h"
+#include "sim/sim_testing.h"
 
 namespace {
 
@@ -37,15 +39,15 @@ TEST_F(DiscoveryE2e, TableListShowsStatesAndDropsUnsupportedDevices) {
   const std::string expected =
       "\n"
       "     BoardId(Rev)    MAC Address        FwVersion    PCIAddr        Type   Mode  \n"
-      "  1) KN-A6200 2x200G OCP3(B0) 4A:52:56:00:00:00  230.0.155.0  0000:03:00.0   NIC    PCI\n"
-      "  2) KN-A6200 2x200G OCP3(B0) 4A:52:56:00:00:01  230.0.155.0  0000:03:00.1   NIC    PCI\n"
-      "  3) KN-A6200 2x200G OCP3(B0) 4A:52:56:00:00:02  230.0.155.0  0000:03:00.2   NIC    PCI\n"
-      "  4) KN-A5200 2x100G QSFP56(B0) 4A:52:56:00:01:00  226.0.145.0  0000:05:00.0   NIC    PCI\n"
-      "  5) KN-A5200 2x100G QSFP56(B0) 4A:52:56:00:01:01  226.0.145.0  0000:06:00.1   NIC    PCI\n"
-      "  6) KN-A6100 2x100G QSFP112(B0) 4A:52:56:00:04:00  230.0.155.0  0000:0A:00.0   NIC    PCI\n"
-      "  7) KN-A6100 2x100G QSFP112(B0) 4A:52:56:00:04:01  230.0.155.0  0000:0A:00.1   NIC    PCI\n"
-      "  8) KN-A5400 1x200G QSFP56(B0) 4A:52:56:00:05:00  226.0.145.0  0000:0B:00.0   NIC    PCI(DEG)\n"
-      "  9) KN-C3210T 2x10GBASE-T(NA) Card not in operational state   0000:0C:00.0   NIC    PCI\n"
+      "  1) KN-A6200(B0)    4A:52:56:00:00:00  230.0.155.0  0000:03:00.0   NIC    PCI\n"
+      "  2) KN-A6200(B0)    4A:52:56:00:00:01  230.0.155.0  0000:03:00.1   NIC    PCI\n"
+      "  3) KN-A6200(B0)    4A:52:56:00:00:02  230.0.155.0  0000:03:00.2   NIC    PCI\n"
+      "  4) KN-A5200(B0)    4A:52:56:00:01:00  226.0.145.0  0000:05:00.0   NIC    PCI\n"
+      "  5) KN-A5200(B0)    4A:52:56:00:01:01  226.0.145.0  0000:06:00.1   NIC    PCI\n"
+      "  6) KN-A6100(B0)    4A:52:56:00:04:00  230.0.155.0  0000:0A:00.0   NIC    PCI\n"
+      "  7) KN-A6100(B0)    4A:52:56:00:04:01  230.0.155.0  0000:0A:00.1   NIC    PCI\n"
+      "  8) KN-A5400(B0)    4A:52:56:00:05:00  226.0.145.0  0000:0B:00.0   NIC    PCI(DEG)\n"
+      "  9) KN-C3210T(NA)   Card not in operational state   0000:0C:00.0   NIC    PCI\n"
       "\n";
   EXPECT_EQ(r.Out, expected);
 }
@@ -84,7 +86,7 @@ TEST_F(DiscoveryE2e, JsonListHoldsOneObjectPerDevice) {
   EXPECT_EQ(list["Adapter 9"]["MAC Address"], "NA");
   EXPECT_EQ(list["Adapter 9"]["FwVersion"], "Card not in operational state");
   EXPECT_EQ(list["Adapter 1"]["PCIAddr"], "0000:03:00.0");
-  EXPECT_EQ(list["Adapter 1"]["BoardId(Rev)"], "KN-A6200 2x200G OCP3(B0)");
+  EXPECT_EQ(list["Adapter 1"]["BoardId(Rev)"], "KN-A6200(B0)");
 }
 
 // Selection shows in the interactive prompt, which names the selected device's product.
@@ -94,14 +96,14 @@ TEST_F(DiscoveryE2e, SelectorsPickTheirDevice) {
     std::vector<std::string> args;
     const char* prompt;
   } cases[] = {
-      {{"-i", "4"}, "KN-A5200 2x100G QSFP56> "},
-      {{"--index", "1"}, "KN-A6200 2x200G OCP3> "},
-      {{"--dev", "6"}, "KN-A6100 2x100G QSFP112> "},
-      {{"--pci", "0000:0b:00.0"}, "KN-A5400 1x200G QSFP56> "},
-      {{"--dev", "06:00.1"}, "KN-A5200 2x100G QSFP56> "},
-      {{"--dev", "4a:52:56:00:04:01"}, "KN-A6100 2x100G QSFP112> "},  // lower case still matches
-      {{"--dev", "4A-52-56-00-00-02"}, "KN-A6200 2x200G OCP3> "},
-      {{"--dev", "Korvane KN-A5400 1x200G QSFP56 Ethernet Adapter"}, "KN-A5400 1x200G QSFP56> "},
+      {{"-i", "4"}, "KN-A5200> "},
+      {{"--index", "1"}, "KN-A6200> "},
+      {{"--dev", "6"}, "KN-A6100> "},
+      {{"--pci", "0000:0b:00.0"}, "KN-A5400> "},
+      {{"--dev", "06:00.1"}, "KN-A5200> "},
+      {{"--dev", "4a:52:56:00:04:01"}, "KN-A6100> "},  // lower case still matches
+      {{"--dev", "4A-52-56-00-00-02"}, "KN-A6200> "},
+      {{"--dev", "Korvane KN-A5400 1x200G QSFP56 Ethernet Adapter"}, "KN-A5400> "},
   };
   for (const auto& c : cases) {
     E2eResult r = box_.Run(c.args, "quit\n");
@@ -162,7 +164,7 @@ TEST_F(DiscoveryE2e, InteractiveSelectUnknownCommandAndQuit) {
   Use("discovery");
   E2eResult r = box_.Run({"-i", "1"}, "\nselect -i 4\nfrobnicate now\nselect -i 12\nselect -i 4294967297\nquit\nselect -i 1\n");
   EXPECT_EQ(r.ExitStatus, 0) << r.Out;
-  const std::string first = "KN-A6200 2x200G OCP3> ", second = "KN-A5200 2x100G QSFP56> ";
+  const std::string first = "KN-A6200> ", second = "KN-A5200> ";
   EXPECT_EQ(Count(r.Out, first), 2u) << r.Out;  // the empty line shows the prompt again
   EXPECT_EQ(Count(r.Out, second), 4u) << r.Out;  // quit ends the run: the last line never runs
   EXPECT_TRUE(Has(r.Out, "ERROR: Invalid or unknown command 'frobnicate'\n   NAME\n")) << r.Out;
@@ -178,7 +180,7 @@ TEST_F(DiscoveryE2e, InteractiveStartsWithTheListAndEndsAtEndOfInput) {
   E2eResult r = box_.Run({}, "7\n2\n");
   EXPECT_EQ(r.ExitStatus, 0) << r.Out;
   EXPECT_TRUE(Has(r.Out, "Enter the target index to connect with : ERROR: Invalid value specified. Specify valid "
-                         "input.\nEnter the target index to connect with : KN-A5200 2x100G QSFP56(B0)> \n"))
+                         "input.\nEnter the target index to connect with : KN-A5200(B0)> \n"))
       << r.Out;
   // End of input at the index prompt selects nothing and ends like end of input at the prompt.
   E2eResult eof = box_.Run({}, "");
@@ -194,7 +196,7 @@ TEST_F(DiscoveryE2e, InteractiveRefusesAnOverlongLineWhole) {
   EXPECT_EQ(Count(r.Out, "ERROR: Invalid command specified. Unknown command or invalid length of the command.\n"), 1u)
       << r.Out;
   EXPECT_FALSE(Has(r.Out, "unknown command 'x")) << r.Out;  // no piece of it ran
-  EXPECT_EQ(Count(r.Out, "KN-A5200 2x100G QSFP56> "), 2u) << r.Out;  // still device 1
+  EXPECT_EQ(Count(r.Out, "KN-A5200> "), 2u) << r.Out;  // still device 1
 }
 
 TEST_F(DiscoveryE2e, BatchRunsLinesAndStopsAtTheFirstFailure) {
@@ -235,6 +237,75 @@ TEST_F(DiscoveryE2e, BatchFileChecks) {
   }
   E2eResult missing = box_.Run({"--dev", "1", "--batch", "absent.txt"});
   EXPECT_EQ(missing.ExitStatus, 0x01);
+}
+
+// The maker's driver may serve a function of another vendor. It is never claimed, healthy or not,
+// so no later command (a firmware update above all) can reach it.
+TEST_F(DiscoveryE2e, AnotherVendorsDeviceIsNeverClaimedWhateverItsState) {
+  for (bool operational : {true, false}) {
+    {
+      sim::SimTestHost host("pair", box_.SimDir);
+      ASSERT_TRUE(host.Ok()) << host.Error();
+      sim::SimAdapter* foreign = host.Adapter("adapter1");
+      ASSERT_NE(foreign, nullptr);
+      foreign->VendorId = sim::FOREIGN_VENDOR_ID;
+      if (!operational) foreign->Bar0[0x520] = 0;
+      ASSERT_TRUE(host.Save());
+    }
+    E2eResult list = box_.Run({"--list"});
+    EXPECT_EQ(list.ExitStatus, 0) << list.Out;
+    EXPECT_TRUE(Has(list.Out, "  1) KN-A5200(B0)")) << list.Out;
+    EXPECT_FALSE(Has(list.Out, "  2)")) << operational << list.Out;
+    E2eResult select = box_.Run({"-i", "2", "fw"});
+    EXPECT_EQ(select.ExitStatus, 0x0E) << operational << select.Out;
+    EXPECT_TRUE(Has(select.Out, "The valid index value is '1'")) << select.Out;
+  }
+}
+
+// A handshake that fails while listing costs only the revision: the firmware version discovery
+// read is still shown.
+TEST_F(DiscoveryE2e, FailedHandshakeInTheListKeepsTheFirmwareVersion) {
+  sim::SimTestHost host("pair", box_.SimDir);
+  ASSERT_TRUE(host.Ok()) << host.Error();
+  // The first handshake is the one of discovery; every later one fails.
+  ASSERT_TRUE(host.AddFault("adapter=adapter0 request=0x0000 when=from n=2 action=fw_error error_code=0x2"));
+  E2eResult r = box_.Run({"--list"});
+  ASSERT_EQ(r.ExitStatus, 0) << r.Out;
+  size_t row = r.Out.find("  1) ");
+  ASSERT_NE(row, std::string::npos) << r.Out;
+  const std::string line = r.Out.substr(row, r.Out.find('\n', row) - row);
+  EXPECT_EQ(line.rfind("  1) KN-A5200(NA)    4A:", 0), 0u) << line;
+  EXPECT_TRUE(Has(line, "  226.0.145.0  ")) << line;
+  EXPECT_TRUE(Has(r.Out, "  2) KN-A5200(B0)    4A:")) << r.Out;
+}
+
+TEST_F(DiscoveryE2e, ListCommandAtThePromptAndInBatch) {
+  Use("discovery");
+  E2eResult r = box_.Run({"-i", "1"}, "list now\nlist\n4\nquit\n");
+  EXPECT_EQ(r.ExitStatus, 0) << r.Out;
+  EXPECT_FALSE(Has(r.Out, "unknown command 'list'")) << r.Out;
+  EXPECT_TRUE(Has(r.Out, "KN-A6200> ERROR: Invalid argument(s) specified.\n")) << r.Out;
+  // A fresh discovery lists every device, then the chosen one is the one to work on.
+  EXPECT_TRUE(Has(r.Out, "  9) KN-C3210T(NA)   Card not in operational state")) << r.Out;
+  EXPECT_TRUE(Has(r.Out, "\nEnter the target index to connect with : KN-A5200(B0)> ")) << r.Out;
+
+  box_.WriteFile("list.txt", "select -i 2\nlist\nselect -i 1\n");
+  E2eResult batch = box_.Run({"--dev", "1", "--batch", "list.txt"});
+  EXPECT_EQ(batch.ExitStatus, 0x01) << batch.Out;
+  EXPECT_TRUE(Has(batch.Out, "ERROR: 'list' command cannot be used with Batch mode.\n")) << batch.Out;
+  EXPECT_FALSE(Has(batch.Out, "unknown command")) << batch.Out;
+  EXPECT_FALSE(Has(batch.Out, "'select -i 1'")) << batch.Out;
+}
+
+// Discovery keeps 256 devices; the user learns that the list was cut and by how many.
+TEST_F(DiscoveryE2e, MoreThan256FunctionsSayHowManyWereLeftOut) {
+  Use("crowded");
+  E2eResult r = box_.Run({"--list"});
+  ASSERT_EQ(r.ExitStatus, 0) << r.Out.substr(0, 2000);
+  EXPECT_TRUE(Has(r.Out, "WARN!! Device list cut at 256 devices: 4 more device(s) were left out.\n"))
+      << r.Out.substr(0, 2000);
+  EXPECT_TRUE(Has(r.Out, "256) ")) << r.Out.substr(r.Out.size() > 2000 ? r.Out.size() - 2000 : 0);
+  EXPECT_FALSE(Has(r.Out, "257) "));
 }
 
 }  // namespace
