@@ -39,8 +39,6 @@ constexpr uint32_t ZCL_INTERFACE_TYPE_PCIE = 0x1006;
 constexpr uint32_t ZCL_INTERFACE_TYPE_SERIAL = 0x103;
 // Health state of a controller that is not operational.
 constexpr uint32_t ZCL_HEALTH_NOT_OPERATIONAL = 0x0B008001;
-// Discovery refused for lack of privileges (passed through to the exit code).
-constexpr uint32_t ZCL_DISCOVERY_ACCESS_DENIED = 0x0B003042;
 
 struct NicDevice {
   TamselDeviceInfo* PtrDeviceInfo;      // the entry's own copy of the library record (malloc)

@@ -1,14 +1,4 @@
 #pragma once
-// Statuses of the nvm command (0x0C007xxx).
-#include <cstdint>
-
-constexpr uint32_t NVM_CMD_STATUS_INVALID_SYNTAX = 0x0C007001;
-constexpr uint32_t NVM_CMD_STATUS_SCOPE_WITHOUT_OPERATION = 0x0C007007;
-constexpr uint32_t NVM_CMD_STATUS_VALUE_WITH_GET = 0x0C007009;
-constexpr uint32_t NVM_CMD_STATUS_GET_WITHOUT_NAME = 0x0C00700A;
-constexpr uint32_t NVM_CMD_STATUS_VALUE_MISSING = 0x0C00700B;
-constexpr uint32_t NVM_CMD_STATUS_DIFF_WITHOUT_LIST = 0x0C00700D;
-constexpr uint32_t NVM_CMD_STATUS_OFFLINE = 0x0C007010;
-constexpr uint32_t NVM_CMD_STATUS_SCOPE_WITHOUT_VALUE = 0x0C00708F;
-constexpr uint32_t NVM_CMD_STATUS_DEFRAG_FAILED = 0x0C0070E7;
-constexpr uint32_t NVM_CMD_STATUS_DUMP_FAILED = 0x0C0070E8;
+// Statuses of the nvm command (NVM_CMD_STATUS_..., 0x0C007xxx): rows of the program's one status
+// table.
+#include "output/statuses.h"

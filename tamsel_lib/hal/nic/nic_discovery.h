@@ -8,6 +8,7 @@
 #include "tamsel_lib/hal/nic/nic_device_info.h"
 #include "tamsel_lib/hal/nic/nic_discovery_rules.h"
 #include "tamsel_lib/hal/nic/tamsel_device.h"
+#include "tamsel_lib/hal/nic/tamsel_status.h"
 
 // Discovery kinds of TamselDiscoverDevices.
 constexpr uint32_t TAMSEL_DISCOVERY_KIND_DEFAULT = 1;    // no selector, index or in-band selection
@@ -15,15 +16,6 @@ constexpr uint32_t TAMSEL_DISCOVERY_KIND_SERIAL = 6;     // hardware serial port
 constexpr uint32_t TAMSEL_DISCOVERY_KIND_PCI = 7;
 constexpr uint32_t TAMSEL_DISCOVERY_KIND_INTERFACE = 8;
 constexpr uint32_t TAMSEL_DISCOVERY_KIND_MAC = 9;
-
-// Statuses of discovery (library space).
-constexpr uint32_t TAMSEL_STATUS_NOT_INITIALIZED = 0x0B;        // the library was not started
-constexpr uint32_t TAMSEL_STATUS_LIST_EMPTY = 0x01;             // TamselGetDeviceCount on an empty list
-constexpr uint32_t TAMSEL_STATUS_INFO_SIZE_MISMATCH = 0x08;
-constexpr uint32_t TAMSEL_STATUS_INDEX_BEYOND_LIST = 0x09;
-constexpr uint32_t TAMSEL_STATUS_NOT_PCI_BUS = 0x24;
-constexpr uint32_t TAMSEL_STATUS_DRIVER_NOT_LOADED = 0x0D0E0001;
-constexpr uint32_t TAMSEL_STATUS_DISCOVERY_ACCESS_DENIED = 0x0B003042;
 
 // The parameter block of a discovery: the selector value of its kind.
 struct TamselDiscoveryParams {

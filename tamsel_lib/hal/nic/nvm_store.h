@@ -9,6 +9,7 @@
 
 #include "tamsel_lib/hal/nic/nvm_dir.h"
 #include "tamsel_lib/hal/nic/qrix_messages.h"
+#include "tamsel_lib/hal/nic/tamsel_status.h"
 
 // Modify flags.
 constexpr uint16_t NVM_MODIFY_FLAG_MULTI = 0x1;  // the transfer is larger than 4096 bytes
@@ -17,15 +18,11 @@ constexpr uint16_t NVM_MODIFY_FLAG_LAST = 0x3;   // its last chunk
 // The fallback reader addresses (index + 1) << 24 | offset in the read offset, with this index.
 constexpr uint16_t NVM_READ_BY_POSITION = 0xFFFF;
 
-constexpr uint32_t NVM_NO_DIR_ENTRIES = 33;               // niciGetDir: the directory is empty
 constexpr uint32_t NVM_DEFAULT_NVRAM_SIZE = 4096;         // assumed when the size cannot be read
-constexpr uint32_t TAMSEL_STATUS_NIC_NVM_WRITE_FAILED = 0x0B003149;
-constexpr uint32_t TAMSEL_STATUS_NIC_FRU_NOT_FOUND = 0x0B003139;
-constexpr uint32_t TAMSEL_STATUS_NIC_DEFRAG_VERIFY_FAILED = 0x0B00B005;
 
-// Recovery mode shrinks item reads and writes to 4096-byte requests (process-wide).
-void niciNvmSetRecoveryMode(bool on);
-bool niciNvmRecoveryMode();
+// Recovery mode shrinks item reads and writes of this device to 4096-byte requests.
+uint32_t niciNvmSetRecoveryMode(uint32_t handle, bool on);
+bool niciNvmRecoveryMode(uint32_t handle);
 
 // Directory.
 uint32_t niciNvmGetDirectoryInformation(uint32_t handle, uint32_t* count, uint32_t* entryLength);

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tamsel_lib/hal/nic/tamsel_status.h"
+
 class FieldPrinter;
 
 constexpr uint32_t NIC_MAX_VPD_TAG = 20;
@@ -31,11 +33,6 @@ constexpr size_t VPD_IMG_VERSION = 0;
 constexpr size_t VPD_IMG_ID_TAG = 4;
 constexpr size_t VPD_IMG_NAME_LENGTH = 5;
 constexpr size_t VPD_IMG_NAME = 7;
-
-// Statuses of the VPD write paths that have no name in the status table.
-constexpr uint32_t TAMSEL_STATUS_NIC_VPD_WRITE_FAILED = 0x0B003149;
-constexpr uint32_t TAMSEL_STATUS_NIC_VPD_BAD_ID_TAG = 0x0B00307B;
-constexpr uint32_t TAMSEL_STATUS_NIC_VPD_VALUE_TOO_LONG = 0x0B00307C;
 
 struct VpdField {
   char Keyword[3];

@@ -2,31 +2,13 @@
 // The firmware command channel: runs one QRIX request/response exchange with an adapter's
 // firmware. The driver's QrixPtVb method carries it; a driver without QrixPtVb is served by
 // QrixPt and the per-request driver methods; the register mailbox takes over when the recovery
-// paths switch it on. All exchanges are synchronous and one at a time.
+// paths switch it on for a device. All exchanges are synchronous and one at a time.
 #include <cstdint>
 #include <span>
 
 #include "tamsel_lib/hal/nic/qrix_messages.h"
 #include "tamsel_lib/hal/nic/tamsel_device.h"
-
-// Transport statuses of the QrixPtVb exchange.
-constexpr uint32_t QRIX_PTVB_NOT_CONNECTED = 1;
-constexpr uint32_t QRIX_PTVB_NO_MEMORY = 2;
-constexpr uint32_t QRIX_PTVB_TOO_LONG = 3;           // a buffer above 0x40000000 bytes
-constexpr uint32_t QRIX_PTVB_IN_LENGTH_REFUSED = 4;
-constexpr uint32_t QRIX_PTVB_OUT_LENGTH_REFUSED = 5;
-constexpr uint32_t QRIX_PTVB_IN_BUFFER_REFUSED = 6;
-constexpr uint32_t QRIX_PTVB_EXEC_FAILED = 7;
-constexpr uint32_t QRIX_PTVB_OUT_LENGTH_UNREADABLE = 8;
-constexpr uint32_t QRIX_PTVB_EMPTY_OUTPUT = 9;
-constexpr uint32_t QRIX_PTVB_OUT_NO_MEMORY = 10;
-constexpr uint32_t QRIX_PTVB_OUTPUT_UNREADABLE = 11;
-constexpr uint32_t QRIX_PTVB_RESPONSE_OFFSET_LOW = 12;   // response offset inside the header/DMA area
-constexpr uint32_t QRIX_PTVB_RESPONSE_OFFSET_HIGH = 13;  // response offset beyond the out buffer
-constexpr uint32_t QRIX_PTVB_RESPONSE_ERROR = 14;        // the response carries an error_code
-constexpr uint32_t QRIX_PTVB_DMA_OUT_OF_RANGE = 15;
-constexpr uint32_t QRIX_PTVB_BAD_REQUEST = 16;           // request missing or shorter than 16 bytes
-constexpr uint32_t QRIX_PTVB_METHOD_MISSING = 255;
+#include "tamsel_lib/hal/nic/tamsel_status.h"
 
 // Driver classes and the passthrough methods.
 constexpr const char* KRVN_HW_DEVICE_ACCESS = "KRVN_HwDeviceAccess";
@@ -90,9 +72,9 @@ bool QrixIsKnownCmdErr(uint32_t requestType, uint32_t cmdErr);
 void QrixTraceFailedRequest(uint32_t status, std::span<const uint8_t> response);
 
 // ---- Register mailbox route. ----
-// Process-wide switch set by the recovery and fastboot paths.
-void QrixSetMailboxActive(bool active);
-bool QrixMailboxActive();
+// Per-device switch set by the recovery and fastboot paths.
+void QrixSetMailboxActive(TamselDevice* PtrDevice, bool active);
+bool QrixMailboxActive(const TamselDevice* PtrDevice);
 // Whether this request type may go over the mailbox when it is active (the rest always go to
 // the driver).
 bool QrixMailboxCarries(uint32_t requestType);

@@ -1,24 +1,14 @@
 #include "tamsel_lib/hal/nic/tamsel_status.h"
 
-#include <cstddef>
+#include <cstring>
 
 namespace {
-
-struct StatusNameRow {
-  uint32_t Status;
-  const char* Name;
-};
-
-#define TAMSEL_STATUS_ROW(name, value) {value, #name},
-constexpr StatusNameRow kStatusNames[] = {TAMSEL_NAMED_STATUSES(TAMSEL_STATUS_ROW)};
-#undef TAMSEL_STATUS_ROW
-
+constexpr const char kLibraryPrefix[] = "TAMSEL_STATUS_";
 }  // namespace
 
 const char* TamselStatusNameOrNull(uint32_t status) {
-  for (const auto& row : kStatusNames)
-    if (row.Status == status) return row.Name;
-  return nullptr;
+  const char* name = VelmarStatusName(status, kLibraryPrefix);
+  return name ? name + std::strlen(kLibraryPrefix) : nullptr;
 }
 
 std::string TamselStatusName(uint32_t status) {

@@ -1,5 +1,11 @@
-// Status names and the translation of failed firmware responses.
+// Status names, the one status table, and the translation of failed firmware responses.
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
 
 #include "tamsel_lib/hal/nic/qrix_channel.h"
 #include "tamsel_lib/hal/nic/tamsel_status.h"
@@ -33,6 +39,64 @@ TEST(TamselStatusName, NamesEveryRangeEnd) {
       {0x0F00FFFF, "Unknown: 251723775"},
   };
   for (const auto& c : cases) EXPECT_EQ(TamselStatusName(c.status), c.name) << std::hex << c.status;
+}
+
+// The kinds of status, by the prefix of their names. Values repeat only across kinds.
+constexpr const char* kStatusKinds[] = {"ZCL_STATUS_",     "ZCL_COMMAND_STATUS_", "NVM_CMD_STATUS_",
+                                        "TAMSEL_STATUS_", "TAMSEL_FW_STATUS_",   "QRIX_PTVB_"};
+
+const char* KindOf(const std::string& name) {
+  for (const char* kind : kStatusKinds)
+    if (name.rfind(kind, 0) == 0) return kind;
+  return nullptr;
+}
+
+TEST(StatusTable, EveryStatusHasOneFirstName) {
+  for (const auto& row : VELMAR_STATUSES) {
+    SCOPED_TRACE(row.Name);
+    if (!row.Alias) {
+      // A second plain row of the same value in its kind would never be found by name.
+      const char* kind = KindOf(row.Name);
+      ASSERT_NE(kind, nullptr) << "a status name of no known kind";
+      EXPECT_STREQ(VelmarStatusName(row.Value, kind), row.Name) << "declare the later name as an alias";
+    } else {
+      EXPECT_NE(VelmarStatusName(row.Value), nullptr) << "an alias of no status";
+    }
+    // Every library status, by whatever name the code returns it, prints as a name.
+    if (std::string(row.Name).rfind("TAMSEL_STATUS_", 0) == 0)
+      EXPECT_EQ(TamselStatusName(row.Value).rfind("Unknown", 0), std::string::npos);
+  }
+  EXPECT_EQ(TamselStatusName(TAMSEL_STATUS_NIC_VPD_WRITE_FAILED), "NIC_NVM_WRITE_FAILED");
+  EXPECT_EQ(TamselStatusName(TAMSEL_STATUS_LIST_EMPTY), "FAILED");
+  EXPECT_STREQ(VelmarStatusName(7), "QRIX_PTVB_EXEC_FAILED");
+}
+
+// A status constant defined beside the table would have no name: every one lives in the table.
+TEST(StatusTable, NoStatusIsDefinedOutsideTheTable) {
+  const std::filesystem::path root = VELMAR_SOURCE_DIR;
+  ASSERT_TRUE(std::filesystem::exists(root / "output" / "statuses.h")) << root;
+  const std::regex constant(R"(constexpr\s+uint32_t\s+(\w+)\s*=)");
+  size_t scanned = 0;
+  for (const char* folder : {"cli", "commands", "output", "syntax", "tamsel_lib"}) {
+    for (const auto& file : std::filesystem::recursive_directory_iterator(root / folder)) {
+      const auto ext = file.path().extension();
+      if (!file.is_regular_file() || (ext != ".h" && ext != ".cpp")) continue;
+      if (file.path().filename() == "statuses.h") continue;
+      ++scanned;
+      std::ifstream in(file.path());
+      std::stringstream text;
+      text << in.rdbuf();
+      const std::string source = text.str();
+      for (std::sregex_iterator m(source.begin(), source.end(), constant), end; m != end; ++m) {
+        const std::string name = (*m)[1];
+        const bool status = name.find("STATUS") != std::string::npos || name.rfind("QRIX_PTVB_", 0) == 0;
+        // Bases that statuses are made from, and firmware status registers, are not statuses.
+        const bool exempt = name.ends_with("_BASE") || name.rfind("NIC_FW_STATUS_", 0) == 0;
+        EXPECT_FALSE(status && !exempt) << name << " in " << file.path();
+      }
+    }
+  }
+  EXPECT_GT(scanned, 0u);
 }
 
 TEST(QrixTranslateError, GeneralAndCommandSpecificErrors) {
