@@ -74,6 +74,16 @@ TEST_F(NvmCommand, VerifyReportsAnItemCorruptedInTheFlash) {
   EXPECT_FALSE(std::ifstream(box.Path("fru.bin")).good());
 }
 
+// A failed directory read exits with the firmware's translated status, not one with the raw error
+// code folded into it.
+TEST_F(NvmCommand, FailedDirectoryReadGivesTheTranslatedStatus) {
+  std::ofstream(box.SimDir + "/faults.state", std::ios::app)
+      << "adapter=adapter0 request=0xfffa when=every n=1 action=fw_error error_code=0x3 seen=0\n";
+  E2eResult r = box.Run({"-i", "1", "nvm", "--verify"});
+  EXPECT_NE(0, r.ExitStatus);
+  EXPECT_NE(std::string::npos, All(r).find("EXIT CODE : 0C000003")) << All(r);
+}
+
 TEST_F(NvmCommand, ItemToFileAndBack) {
   E2eResult r = box.Run({"-i", "1", "nvm", "-r", "-f", "fru.bin", "-t", "fru"});
   ASSERT_EQ(0, r.ExitStatus) << All(r);

@@ -23,8 +23,6 @@ constexpr uint32_t kRawWriteChunk = 4096;
 constexpr uint32_t kRawWriteBlock = 0x40000;
 constexpr uint32_t kPositionOffsetLimit = 1u << 24;
 
-bool gRecoveryMode = false;
-
 // One request of the NVM family: a zeroed request and response of the given lengths. The
 // buffers are sized from the longest NVM layouts; the constructor runs at compile time, so a
 // length that does not fit them stops the build.
@@ -92,8 +90,17 @@ uint32_t ReadInChunks(TamselDevice* d, uint32_t index, uint32_t offset, uint8_t*
 
 }  // namespace
 
-void niciNvmSetRecoveryMode(bool on) { gRecoveryMode = on; }
-bool niciNvmRecoveryMode() { return gRecoveryMode; }
+uint32_t niciNvmSetRecoveryMode(uint32_t handle, bool on) {
+  TamselDevice* d = TamselFindDevice(handle);
+  if (d == nullptr) return TAMSEL_STATUS_INVALID_HANDLE;
+  d->RecoveryMode = on;
+  return 0;
+}
+
+bool niciNvmRecoveryMode(uint32_t handle) {
+  const TamselDevice* d = TamselFindDevice(handle);
+  return d != nullptr && d->RecoveryMode;
+}
 
 uint32_t niciNvmGetDirectoryInformation(uint32_t handle, uint32_t* count, uint32_t* entryLength) {
   TamselDevice* d = TamselFindDevice(handle);
@@ -128,8 +135,9 @@ uint32_t ReadDirBlock(uint32_t handle, uint32_t* count, uint32_t* entryLength, s
                    static_cast<uint32_t>(block->size()));
   if (status != 0) {
     uint32_t errorCode = LeGet16(m.Resp(), QrixResponseHeader::ERROR_CODE);
+    // The status already carries the translated firmware error; the raw code is only traced.
     LibDebug("Status:%x, Resp.error_code:%x\n", status, errorCode);
-    return status | (errorCode << 20);
+    return status;
   }
   return 0;
 }
@@ -200,7 +208,7 @@ uint32_t niciNvmImageGetItemFromDirInChunks(uint32_t handle, uint32_t index, uin
   TamselDevice* d = TamselFindDevice(handle);
   if (d == nullptr) return TAMSEL_STATUS_INVALID_HANDLE;
   uint32_t chunk = kLargeChunk;
-  if (gRecoveryMode) {
+  if (d->RecoveryMode) {
     LibDebug("Recovery mode is enabled. Setting the max nvm size as 4K.");
     chunk = kSmallChunk;
   }
@@ -257,7 +265,7 @@ uint32_t qrixiNvmModiy(uint32_t handle, uint32_t index, uint32_t offset, const u
   if (d == nullptr) return TAMSEL_STATUS_INVALID_HANDLE;
   if (length != 0 && data == nullptr) return TAMSEL_STATUS_MISSING_BUFFER;
   if (index > 0xFFFF || static_cast<uint64_t>(offset) + length > 0xFFFFFFFFull) return TAMSEL_STATUS_INVALID_PARAMETER;
-  const uint32_t chunk = gRecoveryMode ? kSmallChunk : kLargeChunk;
+  const uint32_t chunk = d->RecoveryMode ? kSmallChunk : kLargeChunk;
   std::vector<uint8_t> scratch(std::min(chunk, std::max<uint32_t>(length, 1)));
   for (uint32_t done = 0; done < length;) {
     uint32_t n = std::min(chunk, length - done);

@@ -1,13 +1,11 @@
 // The register-mailbox route of the firmware channel. The recovery and fastboot paths switch it
-// on for the whole process; requests that only the driver can serve stay on the driver.
+// on for one device; requests that only the driver can serve stay on the driver.
 // QrixMailboxExchange is the one place where the mailbox transport plugs in.
 #include "output/messages.h"
 #include "tamsel_lib/hal/nic/qrix_channel.h"
 #include "tamsel_lib/hal/nic/tamsel_status.h"
 
 namespace {
-
-bool gMailboxActive = false;
 
 // Requests that always go through the driver, even with the mailbox switched on.
 constexpr uint16_t kDriverOnlyTypes[] = {
@@ -19,8 +17,10 @@ constexpr uint16_t kDriverOnlyTypes[] = {
 
 }  // namespace
 
-void QrixSetMailboxActive(bool active) { gMailboxActive = active; }
-bool QrixMailboxActive() { return gMailboxActive; }
+void QrixSetMailboxActive(TamselDevice* PtrDevice, bool active) {
+  if (PtrDevice) PtrDevice->MailboxActive = active;
+}
+bool QrixMailboxActive(const TamselDevice* PtrDevice) { return PtrDevice && PtrDevice->MailboxActive; }
 
 bool QrixMailboxCarries(uint32_t requestType) {
   for (uint16_t t : kDriverOnlyTypes)

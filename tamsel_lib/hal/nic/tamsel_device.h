@@ -52,6 +52,10 @@ struct TamselDevice {
   uint32_t DevCapsCfg = 0;         // raw dev_caps_cfg word of the handshake
   std::string InterfaceName;       // also the driver's management instance name
   QrixChannelState Channel;
+  // Switched by the recovery and fastboot paths for this device alone: in batch and interactive
+  // runs the next device is reached as usual.
+  bool MailboxActive = false;      // requests the register mailbox carries go over it
+  bool RecoveryMode = false;       // NVM transfers in small chunks
   // ---- fields added by discovery go below ----
   TamselDeviceInfo Info{};         // identity, location, MACs, health, link (discovery)
 };

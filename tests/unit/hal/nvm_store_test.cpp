@@ -15,6 +15,7 @@
 #include "tamsel_lib/hal/nic/nvm_item_check.h"
 #include "tamsel_lib/hal/nic/nvm_ops.h"
 #include "tamsel_lib/hal/nic/nvm_store.h"
+#include "tamsel_lib/hal/nic/qrix_messages.h"
 #include "tamsel_lib/hal/nic/tamsel_device.h"
 #include "tamsel_lib/hal/nic/tamsel_status.h"
 
@@ -274,6 +275,36 @@ TEST_F(NvmStore, DataLengthBeyondItsItemIsRefusedBeforeReading) {
   VpdTable vpd;
   EXPECT_EQ(TAMSEL_STATUS_NIC_INVALID_LENGTH, nicGetVitalProductDataInformation(handle, &vpd));
   for (uint16_t t : RequestTypes()) EXPECT_NE(0xFFFD, t);  // no item read went out
+}
+
+// Recovery of one adapter must not change how the next adapter of the same run is reached.
+TEST_F(NvmStore, RecoveryModeShrinksTheTransfersOfItsDeviceOnly) {
+  auto second = std::make_unique<TamselDevice>();
+  second->InterfaceName = host.InstanceNames("adapter0").at(0);
+  const uint32_t other = TamselDeviceListAdd(std::move(second))->ProductHandle;
+  NvmDirEntry entries[NVM_DIR_MAX_ENTRIES];
+  uint32_t count = 0;
+  ASSERT_EQ(0u, niciGetDir(handle, NVM_DIR_MAX_ENTRIES, entries, &count));
+  uint32_t index = 0;
+  for (uint32_t i = 0; i < count; ++i)
+    if (entries[i].DataLength > entries[index].DataLength) index = i;
+  const uint32_t length = entries[index].DataLength;
+  ASSERT_GT(length, 2u * 4096u);
+  auto reads = [&](uint32_t h) {
+    host.EnableRequestLog(true);
+    host.ClearRequestLog();
+    std::vector<uint8_t> item(length);
+    EXPECT_EQ(0u, niciNvmImageGetItemFromDirInChunks(h, index, 0, item.data(), length));
+    size_t n = 0;
+    for (uint16_t t : RequestTypes()) n += t == QRIX_NVM_READ;
+    return n;
+  };
+  const size_t usual = reads(handle);
+  ASSERT_EQ(0u, niciNvmSetRecoveryMode(handle, true));
+  EXPECT_EQ(reads(handle), (length + 4095) / 4096);
+  EXPECT_EQ(reads(other), usual);
+  EXPECT_LT(usual, (length + 4095) / 4096);
+  EXPECT_EQ(TAMSEL_STATUS_INVALID_HANDLE, niciNvmSetRecoveryMode(99, true));
 }
 
 TEST_F(NvmStore, RawWritesAndReadsShareTheFlash) {

@@ -39,7 +39,6 @@ class QrixChannel : public ::testing::Test {
     auto d = std::make_unique<TamselDevice>();
     d->InterfaceName = "KRVN Ethernet #1";
     device = TamselDeviceListAdd(std::move(d));
-    QrixSetMailboxActive(false);
     driver.Handler = [this](const fake::Call& c, DriverValues& out) -> uint32_t {
       if (c.Method != "QrixPtVb") return DRIVER_METHOD_MISSING;
       last = fake::DecodeIn(fake::InBytes(c, "qrixptvb_in"));
@@ -52,7 +51,6 @@ class QrixChannel : public ::testing::Test {
     };
   }
   void TearDown() override {
-    QrixSetMailboxActive(false);
     TamselDeviceListRelease();
   }
 
@@ -422,14 +420,20 @@ TEST_F(QrixChannel, MultiDmaPlacesEveryEntry) {
   EXPECT_EQ(p.ResponseErrorCode, 3);
 }
 
-TEST_F(QrixChannel, MailboxCarriesAllButDriverOnlyRequests) {
-  QrixSetMailboxActive(true);
+TEST_F(QrixChannel, MailboxCarriesAllButDriverOnlyRequestsOfItsDeviceOnly) {
+  auto second = std::make_unique<TamselDevice>();
+  second->InterfaceName = "KRVN Ethernet #2";
+  TamselDevice* other = TamselDeviceListAdd(std::move(second));
+  QrixSetMailboxActive(device, true);
   Bytes req(40, 0), resp(16, 0);
   EXPECT_EQ(QrixSend(device, QRIX_NVM_GET_VARIABLE, req.data(), 40, resp.data(), 16, 0, nullptr, 0, nullptr), 0u);
   EXPECT_EQ(driver.CountOf("QrixPtVb"), 1u);
   EXPECT_EQ(QrixSend(device, QRIX_FUNC_QCFG, req.data(), 24, resp.data(), 16, 0, nullptr, 0, nullptr),
             TAMSEL_STATUS_NIC_UNSUPPORTED_COMMAND);
   EXPECT_EQ(driver.CountOf("QrixPtVb"), 1u);
+  // The next adapter of the same run still goes through its driver.
+  EXPECT_EQ(QrixSend(other, QRIX_FUNC_QCFG, req.data(), 24, resp.data(), 16, 0, nullptr, 0, nullptr), 0u);
+  EXPECT_EQ(driver.CountOf("QrixPtVb"), 2u);
 }
 
 TEST_F(QrixChannel, LibraryEntryResolvesTheHandle) {
