@@ -60,6 +60,14 @@ bool InNumber(const Call& c, const char* name, uint64_t max, uint64_t& v) {
   return true;
 }
 
+// The driver's answer for an input value it does not accept: which one, by its position; a value
+// that is not there at all is a malformed call.
+uint32_t RefuseInput(const Call& c, const char* name) {
+  for (size_t i = 0; i < c.In.size() && i <= DRIVER_INPUT_POSITION_MASK; ++i)
+    if (c.In[i].Name == name) return DRIVER_INPUT_REFUSED + uint32_t(i);
+  return SIM_WMI_INVALID_PARAMETER;
+}
+
 const std::vector<uint8_t>* InBytes(const Call& c, const char* name) {
   const DriverValue* d = FindDriverValue(c.In, name);
   return d && d->IsArray ? &d->Bytes : nullptr;
@@ -129,10 +137,10 @@ bool EmptyOutputFault(const FwExchange& ex) {
 
 uint32_t QrixPtVb(Call& c) {
   uint64_t inLength, outCapacity;
+  if (!InNumber(c, "qrixptvb_in_length", PTVB_MAX_LENGTH, inLength)) return RefuseInput(c, "qrixptvb_in_length");
+  if (!InNumber(c, "qrixptvb_out_length", PTVB_MAX_LENGTH, outCapacity)) return RefuseInput(c, "qrixptvb_out_length");
   const std::vector<uint8_t>* inBuf = InBytes(c, "qrixptvb_in");
-  if (!InNumber(c, "qrixptvb_in_length", PTVB_MAX_LENGTH, inLength) ||
-      !InNumber(c, "qrixptvb_out_length", PTVB_MAX_LENGTH, outCapacity) || !inBuf || inBuf->size() != inLength)
-    return SIM_WMI_INVALID_PARAMETER;
+  if (!inBuf || inBuf->size() != inLength) return RefuseInput(c, "qrixptvb_in");
   std::span<const uint8_t> in(*inBuf);
   if (in.size() < PTVB_HEADER || Get(in, PtVbHeader::FORMAT_VERSION) != PTVB_FORMAT_VERSION ||
       Get(in, PtVbHeader::TOTAL_LENGTH) != in.size())

@@ -91,7 +91,19 @@ uint32_t InvokePassthrough(DriverManagement& driver, TamselDevice* PtrDevice, co
     return QRIX_PTVB_METHOD_MISSING;
   }
   presence = DriverMethodPresence::Present;
-  return rc != 0 ? QRIX_PTVB_EXEC_FAILED : 0;
+  if (rc == 0) return 0;
+  // Each refused input of QrixPtVb has its own status; anything else is a failed execution.
+  static constexpr struct {
+    const char* Name;
+    uint32_t Status;
+  } kRefusedInputs[] = {{"qrixptvb_in_length", QRIX_PTVB_IN_LENGTH_REFUSED},
+                        {"qrixptvb_out_length", QRIX_PTVB_OUT_LENGTH_REFUSED},
+                        {"qrixptvb_in", QRIX_PTVB_IN_BUFFER_REFUSED}};
+  if (const DriverValue* refused = RefusedDriverInput(rc, in)) {
+    for (const auto& r : kRefusedInputs)
+      if (refused->Name == r.Name) return r.Status;
+  }
+  return QRIX_PTVB_EXEC_FAILED;
 }
 
 // The method's output buffer cut to the output length the driver reported. That length must be
@@ -258,7 +270,7 @@ uint32_t QrixPassthrough(TamselDevice* PtrDevice, NicQrixPassthrough* PtrPassthr
   std::fill(response.begin(), response.end(), uint8_t{0});
 
   const bool viaMailbox = PtrDevice->Channel.Transport == QrixTransport::RegisterMailbox ||
-                          (QrixMailboxActive() && QrixMailboxCarries(requestType));
+                          (QrixMailboxActive(PtrDevice) && QrixMailboxCarries(requestType));
   if (viaMailbox) {
     uint32_t status = QrixMailboxExchange(PtrDevice, &p);
     if (p.ResponseBuffer) {

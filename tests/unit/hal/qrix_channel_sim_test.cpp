@@ -77,7 +77,6 @@ class QrixChannelSim : public ::testing::Test {
     auto d = std::make_unique<TamselDevice>();
     d->InterfaceName = host->InstanceNames(adapter).at(0);
     device = TamselDeviceListAdd(std::move(d));
-    QrixSetMailboxActive(false);
   }
   void TearDown() override {
     TamselDeviceListRelease();
@@ -217,6 +216,11 @@ TEST_F(QrixChannelSim, DriverFaultsGiveTransportStatuses) {
       {"action=dma_range", 15},
       {"action=empty", 9},
       {"action=transport status=7", 7},
+      // The driver refused one input value, named by its position: in length, out length, buffer.
+      {"action=transport status=0x10000", 4},
+      {"action=transport status=0x10001", 5},
+      {"action=transport status=0x10002", 6},
+      {"action=transport status=0x10003", 7},  // no such input: a failed execution
   };
   for (const auto& c : cases) {
     host->ClearFaults();

@@ -198,11 +198,15 @@ TEST_F(SimDriver, MalformedInBuffersAreRefused) {
     EXPECT_NE(r.Status, 0u) << c.what;
     EXPECT_NE(r.Status, DRIVER_METHOD_MISSING) << c.what;
   }
-  // A stated in length that differs from the bytes given.
+  // Input values the driver does not take are named by their position in the call: a stated in
+  // length that differs from the bytes given refuses the buffer, an oversized out length itself.
   DriverValues args = {DriverNumber("qrixptvb_in_length", good.size() + 1), DriverNumber("qrixptvb_out_length", 512),
                        DriverBytes("qrixptvb_in", good)};
   DriverValues out;
-  EXPECT_NE(Platform().Driver->InvokeMethod(fn0, "KRVN_HwDeviceAccess", "QrixPtVb", args, out), 0u);
+  EXPECT_EQ(Platform().Driver->InvokeMethod(fn0, "KRVN_HwDeviceAccess", "QrixPtVb", args, out), DRIVER_INPUT_REFUSED + 2);
+  args = {DriverNumber("qrixptvb_out_length", 0x40000001), DriverBytes("qrixptvb_in", good),
+          DriverNumber("qrixptvb_in_length", good.size())};
+  EXPECT_EQ(Platform().Driver->InvokeMethod(fn0, "KRVN_HwDeviceAccess", "QrixPtVb", args, out), DRIVER_INPUT_REFUSED + 0);
   // An out buffer too small for even a response header.
   EXPECT_NE(simtest::CallPtvb(fn0, good, 28 + 12 + 8).Status, 0u);
 }
