@@ -207,12 +207,23 @@ TEST_F(DiscoveryE2e, BatchRunsLinesAndStopsAtTheFirstFailure) {
   EXPECT_TRUE(Has(ok.Out, "\n\nExecuting command : 'select -i 2'\n\n\nExecuting command : 'select -i 1'\n\n")) << ok.Out;
   EXPECT_FALSE(Has(ok.Out, "comment")) << ok.Out;
 
-  box_.WriteFile("stop.txt", "select -i 2\nselect -i 5\nselect -i 1\n");
-  E2eResult stop = box_.Run({"--dev", "1", "--batch", "stop.txt"});
-  EXPECT_EQ(stop.ExitStatus, 0x01) << stop.Out;
-  EXPECT_TRUE(Has(stop.Out, "Invalid index value specified. The valid index value should be '1' or '2'")) << stop.Out;
-  EXPECT_FALSE(Has(stop.Out, "'select -i 1'")) << stop.Out;
-  EXPECT_TRUE(Has(stop.Out, "EXIT CODE : 0C000001")) << stop.Out;
+  struct Stop {
+    const char* failing;
+    const char* message;
+  } stops[] = {
+      {"select -i 5", "Invalid index value specified. The valid index value should be '1' or '2'"},
+      // list has a prompt of its own and refuses batch mode in words, not as an unknown command.
+      {"list", "ERROR: 'list' command cannot be used with Batch mode.\n"},
+  };
+  for (const auto& c : stops) {
+    box_.WriteFile("stop.txt", std::string("select -i 2\n") + c.failing + "\nselect -i 1\n");
+    E2eResult stop = box_.Run({"--dev", "1", "--batch", "stop.txt"});
+    EXPECT_EQ(stop.ExitStatus, 0x01) << stop.Out;
+    EXPECT_TRUE(Has(stop.Out, c.message)) << stop.Out;
+    EXPECT_FALSE(Has(stop.Out, "unknown command")) << stop.Out;
+    EXPECT_FALSE(Has(stop.Out, "'select -i 1'")) << stop.Out;
+    EXPECT_TRUE(Has(stop.Out, "EXIT CODE : 0C000001")) << stop.Out;
+  }
 }
 
 TEST_F(DiscoveryE2e, BatchFileChecks) {
@@ -279,7 +290,7 @@ TEST_F(DiscoveryE2e, FailedHandshakeInTheListKeepsTheFirmwareVersion) {
   EXPECT_TRUE(Has(r.Out, "  2) KN-A5200(B0)    4A:")) << r.Out;
 }
 
-TEST_F(DiscoveryE2e, ListCommandAtThePromptAndInBatch) {
+TEST_F(DiscoveryE2e, ListCommandAtThePrompt) {
   Use("discovery");
   E2eResult r = box_.Run({"-i", "1"}, "list now\nlist\n4\nquit\n");
   EXPECT_EQ(r.ExitStatus, 0) << r.Out;
@@ -288,13 +299,6 @@ TEST_F(DiscoveryE2e, ListCommandAtThePromptAndInBatch) {
   // A fresh discovery lists every device, then the chosen one is the one to work on.
   EXPECT_TRUE(Has(r.Out, "  9) KN-C3210T(NA)   Card not in operational state")) << r.Out;
   EXPECT_TRUE(Has(r.Out, "\nEnter the target index to connect with : KN-A5200(B0)> ")) << r.Out;
-
-  box_.WriteFile("list.txt", "select -i 2\nlist\nselect -i 1\n");
-  E2eResult batch = box_.Run({"--dev", "1", "--batch", "list.txt"});
-  EXPECT_EQ(batch.ExitStatus, 0x01) << batch.Out;
-  EXPECT_TRUE(Has(batch.Out, "ERROR: 'list' command cannot be used with Batch mode.\n")) << batch.Out;
-  EXPECT_FALSE(Has(batch.Out, "unknown command")) << batch.Out;
-  EXPECT_FALSE(Has(batch.Out, "'select -i 1'")) << batch.Out;
 }
 
 // Discovery keeps 256 devices; the user learns that the list was cut and by how many.
