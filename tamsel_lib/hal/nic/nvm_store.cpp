@@ -394,7 +394,7 @@ uint32_t CreateItem(uint32_t handle, const NvmItemWrite& w, const uint8_t* data,
   const uint32_t reserve = std::max(w.ItemLength, length);
   // The creation carries as much of the data as one request can: up to 64 KiB a refused write
   // then leaves nothing behind.
-  const uint32_t first = std::min(length, gRecoveryMode ? kSmallChunk : kLargeChunk);
+  const uint32_t first = std::min(length, niciNvmRecoveryMode(handle) ? kSmallChunk : kLargeChunk);
   uint32_t status = CreateWithData(handle, w, reserve, data, first);
   if (w.DefragWhenFragmented && IsFragmentedOrFull(status)) {
     uint32_t defrag = qrixiNvmDefragmentNVM(handle);
