@@ -39,8 +39,14 @@ const uint16_t kUnverifiedTypes[] = {2, 53, 54, 55, 60, 67, 110, 111};
 
 std::string StatusText(uint32_t status) { return TamselStatusName(status); }
 
+// Lengths of a directory entry from the firmware, checked before they size a buffer or a read:
+// the data fits its item, and the item is no larger than a flash of these adapters can be.
+bool EntryLengthsSound(const NvmDirEntry& e) {
+  return e.DataLength <= e.ItemLength && e.ItemLength <= NVM_MAX_VERIFY_ITEM_LENGTH;
+}
+
 uint32_t EntryVersion(uint32_t handle, uint32_t index, const NvmDirEntry& e, uint32_t kind, std::string* text) {
-  if (e.DataLength > e.ItemLength) return TAMSEL_STATUS_NIC_INVALID_LENGTH;
+  if (!EntryLengthsSound(e)) return TAMSEL_STATUS_NIC_INVALID_LENGTH;
   uint32_t offset = 0, length = 0;
   uint32_t status = niciNvmVersionWindow(e, kind, &offset, &length);
   if (status != 0) return status;
@@ -69,7 +75,7 @@ uint32_t ListingVersion(void* context, uint32_t index, const NvmDirEntry& e, uin
 // does not fit its item is refused before it sizes a buffer.
 uint32_t ReadData(uint32_t handle, uint32_t index, const NvmDirEntry& e, std::vector<uint8_t>* data) {
   data->clear();
-  if (e.DataLength > e.ItemLength) return TAMSEL_STATUS_NIC_INVALID_LENGTH;
+  if (!EntryLengthsSound(e)) return TAMSEL_STATUS_NIC_INVALID_LENGTH;
   data->assign(e.DataLength, 0);
   return niciNvmImageGetItemFromDirInChunks(handle, index, 0, data->data(), e.DataLength);
 }
@@ -249,7 +255,7 @@ uint32_t niciNvmVerifyInstalledItem(uint32_t handle, uint32_t index, const NvmDi
   if (found != index) return TAMSEL_STATUS_NIC_NVM_DUPLICATE_ITEM;
   if (e.ItemLength == 0) return TAMSEL_STATUS_NIC_NVM_ZERO_LENGTH_ITEM;
   if (e.ItemLength > NVM_MAX_VERIFY_ITEM_LENGTH) return TAMSEL_STATUS_NIC_NVM_INVALID_DATA_LENGTH;
-  if (e.DataLength > e.ItemLength) return TAMSEL_STATUS_NIC_INVALID_LENGTH;
+  if (!EntryLengthsSound(e)) return TAMSEL_STATUS_NIC_INVALID_LENGTH;
   std::vector<uint8_t> item(e.ItemLength);
   status = niciNvmImageGetItemFromDirInChunks(handle, index, 0, item.data(), e.ItemLength);
   if (status != 0) return status;
@@ -385,7 +391,7 @@ uint32_t niciNvmReadItemToFile(uint32_t handle, uint16_t type, const char* fileN
   uint32_t status = niciNvmGetDirectoryEntry(handle, type, 0, 0, &index, &e);
   if (status != 0) return status;
   if (e.DataLength == 0) return TAMSEL_STATUS_NIC_NVM_ZERO_LENGTH_ITEM;
-  if (e.DataLength > e.ItemLength) return TAMSEL_STATUS_NIC_INVALID_LENGTH;
+  if (!EntryLengthsSound(e)) return TAMSEL_STATUS_NIC_INVALID_LENGTH;
   std::vector<uint8_t> data(e.DataLength);
   status = niciLinuxGetItem(handle, index, 0, data.data(), e.DataLength);
   if (status != 0) return status;
@@ -528,7 +534,7 @@ uint32_t niciNvmGetFRUDataFromNvmDirectory(uint32_t handle, uint32_t field, std:
     LibDebug("tFRU entry found, but directory length is empty.");
     return TAMSEL_STATUS_FAILED;
   }
-  if (e.DataLength > e.ItemLength) return TAMSEL_STATUS_NIC_INVALID_LENGTH;
+  if (!EntryLengthsSound(e)) return TAMSEL_STATUS_NIC_INVALID_LENGTH;
   std::vector<uint8_t> data(e.DataLength);
   status = niciNvmReadItemWithFallback(handle, index, 0, data.data(), e.DataLength);
   if (status != 0) return status;
@@ -553,7 +559,7 @@ uint32_t nicGetVitalProductDataInformation(uint32_t handle, VpdTable* table) {
     LibDebug("nicGetVitalProductDataInformation : Get VPD Image Length failed");
     return status;
   }
-  if (e.DataLength > e.ItemLength) return TAMSEL_STATUS_NIC_INVALID_LENGTH;
+  if (!EntryLengthsSound(e)) return TAMSEL_STATUS_NIC_INVALID_LENGTH;
   std::vector<uint8_t> image((static_cast<size_t>(e.DataLength) + 4095) / 4096 * 4096, 0);
   status = niciLinuxGetItem(handle, index, 0, image.data(), e.DataLength);
   if (status != 0) return status;

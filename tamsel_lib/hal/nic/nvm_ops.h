@@ -9,7 +9,7 @@
 #include "tamsel_lib/hal/nic/nvm_listing.h"
 #include "tamsel_lib/hal/nic/nvm_vpd.h"
 
-// Items above this size are not verified.
+// Items above this size are not verified; no flash of these adapters holds a larger item.
 constexpr uint32_t NVM_MAX_VERIFY_ITEM_LENGTH = 0x4000000;
 
 // Version text of one kind for (type, ordinal, extension), at most 127 characters.

@@ -253,28 +253,39 @@ TEST_F(NvmStore, RawDumpZeroFillsPastTheEndAndWritesAtomically) {
   EXPECT_TRUE(RequestTypes().empty());
 }
 
-TEST_F(NvmStore, DataLengthBeyondItsItemIsRefusedBeforeReading) {
-  // A directory entry whose data length does not fit its item must not size a buffer or a read.
-  for (uint16_t type : {NVM_TYPE_FRU, NVM_TYPE_PKG_LOG, NVM_TYPE_VPD}) {
-    uint32_t index = 0;
-    Find(type, 0, &index);
-    sim::NvmEntry raw;
-    sim::NvmGetEntry(Flash(), index, raw);
-    raw.DataLength = 0xFFFFFFF0u;
-    sim::NvmPutEntry(Flash(), index, raw);
+TEST_F(NvmStore, EntryLengthsThatCannotBeAnItemAreRefusedBeforeReading) {
+  // A directory entry whose data length does not fit its item, or whose item is larger than any
+  // flash, must not size a buffer or a read.
+  struct Shape {
+    uint32_t DataLength;
+    uint32_t ItemLength;  // 0: left as it is
+  } shapes[] = {{0xFFFFFFF0u, 0}, {0xC0000000u, 0xC0000000u}};
+  for (const Shape& shape : shapes) {
+    for (uint16_t type : {NVM_TYPE_FRU, NVM_TYPE_PKG_LOG, NVM_TYPE_VPD}) {
+      uint32_t index = 0;
+      Find(type, 0, &index);
+      sim::NvmEntry raw;
+      sim::NvmGetEntry(Flash(), index, raw);
+      raw.DataLength = shape.DataLength;
+      if (shape.ItemLength) raw.ItemLength = shape.ItemLength;
+      sim::NvmPutEntry(Flash(), index, raw);
+    }
+    host.Host().MarkNvm(*host.Adapter("adapter0"));
+    host.EnableRequestLog(true);
+    host.ClearRequestLog();
+    std::string text, err;
+    std::vector<std::string> lines;
+    std::vector<uint8_t> data;
+    EXPECT_EQ(TAMSEL_STATUS_NIC_INVALID_LENGTH, niciNvmReadItemToFile(handle, NVM_TYPE_FRU, Path("fru.bin").c_str()));
+    EXPECT_EQ(TAMSEL_STATUS_NIC_INVALID_LENGTH, niciNvmGetFRUDataFromNvmDirectory(handle, 1, &text));
+    EXPECT_EQ(TAMSEL_STATUS_NIC_INVALID_LENGTH, niciNvmViewOperations(handle, "fru", 0, &lines, &err));
+    EXPECT_EQ(TAMSEL_STATUS_NIC_INVALID_LENGTH, niciNvmGetInstalledPackageVersion(handle, &text));
+    EXPECT_EQ(TAMSEL_STATUS_NIC_INVALID_LENGTH, niciNvmGetItemVersionString(handle, NVM_TYPE_PKG_LOG, 0, 0, 0, &text));
+    EXPECT_EQ(TAMSEL_STATUS_NIC_INVALID_LENGTH, niciNvmReadItemData(handle, NVM_TYPE_VPD, 0, 0, &data));
+    VpdTable vpd;
+    EXPECT_EQ(TAMSEL_STATUS_NIC_INVALID_LENGTH, nicGetVitalProductDataInformation(handle, &vpd));
+    for (uint16_t t : RequestTypes()) EXPECT_NE(0xFFFD, t) << std::hex << shape.DataLength;  // no item read went out
   }
-  host.Host().MarkNvm(*host.Adapter("adapter0"));
-  host.EnableRequestLog(true);
-  std::string text, err;
-  std::vector<std::string> lines;
-  EXPECT_EQ(TAMSEL_STATUS_NIC_INVALID_LENGTH, niciNvmReadItemToFile(handle, NVM_TYPE_FRU, Path("fru.bin").c_str()));
-  EXPECT_EQ(TAMSEL_STATUS_NIC_INVALID_LENGTH, niciNvmGetFRUDataFromNvmDirectory(handle, 1, &text));
-  EXPECT_EQ(TAMSEL_STATUS_NIC_INVALID_LENGTH, niciNvmViewOperations(handle, "fru", 0, &lines, &err));
-  EXPECT_EQ(TAMSEL_STATUS_NIC_INVALID_LENGTH, niciNvmGetInstalledPackageVersion(handle, &text));
-  EXPECT_EQ(TAMSEL_STATUS_NIC_INVALID_LENGTH, niciNvmGetItemVersionString(handle, NVM_TYPE_PKG_LOG, 0, 0, 0, &text));
-  VpdTable vpd;
-  EXPECT_EQ(TAMSEL_STATUS_NIC_INVALID_LENGTH, nicGetVitalProductDataInformation(handle, &vpd));
-  for (uint16_t t : RequestTypes()) EXPECT_NE(0xFFFD, t);  // no item read went out
 }
 
 // Recovery of one adapter must not change how the next adapter of the same run is reached.
