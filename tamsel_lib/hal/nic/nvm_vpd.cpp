@@ -330,7 +330,8 @@ uint32_t niciVpdParseImage(const uint8_t* image, size_t length, bool checkKeywor
     return TAMSEL_STATUS_NIC_VPD_BAD_ID_TAG;
   }
   size_t kept = std::min<size_t>(res[0].Data.size(), NIC_VPD_MAX_NAME);
-  memcpy(table->ProductName, res[0].Data.data(), kept);
+  // copy_n: an empty name or field has no data pointer to hand to memcpy.
+  std::copy_n(res[0].Data.begin(), kept, table->ProductName);
   table->ProductNameLength = static_cast<uint16_t>(kept);
   if (res.size() < 2 || res[1].Tag != VPD_TAG_VPD_R || !res[1].Header) {
     niciAppendf(messages, "VPD-R tag failed. Expected 0x%x, Read 0x%x\n", VPD_TAG_VPD_R, res.size() < 2 ? 0 : res[1].Tag);
@@ -350,7 +351,7 @@ uint32_t niciVpdParseImage(const uint8_t* image, size_t length, bool checkKeywor
     VpdField& t = table->Fields[table->FieldCount++];
     memcpy(t.Keyword, f.Keyword, 3);
     t.DataLength = static_cast<uint8_t>(std::min<size_t>(f.Data.size(), NIC_VPD_MAX_DATA));
-    memcpy(t.Data, f.Data.data(), t.DataLength);
+    std::copy_n(f.Data.begin(), t.DataLength, t.Data);
   }
   // The read-write area is kept whole so that a rewrite of the read-only fields carries it over.
   for (size_t i = 2; i < res.size(); ++i) {

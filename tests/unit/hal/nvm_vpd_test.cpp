@@ -175,6 +175,18 @@ TEST(Vpd, ParseImageStopsOnUnknownKeywordsWhenAsked) {
   EXPECT_EQ(TAMSEL_STATUS_NIC_VPD_BAD_ID_TAG, niciVpdParseImage(image.data(), image.size(), false, &back, &notes));
 }
 
+TEST(Vpd, ParseImageTakesAnEmptyNameAndAnEmptyField) {
+  // Neither passes the check, but the reader must take them without touching memory it lacks.
+  const std::vector<uint8_t> image = {1, 0, 0, 0, 0x82, 0, 0, 0x90, 6, 0, 'P', 'N', 0, 'R', 'V', 0, 0x78};
+  VpdTable back;
+  std::string notes;
+  ASSERT_EQ(0u, niciVpdParseImage(image.data(), image.size(), true, &back, &notes)) << notes;
+  EXPECT_EQ(0, back.ProductNameLength);
+  ASSERT_EQ(1u, back.FieldCount);
+  EXPECT_STREQ("PN", back.Fields[0].Keyword);
+  EXPECT_EQ(0, back.Fields[0].DataLength);
+}
+
 TEST(Vpd, TextFile) {
   std::string header =
       "[VPD]\n"
