@@ -25,10 +25,15 @@ void RunReaders(uint8_t readers, uint32_t handle) {
     niciNvmListDirectory(handle, options, &out, &records);
   }
   if (readers & 0x02) niciNvmVerify(handle, NVM_TYPE_VPD, 2, &out, &err);
-  if (readers & 0x04) niciNvmViewOperations(handle, "VPD", 2, &out, &err);
+  if (readers & 0x04) {
+    std::vector<std::string> lines;
+    niciNvmViewOperations(handle, "VPD", 2, &lines, &err);
+  }
   if (readers & 0x08) {
     VpdTable table;
     nicGetVitalProductDataInformation(handle, &table);
+    VpdRecord record;
+    niciVpdReadRecord(handle, &record);
     std::string serial;
     niciVpdReadField(handle, "SN", &serial);
   }

@@ -56,7 +56,7 @@ void RunRequests(const std::vector<Request>& requests, std::vector<uint8_t> flas
   sim::SimAdapter adapter;
   adapter.Name = "adapter0";
   adapter.Functions.resize(1);
-  adapter.Ports.resize(1);
+  adapter.Ports().Set(0, sim::PORT_LINK_STATE, 2);
   adapter.NvramSize = static_cast<uint32_t>(flash.size());
   adapter.Nvm = std::move(flash);
   adapter.NvmLoaded = true;

@@ -1,5 +1,5 @@
 // The simulated host's state files: "key=value" text, the adapter and host settings read from
-// it, and the fault list. What is read must write back to text that reads to the same state.
+// it with the check of impossible state, and the fault list. What is read must write back to text that reads to the same state.
 #include <string>
 #include <vector>
 
@@ -13,6 +13,9 @@ void AdapterRoundTrip(const sim::KeyValues& kv) {
   sim::SimAdapter adapter;
   std::string error;
   if (!sim::AdapterFromKeyValues(kv, adapter, error)) return;
+  sim::SimHostState state;
+  state.Adapters.push_back(adapter);
+  sim::CheckHostState(state, error);
   sim::KeyValues written;
   sim::AdapterToKeyValues(adapter, written);
   sim::KeyValues reread;

@@ -1,11 +1,13 @@
-// The VPD item as read from the adapter: check, display at every detail level, and the table
-// reader. A VPD that passes the check and parses must rebuild into an image that passes the
-// check too and parses back to the same table.
+// The VPD item as read from the adapter: check, the decoded resources printed at every detail
+// level through both field printers, the older display, and the table reader. A VPD that passes
+// the check and parses must rebuild into an image that passes the check too and parses back to
+// the same table (name, every read-only field and the read-write area).
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "common/fuzz_support.h"
+#include "output/field_printer.h"
 #include "tamsel_lib/hal/nic/nvm_vpd.h"
 
 namespace {
@@ -20,7 +22,27 @@ bool SameTable(const VpdTable& a, const VpdTable& b) {
         std::memcmp(x.Data, y.Data, x.DataLength) != 0)
       return false;
   }
-  return true;
+  return a.WriteAreaLength == b.WriteAreaLength && std::memcmp(a.WriteArea, b.WriteArea, a.WriteAreaLength) == 0;
+}
+
+void PrintEveryWay(const uint8_t* resources, size_t length) {
+  VpdRecord record;
+  niciVpdDecode(resources, length, &record);
+  for (uint32_t detail = 0; detail <= 2; ++detail) {
+    std::string text;
+    TextFieldPrinter textPrinter(&text);
+    niciVpdPrint(record, detail, textPrinter);
+    JSON_NODE root = zclJsonNewObject("vpd", "vpd");
+    {
+      JsonFieldPrinter jsonPrinter(&root);
+      niciVpdPrint(record, detail, jsonPrinter);
+    }
+    std::string json;
+    zclJsonRender(&root, json);
+    zclJsonFree(&root);
+    std::string old;
+    niciVpdDisplay(resources, length, detail, &old);
+  }
 }
 
 }  // namespace
@@ -36,10 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t* resources = size > 4 ? item.data() + 4 : nullptr;
   const size_t resourceLength = size > 4 ? size - 4 : 0;
 
-  for (uint32_t detail = 0; detail <= 2; ++detail) {
-    std::string out;
-    niciVpdDisplay(resources, resourceLength, detail, &out);
-  }
+  PrintEveryWay(resources, resourceLength);
   const bool verified = vpdVerify(resources, resourceLength) == 0;
 
   VpdTable strict, table;

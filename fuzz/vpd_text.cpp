@@ -1,11 +1,27 @@
 // The VPD text file of a --dir_write: a file that parses must build an image that passes the
-// same check as a VPD read from the adapter, with the file's fields in it.
+// same check as a VPD read from the adapter, with the file's fields in it. The one refusal left
+// to the write path is a product name with characters an identifier string may not hold: the
+// image must then fail the check for exactly that reason, so the write refuses it.
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "common/fuzz_support.h"
 #include "tamsel_lib/hal/nic/nvm_vpd.h"
+#include "tamsel_lib/hal/nic/tamsel_status.h"
+
+namespace {
+
+bool NameAllowed(const VpdTable& table) {
+  for (uint16_t i = 0; i < table.ProductNameLength; ++i) {
+    const int c = static_cast<unsigned char>(table.ProductName[i]);
+    if (!(std::isalnum(c) || c == ' ' || std::ispunct(c))) return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::SetUp();
@@ -25,7 +41,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Check(createVpdImage(table, tableSize, NIC_VPD_IMAGE_VERSION, &image, &message) == 0,
               "a parsed VPD text file cannot be built into an image");
   fuzz::Check(image.size() == tableSize + 4u, "image size differs from the table size");
-  fuzz::Check(vpdVerify(image.data() + 4, image.size() - 4) == 0, "an image built from a VPD text file fails its check");
+  const uint32_t check = vpdVerify(image.data() + 4, image.size() - 4);
+  if (!NameAllowed(table)) {
+    fuzz::Check(check == TAMSEL_STATUS_NIC_INVALID_STRING, "a product name the check must refuse got through");
+    return 0;
+  }
+  fuzz::Check(check == 0, "an image built from a VPD text file fails its check");
   VpdTable back;
   std::string notes;
   fuzz::Check(niciVpdParseImage(image.data(), image.size(), true, &back, &notes) == 0,
