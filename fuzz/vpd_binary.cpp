@@ -32,17 +32,18 @@ void PrintEveryWay(const uint8_t* resources, size_t length) {
     std::string text;
     TextFieldPrinter textPrinter(&text);
     niciVpdPrint(record, detail, textPrinter);
-    JSON_NODE root = zclJsonNewObject("vpd", "vpd");
-    {
-      JsonFieldPrinter jsonPrinter(&root);
-      niciVpdPrint(record, detail, jsonPrinter);
-    }
-    std::string json;
-    zclJsonRender(&root, json);
-    zclJsonFree(&root);
     std::string old;
     niciVpdDisplay(resources, length, detail, &old);
   }
+  // The JSON view exists at level 0 only.
+  JSON_NODE root = zclJsonNewObject("vpd", "vpd");
+  {
+    JsonFieldPrinter jsonPrinter(&root);
+    niciVpdPrint(record, 0, jsonPrinter);
+  }
+  std::string json;
+  zclJsonRender(&root, json);
+  zclJsonFree(&root);
 }
 
 }  // namespace
