@@ -39,12 +39,10 @@ void TokenizeEveryLine(const uint8_t* data, size_t size) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::SetUp();
+void fuzz::Prepare() {
   gRunMode = RUN_MODE_BATCH;
   // "quit" then ends the batch instead of the process.
   gExitInProgress = true;
-  return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -7,11 +7,6 @@
 #include "common/fuzz_support.h"
 #include "output/log.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::SetUp();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<char> text(data, data + size);  // exact size: no terminator to lean on
   std::vector<INI_ENTRY> entries;

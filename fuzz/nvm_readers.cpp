@@ -65,12 +65,10 @@ void RunReaders(uint8_t readers, uint32_t handle) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::SetUp();
+void fuzz::Prepare() {
   const char* readers = std::getenv("VELMAR_FUZZ_READERS");
   const uint8_t mask = readers ? static_cast<uint8_t>(std::strtoul(readers, nullptr, 0)) : 0xFF;
   fuzz::RecordSeedIfAsked({mask}, [mask](uint32_t handle) { RunReaders(mask, handle); });
-  return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -86,11 +86,6 @@ void ParseValues(const std::vector<char*>& words) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::SetUp();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Words are separate allocations, as argv strings are, so a read past one is caught.
   std::vector<std::string> texts(1, "velmar");

@@ -91,11 +91,6 @@ void OneExchange(FuzzedDataProvider& in, TamselDevice* device) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::SetUp();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider in(data, size);
   // Answers are drawn from the end of the input, the calls' shapes from its start.

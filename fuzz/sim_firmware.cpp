@@ -142,13 +142,11 @@ void WriteSeeds(const char* folder) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::SetUp();
+void fuzz::Prepare() {
   if (const char* folder = std::getenv("VELMAR_FUZZ_RECORD")) {
     WriteSeeds(folder);
     std::exit(0);
   }
-  return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

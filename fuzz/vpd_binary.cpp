@@ -48,11 +48,6 @@ void PrintEveryWay(const uint8_t* resources, size_t length) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::SetUp();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Exact-size copy so a read one byte past the item is caught.
   std::vector<uint8_t> item(data, data + size);

@@ -32,10 +32,9 @@ std::string gFolder;
 
 }  // namespace
 
+__attribute__((weak)) void Prepare() {}
+
 void SetUp() {
-  static bool done = false;
-  if (done) return;
-  done = true;
   if (!std::getenv("VELMAR_FUZZ_VERBOSE")) {
     int null = ::open("/dev/null", O_WRONLY);
     if (null >= 0) {
@@ -105,3 +104,9 @@ uint32_t AddOneDevice(const std::string& instance) {
 }
 
 }  // namespace fuzz
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz::SetUp();
+  fuzz::Prepare();
+  return 0;
+}

@@ -10,10 +10,13 @@
 
 namespace fuzz {
 
-// Once per process: standard output goes to /dev/null (unless VELMAR_FUZZ_VERBOSE is set), the
-// current folder becomes a new temporary folder (so relative names in inputs land there), and
-// the host's sleeps return at once with the tick count moved on instead.
+// Once per process, before the first input (this is every target's LLVMFuzzerInitialize):
+// standard output goes to /dev/null (unless VELMAR_FUZZ_VERBOSE is set), the current folder
+// becomes a new temporary folder (so relative names in inputs land there), and the host's sleeps
+// return at once with the tick count moved on instead. Then Prepare() runs.
 void SetUp();
+// What a target sets up once of its own; by default nothing.
+void Prepare();
 
 // Writes the bytes to a file of that name in the process's folder (or at that absolute path)
 // and returns its path.
