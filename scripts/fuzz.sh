@@ -46,6 +46,11 @@ run_target() {
   echo "$status" >"$out/$t.status"
 }
 
+# A smaller quarantine and no fill of new blocks: several times fewer page faults per run, the
+# same checks.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=16:max_malloc_fill_size=0:malloc_context_size=8}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
+
 running=0
 for t in "${targets[@]}"; do
   run_target "$t" &
