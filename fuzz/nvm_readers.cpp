@@ -75,7 +75,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   fuzz::ReplayDriver driver(data + 1, size - 1);
   const uint32_t handle = fuzz::AddOneDevice();
-  niciNvmSetRecoveryMode(false);
   RunReaders(data[0], handle);
   TamselDeviceListRelease();
   return 0;

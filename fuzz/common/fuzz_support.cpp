@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <memory>
 
-#include "tamsel_lib/hal/nic/qrix_channel.h"
 #include "tamsel_lib/hal/nic/tamsel_device.h"
 #include "tamsel_lib/platform/host.h"
 #include "tamsel_lib/platform/platform.h"
@@ -96,7 +95,6 @@ uint32_t Driver::ReadProperties(const std::string&, const std::string& className
 
 uint32_t AddOneDevice(const std::string& instance) {
   TamselDeviceListReset();
-  QrixSetMailboxActive(false);
   auto d = std::make_unique<TamselDevice>();
   d->InterfaceName = instance;
   d->ChipGeneration = 5;
