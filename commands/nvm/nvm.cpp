@@ -48,11 +48,7 @@ using NvmOption = COMMAND_OPTION<NvmArgs>;
 uint32_t Handle(const NicDevice* device) { return device->PtrDeviceInfo->ProductHandle; }
 
 void PrintLines(const std::string& text, bool error) {
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t nl = text.find('\n', start);
-    std::string line = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
-    start = nl == std::string::npos ? text.size() : nl + 1;
+  for (const std::string& line : niciTextLines(text)) {
     if (error)
       PrintError("%s", line.c_str());
     else
