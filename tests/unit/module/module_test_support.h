@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,18 @@
 #include "tamsel_lib/hal/nic/tamsel_text.h"
 
 namespace module_test {
+
+// Records which areas a decoder asked for.
+class CountingSource : public ModulePageSource {
+ public:
+  explicit CountingSource(ModulePageMap& pages) : Pages(pages) {}
+  bool ReadPage(const ModulePageId& id, ModuleHalfPage& out) override {
+    Asked.insert(id);
+    return Pages.ReadPage(id, out);
+  }
+  ModulePageMap& Pages;
+  std::set<ModulePageId> Asked;
+};
 
 inline ModuleRows Decode(ModulePageSource& source) {
   ModuleRows rows;

@@ -246,6 +246,13 @@ const char* ModuleLimitName(ModuleLimit l) {
   return "";
 }
 
+std::string ModuleLaneFlagLabel(ModuleQuantity q, ModuleLimit l, uint32_t lane) {
+  const char* name = q == ModuleQuantity::Bias      ? "Laser bias current"
+                     : q == ModuleQuantity::TxPower ? "Laser tx power"
+                                                    : "Laser rx power";
+  return niciFormat("%s %-12s (%s %u)", name, ModuleLimitName(l), q == ModuleQuantity::Bias ? "Chan" : "Channel", lane);
+}
+
 // ---- Rows ----
 
 std::string ModuleRow::TextLine() const {
@@ -276,6 +283,14 @@ ModuleRow& ModuleRowWriter::Flag(std::string label, bool on) {
 
 ModuleRow& ModuleRowWriter::Code(std::string label, std::span<const ModuleCodeText> table, uint8_t code) {
   return Add(std::move(label), ModuleCodeValue(table, code));
+}
+
+void ModuleRowWriter::Thresholds(ModuleQuantity q, const ModulePageView& page, size_t offset,
+                                 uint32_t biasMultiplier) {
+  for (size_t i = 0; i < kModuleLimits.size(); ++i) {
+    Add(std::string(ModuleQuantityName(q)) + " " + ModuleLimitName(kModuleLimits[i]) + " threshold",
+        ModuleQuantityValue(q, page.U16(offset + 2 * i), biasMultiplier));
+  }
 }
 
 void ModuleRowWriter::Bits(const char* label, const ModulePageView& page, std::span<const ModuleBitText> table) {

@@ -91,6 +91,10 @@ constexpr std::array<ModuleLimit, 4> kModuleLimits = {ModuleLimit::HighAlarm, Mo
                                                       ModuleLimit::HighWarning, ModuleLimit::LowWarning};
 const char* ModuleLimitName(ModuleLimit l);  // "high alarm", ...
 
+// Per-lane flag label: "Laser bias current high alarm   (Chan 1)",
+// "Laser tx power low warning  (Channel 2)", "Laser rx power ..." (bias, tx power, rx power).
+std::string ModuleLaneFlagLabel(ModuleQuantity q, ModuleLimit l, uint32_t lane);
+
 // ---- Row building ----
 class ModuleRowWriter {
  public:
@@ -101,6 +105,9 @@ class ModuleRowWriter {
   ModuleRow& Flag(std::string label, bool on);
   // "0x%02x (text)" from a code table.
   ModuleRow& Code(std::string label, std::span<const ModuleCodeText> table, uint8_t code);
+  // Four threshold rows ("<quantity> high alarm threshold", ...) from big-endian values at
+  // offset, offset+2, offset+4, offset+6.
+  void Thresholds(ModuleQuantity q, const ModulePageView& page, size_t offset, uint32_t biasMultiplier = 1);
   // One row per set bit of the table.
   void Bits(const char* label, const ModulePageView& page, std::span<const ModuleBitText> table);
 
