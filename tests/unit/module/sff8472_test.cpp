@@ -184,3 +184,15 @@ TEST(Sff8472Decode, HexDumpAndBinaryImageGiveTheSameRows) {
   ASSERT_EQ(0u, ModuleReadHexDump(HexDumpText(img.Bytes), pages, error)) << error;
   EXPECT_EQ(Lines(fromBinary), Lines(Decode(pages)));
 }
+
+// Text fields run to the first NUL; a control byte from the module never reaches the terminal.
+TEST(Sff8472Decode, TextFieldsStopAtNulAndHideControlBytes) {
+  Image img = module_images::Sff8472Image();
+  img.Text(20, 16, "AC\x1b[2JME");
+  img.Set(40 + 4, 0x00);  // part number "SFP-"
+  img.Set(68, 0xC3);      // not ASCII
+  ModuleRows rows = DecodeImage(img);
+  EXPECT_EQ("AC.[2JME        ", ValueOf(rows, "Vendor name"));
+  EXPECT_EQ("SFP-", ValueOf(rows, "Vendor PN"));
+  EXPECT_EQ(".N123456        ", ValueOf(rows, "Vendor SN"));
+}

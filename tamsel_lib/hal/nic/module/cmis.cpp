@@ -144,23 +144,6 @@ void ModuleStateRows(const ModulePageView& p0, ModuleRowWriter& w) {
   w.Add("Module voltage", ModuleVoltage(p0.U16(CMIS_VOLTAGE)));
 }
 
-void LaneMonitorRows(const ModulePageView& p1, const ModulePageView& p11, ModuleRowWriter& w) {
-  uint32_t multiplier = BiasMultiplier(&p1);
-  for (uint32_t lane = 1; lane <= CMIS_LANES; ++lane) {
-    w.Add(niciFormat("%s (Channel %u)", "Laser tx bias current", lane),
-          ModuleQuantityValue(ModuleQuantity::Bias, p11.U16(CMIS_BIAS + 2 * (lane - 1)), multiplier));
-  }
-  for (uint32_t lane = 1; lane <= CMIS_LANES; ++lane) {
-    w.Add(niciFormat("%s (Channel %u)", "Transmit avg optical power", lane),
-          ModulePower(p11.U16(CMIS_TX_POWER + 2 * (lane - 1))));
-  }
-  const char* rx = p1.Bit(CMIS_RX_MONITORS, CMIS_RX_POWER_AVERAGE) ? "Rcvr signal avg optical power"
-                                                                   : "Receiver signal OMA";
-  for (uint32_t lane = 1; lane <= CMIS_LANES; ++lane) {
-    w.Add(niciFormat("%s (Channel %u)", rx, lane), ModulePower(p11.U16(CMIS_RX_POWER + 2 * (lane - 1))));
-  }
-}
-
 void ModuleFlagRows(const ModulePageView& p0, ModuleRowWriter& w) {
   const ModuleQuantity quantities[] = {ModuleQuantity::Temperature, ModuleQuantity::Voltage};
   for (size_t q = 0; q < 2; ++q) {
@@ -262,7 +245,10 @@ void ModuleDecodeCmis(ModulePageSource& source, ModuleRows& rows) {
     }
   }
   ModuleStateRows(*p0, w);
-  if (p1 != nullptr && p11 != nullptr) LaneMonitorRows(*p1, *p11, w);
+  if (p1 != nullptr && p11 != nullptr) {
+    w.LaneMonitorRows(*p11, {CMIS_BIAS, CMIS_TX_POWER, CMIS_RX_POWER, CMIS_LANES,
+                             p1->Bit(CMIS_RX_MONITORS, CMIS_RX_POWER_AVERAGE), BiasMultiplier(p1)});
+  }
   if (paged) ModuleFlagRows(*p0, w);
   if (p1 != nullptr && p11 != nullptr) LaneFlagRows(*p1, *p11, w);
   if (const ModulePageView* p2 = paged ? reader.Page(CMIS_PAGE_THRESHOLDS) : nullptr) {

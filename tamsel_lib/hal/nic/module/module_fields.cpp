@@ -138,8 +138,10 @@ std::string ModuleHexBytes(const ModulePageView& page, size_t first, size_t coun
 std::string ModuleTextField(const ModulePageView& page, size_t first, size_t last) {
   std::string out;
   for (size_t i = first; i <= last && i < page.Bytes.size(); ++i) {
-    if (page.Bytes[i] == 0) break;
-    out += static_cast<char>(page.Bytes[i]);
+    uint8_t c = page.Bytes[i];
+    if (c == 0) break;
+    // Module memory is outside input: a control byte must not reach the terminal as one.
+    out += (c >= 0x20 && c < 0x7F) ? static_cast<char>(c) : '.';
   }
   return out;
 }
@@ -290,6 +292,20 @@ void ModuleRowWriter::Thresholds(ModuleQuantity q, const ModulePageView& page, s
   for (size_t i = 0; i < kModuleLimits.size(); ++i) {
     Add(std::string(ModuleQuantityName(q)) + " " + ModuleLimitName(kModuleLimits[i]) + " threshold",
         ModuleQuantityValue(q, page.U16(offset + 2 * i), biasMultiplier));
+  }
+}
+
+void ModuleRowWriter::LaneMonitorRows(const ModulePageView& page, const LaneMonitors& at) {
+  for (uint32_t lane = 1; lane <= at.Lanes; ++lane) {
+    Add(niciFormat("Laser tx bias current (Channel %u)", lane),
+        ModuleQuantityValue(ModuleQuantity::Bias, page.U16(at.Bias + 2 * (lane - 1)), at.BiasMultiplier));
+  }
+  for (uint32_t lane = 1; lane <= at.Lanes; ++lane) {
+    Add(niciFormat("Transmit avg optical power (Channel %u)", lane), ModulePower(page.U16(at.TxPower + 2 * (lane - 1))));
+  }
+  const char* rx = at.RxAverage ? "Rcvr signal avg optical power" : "Receiver signal OMA";
+  for (uint32_t lane = 1; lane <= at.Lanes; ++lane) {
+    Add(niciFormat("%s (Channel %u)", rx, lane), ModulePower(page.U16(at.RxPower + 2 * (lane - 1))));
   }
 }
 

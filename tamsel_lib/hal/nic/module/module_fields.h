@@ -60,7 +60,8 @@ std::string ModuleCodeValue(std::span<const ModuleCodeText> table, uint8_t code)
 // ---- Renderings ----
 std::string ModuleHex8(uint8_t value);
 std::string ModuleHexBytes(const ModulePageView& page, size_t first, size_t count);
-// Bytes first..last as characters up to the first NUL, not trimmed.
+// Bytes first..last as characters up to the first NUL, not trimmed; a byte that is not
+// printable ASCII shows as '.'.
 std::string ModuleTextField(const ModulePageView& page, size_t first, size_t last);
 std::string ModuleOui(const ModulePageView& page, size_t first);
 // Signed 1/256 degrees C: "%s degrees C / %s degrees F".
@@ -108,6 +109,18 @@ class ModuleRowWriter {
   // Four threshold rows ("<quantity> high alarm threshold", ...) from big-endian values at
   // offset, offset+2, offset+4, offset+6.
   void Thresholds(ModuleQuantity q, const ModulePageView& page, size_t offset, uint32_t biasMultiplier = 1);
+  // Per-lane monitors, each from big-endian values two bytes apart: "Laser tx bias current
+  // (Channel n)" for every lane, then "Transmit avg optical power", then "Rcvr signal avg
+  // optical power" (or "Receiver signal OMA" when rxAverage is false).
+  struct LaneMonitors {
+    size_t Bias;
+    size_t TxPower;
+    size_t RxPower;
+    uint32_t Lanes;
+    bool RxAverage;
+    uint32_t BiasMultiplier;
+  };
+  void LaneMonitorRows(const ModulePageView& page, const LaneMonitors& at);
   // One row per set bit of the table.
   void Bits(const char* label, const ModulePageView& page, std::span<const ModuleBitText> table);
 

@@ -81,10 +81,10 @@ constexpr ModuleBitText kOptions[] = {
     {65, 0x80, "Receiver decision threshold implemented"},
     {64, 0x01, "Linear receiver output implemented"},
     {64, 0x02, "Power level 2 requirement"},
+    {64, 0x20, "Power level 3 requirement"},
     {64, 0x04, "Cooled transceiver implemented"},
     {64, 0x08, "Retimer or CDR implemented"},
     {64, 0x10, "Paging implemented"},
-    {64, 0x20, "Power level 3 requirement"},
 };
 
 constexpr ModuleCodeText kRateIdentifiers[] = {

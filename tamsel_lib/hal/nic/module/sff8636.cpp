@@ -194,19 +194,8 @@ void MonitorRows(const ModulePageView& p, const ModulePageView* thresholds, Modu
   if (temperature == 0) return;
   bool flags = p.Bit(SFF8636_DIAG_TYPE, SFF8636_DIAG_RX_AVERAGE);
   w.Add("Alarm/warning flags implemented", ModuleYesNo(flags));
-  for (uint32_t lane = 1; lane <= SFF8636_LANES; ++lane) {
-    w.Add(niciFormat("%s (Channel %u)", "Laser tx bias current", lane),
-          ModuleQuantityValue(ModuleQuantity::Bias, p.U16(SFF8636_BIAS + 2 * (lane - 1))));
-  }
-  for (uint32_t lane = 1; lane <= SFF8636_LANES; ++lane) {
-    w.Add(niciFormat("%s (Channel %u)", "Transmit avg optical power", lane),
-          ModulePower(p.U16(SFF8636_TX_POWER + 2 * (lane - 1))));
-  }
-  const char* rx = p.Bit(SFF8636_DIAG_TYPE, SFF8636_DIAG_RX_AVERAGE) ? "Rcvr signal avg optical power"
-                                                                     : "Receiver signal OMA";
-  for (uint32_t lane = 1; lane <= SFF8636_LANES; ++lane) {
-    w.Add(niciFormat("%s (Channel %u)", rx, lane), ModulePower(p.U16(SFF8636_RX_POWER + 2 * (lane - 1))));
-  }
+  w.LaneMonitorRows(p, {SFF8636_BIAS, SFF8636_TX_POWER, SFF8636_RX_POWER, SFF8636_LANES,
+                        p.Bit(SFF8636_DIAG_TYPE, SFF8636_DIAG_RX_AVERAGE), 1});
   if (flags) FlagRows(p, w);
   if (thresholds == nullptr) return;
   for (const Sff8636Quantity& q : kQuantities) w.Thresholds(q.Quantity, *thresholds, q.Threshold);
