@@ -42,6 +42,58 @@
   X(NVM_CMD_STATUS_SCOPE_WITHOUT_VALUE, 0x0C00708F, "nvm command")                                                  \
   X(NVM_CMD_STATUS_DEFRAG_FAILED, 0x0C0070E7, "nvm command")                                                        \
   X(NVM_CMD_STATUS_DUMP_FAILED, 0x0C0070E8, "nvm command")                                                          \
+  X(CABLE_CMD_STATUS_INVALID_SYNTAX, 0x0C014001, "cable command")                                                     \
+  X(CABLE_CMD_STATUS_INVALID_VALUE, 0x0C014003, "cable command")                                                      \
+  X(CABLE_CMD_STATUS_INVALID_OFFSET, 0x0C014004, "cable command")                                                     \
+  X(CABLE_CMD_STATUS_INVALID_I2C_ADDRESS, 0x0C014005, "cable command")                                                \
+  X(CABLE_CMD_STATUS_INVALID_BANK, 0x0C014006, "cable command")                                                       \
+  X(CABLE_CMD_STATUS_INVALID_PAGE, 0x0C014007, "cable command")                                                       \
+  X(CABLE_CMD_STATUS_WRITE_BANK_UNSUPPORTED, 0x0C014008, "cable command")                                             \
+  X(CABLE_CMD_STATUS_WRITE_I2C_ADDRESS_UNSUPPORTED, 0x0C014009, "cable command")                                      \
+  X(CABLE_CMD_STATUS_INVALID_LANE, 0x0C01400A, "cable command")                                                       \
+  X(CABLE_CMD_STATUS_INVALID_LOOPBACK_TYPE_VALUE, 0x0C01400B, "cable command")                                        \
+  X(CABLE_CMD_STATUS_WRITE_FAILED, 0x0C014010, "cable command")                                                       \
+  X(CABLE_CMD_STATUS_LOOPBACK_FAILED, 0x0C014011, "cable command")                                                    \
+  X(CABLE_CMD_STATUS_FAULT_CABLE, 0x0C014012, "cable command")                                                        \
+  X(CABLE_CMD_STATUS_MODULE_NOT_SUPPORTED, 0x0C014013, "cable command")                                               \
+  X(CABLE_CMD_STATUS_READ_FAILED, 0x0C014015, "cable command")                                                        \
+  X(CABLE_CMD_STATUS_MODULE_POWERING_DOWN, 0x0C01401F, "cable command")                                               \
+  X(CABLE_CMD_STATUS_MODULE_NOT_INSERTED, 0x0C014020, "cable command")                                                \
+  X(CABLE_CMD_STATUS_MODULE_CURRENT_FAULT, 0x0C014021, "cable command")                                               \
+  X(CABLE_CMD_STATUS_MODULE_OVER_HEATED, 0x0C014022, "cable command")                                                 \
+  X(CABLE_CMD_STATUS_MODULE_INFO_FAILED, 0x0C014023, "cable command")                                                 \
+  X(CABLE_CMD_STATUS_MODULE_MEMORY_INFO_FAILED, 0x0C014024, "cable command")                                          \
+  X(CABLE_CMD_STATUS_BANK_SELECT_UNSUPPORTED, 0x0C014025, "cable command")                                            \
+  X(CABLE_CMD_STATUS_TOO_MANY_BYTES, 0x0C014026, "cable command")                                                     \
+  X(CABLE_CMD_STATUS_LOOPBACK_MODULE_UNSUPPORTED, 0x0C014027, "cable command")                                        \
+  X(CABLE_CMD_STATUS_MEDIA_OUTPUT_LANE_UNSUPPORTED, 0x0C014028, "cable command")                                      \
+  X(CABLE_CMD_STATUS_MEDIA_OUTPUT_UNSUPPORTED, 0x0C014029, "cable command")                                           \
+  X(CABLE_CMD_STATUS_MEDIA_INPUT_LANE_UNSUPPORTED, 0x0C01402A, "cable command")                                       \
+  X(CABLE_CMD_STATUS_MEDIA_INPUT_UNSUPPORTED, 0x0C01402B, "cable command")                                            \
+  X(CABLE_CMD_STATUS_HOST_OUTPUT_LANE_UNSUPPORTED, 0x0C01402C, "cable command")                                       \
+  X(CABLE_CMD_STATUS_HOST_OUTPUT_UNSUPPORTED, 0x0C01402D, "cable command")                                            \
+  X(CABLE_CMD_STATUS_HOST_INPUT_LANE_UNSUPPORTED, 0x0C01402E, "cable command")                                        \
+  X(CABLE_CMD_STATUS_HOST_INPUT_UNSUPPORTED, 0x0C01402F, "cable command")                                             \
+  X(CABLE_CMD_STATUS_LOOPBACK_TYPE_MISSING, 0x0C014030, "cable command")                                              \
+  X(CABLE_CMD_STATUS_MEDIA_OUTPUT_FAILED, 0x0C014031, "cable command")                                                \
+  X(CABLE_CMD_STATUS_MEDIA_INPUT_FAILED, 0x0C014032, "cable command")                                                 \
+  X(CABLE_CMD_STATUS_HOST_OUTPUT_FAILED, 0x0C014033, "cable command")                                                 \
+  X(CABLE_CMD_STATUS_HOST_INPUT_FAILED, 0x0C014034, "cable command")                                                  \
+  X(CABLE_CMD_STATUS_PORT_ID_FAILED, 0x0C014035, "cable command")                                                     \
+  X(CABLE_CMD_STATUS_INVALID_POWER, 0x0C014036, "cable command")                                                      \
+  X(CABLE_CMD_STATUS_POWER_DOWN_FAILED, 0x0C014037, "cable command")                                                  \
+  X(CABLE_CMD_STATUS_POWER_UP_FAILED, 0x0C014038, "cable command")                                                    \
+  X(CABLE_CMD_STATUS_INVALID_TX_DISABLE, 0x0C014039, "cable command")                                                 \
+  X(CABLE_CMD_STATUS_TX_DISABLE_FAILED, 0x0C01403A, "cable command")                                                  \
+  X(CABLE_CMD_STATUS_TX_ENABLE_FAILED, 0x0C01403B, "cable command")                                                   \
+  X(CABLE_CMD_STATUS_TX_CONFIGURE_FAILED, 0x0C01403C, "cable command")                                                \
+  X(CABLE_CMD_STATUS_TX_CONTROL_UNSUPPORTED, 0x0C01403D, "cable command")                                             \
+  X(CABLE_CMD_STATUS_DIAG_STATS_UNSUPPORTED, 0x0C01403E, "cable command")                                             \
+  X(CABLE_CMD_STATUS_DIAG_STATS_FAILED, 0x0C01403F, "cable command")                                                  \
+  X(CABLE_CMD_STATUS_MODULE_NOT_APPLICABLE, 0x0C014040, "cable command")                                              \
+  X(CABLE_CMD_STATUS_CONTROL_UNSUPPORTED_ADAPTER, 0x0C014041, "cable command")                                        \
+  X(CABLE_CMD_STATUS_RANGE_CROSSES_PAGE, 0x0C014042, "cable command")                                                 \
+  X(CABLE_CMD_STATUS_DUMP_FILE_FAILED, 0x0C014043, "cable command")                                                   \
   X(TAMSEL_STATUS_SUCCESS, 0x00000000, "")                                                                          \
   X(TAMSEL_STATUS_FAILED, 0x00000001, "")                                                                           \
   X(TAMSEL_STATUS_INVALID_PARAMETER, 0x00000018, "")                                                                \

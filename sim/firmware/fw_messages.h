@@ -262,6 +262,83 @@ inline constexpr size_t RESET_REQUIRED = 18;     // u8
 inline constexpr size_t LENGTH = 24;
 }  // namespace FwNvmInstallResponse
 
+// ---- Transceiver modules ------------------------------------------------------------------
+
+namespace FwPortPhyQcapsRequest {
+inline constexpr FwField PORT_ID{"port_id", 16, 2};
+inline constexpr FwField FIELDS[] = {PORT_ID};
+inline constexpr size_t MIN_LENGTH = 18;
+static_assert(FwFieldsFit(FIELDS, MIN_LENGTH));
+}  // namespace FwPortPhyQcapsRequest
+
+namespace FwPortPhyQcapsResponse {
+inline constexpr FwField FLAGS2{"flags2", 28, 4};  // bit 2 bank selection, bit 11 module statistics
+inline constexpr FwField MODULE_DIAG_DATA_SIZE{"module_diag_data_size", 42, 2};
+inline constexpr FwField FIELDS[] = {FLAGS2, MODULE_DIAG_DATA_SIZE};
+inline constexpr size_t LENGTH = 48;
+static_assert(FwFieldsFit(FIELDS, LENGTH));
+}  // namespace FwPortPhyQcapsResponse
+
+// Module I2C read and write share their first fields. The module answers an offset below 128
+// from its lower memory and 128 to 255 from the selected upper page.
+namespace FwModuleI2c {
+inline constexpr FwField FLAGS{"flags", 16, 4};
+inline constexpr FwField ENABLES{"enables", 20, 4};  // bit 0 page and offset, bit 1 bank
+inline constexpr FwField PORT_ID{"port_id", 24, 2};
+inline constexpr FwField I2C_ADDR{"i2c_slave_addr", 26, 1};
+inline constexpr FwField BANK{"bank_number", 27, 1};
+inline constexpr FwField PAGE{"page_number", 28, 2};
+inline constexpr FwField OFFSET{"page_offset", 30, 2};
+inline constexpr FwField LENGTH{"data_length", 32, 1};
+inline constexpr size_t MAX_DATA = 64;
+}  // namespace FwModuleI2c
+
+namespace FwModuleI2cReadRequest {
+using namespace FwModuleI2c;
+inline constexpr FwField FIELDS[] = {FLAGS, ENABLES, PORT_ID, I2C_ADDR, BANK, PAGE, OFFSET, LENGTH};
+inline constexpr size_t MIN_LENGTH = 33;
+static_assert(FwFieldsFit(FIELDS, MIN_LENGTH));
+}  // namespace FwModuleI2cReadRequest
+
+namespace FwModuleI2cReadResponse {
+inline constexpr FwField DATA{"data", 8, 64};
+inline constexpr FwField FIELDS[] = {DATA};
+inline constexpr size_t LENGTH = 80;
+static_assert(FwFieldsFit(FIELDS, LENGTH));
+}  // namespace FwModuleI2cReadResponse
+
+namespace FwModuleI2cWriteRequest {
+using namespace FwModuleI2c;
+inline constexpr FwField DATA{"data", 40, 64};
+inline constexpr FwField FIELDS[] = {FLAGS, ENABLES, PORT_ID, I2C_ADDR, BANK, PAGE, OFFSET, LENGTH, DATA};
+inline constexpr size_t MIN_LENGTH = 104;
+static_assert(FwFieldsFit(FIELDS, MIN_LENGTH));
+}  // namespace FwModuleI2cWriteRequest
+
+namespace FwSfpSidebandCfgRequest {
+inline constexpr FwField PORT_ID{"port_id", 16, 2};
+inline constexpr FwField MASK{"mask", 24, 4};
+inline constexpr FwField VALUE{"value", 28, 4};  // bit 6 low power, bit 2 transmitter disabled
+inline constexpr FwField FIELDS[] = {PORT_ID, MASK, VALUE};
+inline constexpr size_t MIN_LENGTH = 32;
+static_assert(FwFieldsFit(FIELDS, MIN_LENGTH));
+}  // namespace FwSfpSidebandCfgRequest
+
+namespace FwModuleDiagQstatsRequest {
+inline constexpr FwField DATA_LEN{"data_len", 24, 2};  // host buffer length
+inline constexpr FwField FIELDS[] = {FW_HOST_ADDR, DATA_LEN};
+inline constexpr size_t MIN_LENGTH = 26;
+static_assert(FwFieldsFit(FIELDS, MIN_LENGTH));
+}  // namespace FwModuleDiagQstatsRequest
+
+namespace FwModuleDiagQstatsResponse {
+inline constexpr FwField DIAG_DATA_LEN{"diag_data_len", 8, 4};
+inline constexpr FwField FIELDS[] = {DIAG_DATA_LEN};
+inline constexpr size_t LENGTH = 24;
+inline constexpr size_t LANE_FLAGS = 16;  // u8 x 7, copies of the record's lane masks
+static_assert(FwFieldsFit(FIELDS, LENGTH));
+}  // namespace FwModuleDiagQstatsResponse
+
 // ---- The driver's passthrough buffer (QrixPtVb) --------------------------------------------
 // In and out buffers share the layout: a header, n entries, then data and the message.
 namespace PtVbHeader {

@@ -103,6 +103,11 @@ inline QrixResponseError QrixReadResponseError(ConstByteSpan response) {
   X(QRIX_FUNC_QCFG, 0x0016)                     \
   X(QRIX_FUNC_CFG, 0x0017)                      \
   X(QRIX_PORT_PHY_QCFG, 0x0027)                 \
+  X(QRIX_PORT_PHY_QCAPS, 0x002A)                \
+  X(QRIX_PORT_PHY_I2C_WRITE, 0x002B)            \
+  X(QRIX_PORT_PHY_I2C_READ, 0x002C)             \
+  X(QRIX_PORT_SFP_SIDEBAND_CFG, 0x00D6)         \
+  X(QRIX_PORT_MODULE_DIAG_QSTATS, 0x0236)       \
   X(QRIX_QUEUE_COS2BW_CFG, 0x003A)              \
   X(QRIX_QUEUE_DSCP2PRI_QCFG, 0x003C)           \
   X(QRIX_FW_RESET, 0x00C0)                      \
@@ -337,6 +342,109 @@ constexpr size_t OPTION_FLAGS = 55;         // u8
 constexpr size_t SUPPORT_PAM4_SPEEDS = 88;  // u8
 constexpr size_t SUPPORT_SPEEDS2 = 96;      // u16
 }  // namespace QrixPortPhyQcfg
+
+// ---- Transceiver module requests. ----
+
+// QRIX_FUNC_QCAPS as the module requests use it: the port the function serves.
+namespace QrixFuncQcapsRequest {
+inline constexpr QrixField FID{"fid", 16, 2};  // 0xFFFF: the caller's own function
+inline constexpr QrixField FIELDS[] = {FID};
+constexpr size_t SIZE = 24;
+static_assert(QrixFieldsFit(FIELDS, SIZE));
+}  // namespace QrixFuncQcapsRequest
+
+namespace QrixFuncQcapsResponse {
+inline constexpr QrixField FID{"fid", 8, 2};
+inline constexpr QrixField PORT_ID{"port_id", 10, 2};
+inline constexpr QrixField FIELDS[] = {FID, PORT_ID};
+constexpr size_t SIZE = 144;
+static_assert(QrixFieldsFit(FIELDS, SIZE));
+}  // namespace QrixFuncQcapsResponse
+
+// QRIX_PORT_PHY_QCAPS: what the port's PHY and module access can do.
+namespace QrixPortPhyQcapsRequest {
+inline constexpr QrixField PORT_ID{"port_id", 16, 2};
+inline constexpr QrixField FIELDS[] = {PORT_ID};
+constexpr size_t SIZE = 24;
+static_assert(QrixFieldsFit(FIELDS, SIZE));
+}  // namespace QrixPortPhyQcapsRequest
+
+namespace QrixPortPhyQcapsResponse {
+inline constexpr QrixField FLAGS2{"flags2", 28, 4};
+inline constexpr QrixField MODULE_DIAG_DATA_SIZE{"module_diag_data_size", 42, 2};
+inline constexpr QrixField FIELDS[] = {FLAGS2, MODULE_DIAG_DATA_SIZE};
+constexpr size_t SIZE = 48;
+constexpr uint32_t FLAGS2_BANK_SELECT = 1u << 2;        // module reads may name a bank
+constexpr uint32_t FLAGS2_MODULE_DIAG_STATS = 1u << 11;  // QRIX_PORT_MODULE_DIAG_QSTATS answered
+static_assert(QrixFieldsFit(FIELDS, SIZE));
+}  // namespace QrixPortPhyQcapsResponse
+
+// QRIX_PORT_PHY_I2C_READ and QRIX_PORT_PHY_I2C_WRITE: at most 64 bytes of module memory. Offsets
+// below 128 address the lower memory, 128 to 255 the upper page named by PAGE.
+namespace QrixModuleI2c {
+inline constexpr QrixField FLAGS{"flags", 16, 4};
+inline constexpr QrixField ENABLES{"enables", 20, 4};
+inline constexpr QrixField PORT_ID{"port_id", 24, 2};
+inline constexpr QrixField I2C_ADDR{"i2c_slave_addr", 26, 1};  // 8-bit form: 0xA0, 0xA2
+inline constexpr QrixField BANK{"bank_number", 27, 1};
+inline constexpr QrixField PAGE{"page_number", 28, 2};
+inline constexpr QrixField OFFSET{"page_offset", 30, 2};
+inline constexpr QrixField LENGTH{"data_length", 32, 1};
+constexpr uint32_t ENABLES_PAGE_OFFSET = 1u << 0;
+constexpr uint32_t ENABLES_BANK = 1u << 1;  // BANK is meaningful (only sent for a bank other than 0)
+constexpr size_t MAX_DATA = 64;
+constexpr size_t PAGE_SIZE = 256;  // lower memory and one upper page
+}  // namespace QrixModuleI2c
+
+namespace QrixModuleI2cReadRequest {
+using namespace QrixModuleI2c;
+inline constexpr QrixField FIELDS[] = {FLAGS, ENABLES, PORT_ID, I2C_ADDR, BANK, PAGE, OFFSET, LENGTH};
+constexpr size_t SIZE = 40;
+static_assert(QrixFieldsFit(FIELDS, SIZE));
+}  // namespace QrixModuleI2cReadRequest
+
+namespace QrixModuleI2cReadResponse {
+inline constexpr QrixField DATA{"data", 8, QrixModuleI2c::MAX_DATA};
+inline constexpr QrixField FIELDS[] = {DATA};
+constexpr size_t SIZE = 80;
+static_assert(QrixFieldsFit(FIELDS, SIZE));
+}  // namespace QrixModuleI2cReadResponse
+
+namespace QrixModuleI2cWriteRequest {
+using namespace QrixModuleI2c;
+inline constexpr QrixField DATA{"data", 40, MAX_DATA};
+inline constexpr QrixField FIELDS[] = {FLAGS, ENABLES, PORT_ID, I2C_ADDR, BANK, PAGE, OFFSET, LENGTH, DATA};
+constexpr size_t SIZE = 104;
+static_assert(QrixFieldsFit(FIELDS, SIZE));
+}  // namespace QrixModuleI2cWriteRequest
+
+// QRIX_PORT_SFP_SIDEBAND_CFG: module power and transmitter pins (bits of MASK are changed to VALUE).
+namespace QrixSfpSidebandCfgRequest {
+inline constexpr QrixField PORT_ID{"port_id", 16, 2};
+inline constexpr QrixField MASK{"mask", 24, 4};
+inline constexpr QrixField VALUE{"value", 28, 4};
+inline constexpr QrixField FIELDS[] = {PORT_ID, MASK, VALUE};
+constexpr size_t SIZE = 32;
+constexpr uint32_t LOW_POWER = 1u << 6;
+constexpr uint32_t TX_DISABLE = 1u << 2;
+static_assert(QrixFieldsFit(FIELDS, SIZE));
+}  // namespace QrixSfpSidebandCfgRequest
+
+// QRIX_PORT_MODULE_DIAG_QSTATS: the firmware's statistics record of the caller's module, into
+// one host buffer.
+namespace QrixModuleDiagQstatsRequest {
+inline constexpr QrixField DATA_LEN{"data_len", 24, 2};
+inline constexpr QrixField FIELDS[] = {QRIX_HOST_ADDR, DATA_LEN};
+constexpr size_t SIZE = 32;
+static_assert(QrixFieldsFit(FIELDS, SIZE));
+}  // namespace QrixModuleDiagQstatsRequest
+
+namespace QrixModuleDiagQstatsResponse {
+inline constexpr QrixField DIAG_DATA_LEN{"diag_data_len", 8, 4};
+inline constexpr QrixField FIELDS[] = {DIAG_DATA_LEN};
+constexpr size_t SIZE = 24;
+static_assert(QrixFieldsFit(FIELDS, SIZE));
+}  // namespace QrixModuleDiagQstatsResponse
 
 // ---- QRIX_FW_HEALTH_CHECK: the firmware image state (generations 5 and 6). ----
 namespace QrixFwHealthCheck {
