@@ -8,6 +8,7 @@
 #include "sim/nvm_items.h"
 #include "sim/sim_bytes.h"
 #include "sim/sim_ids.h"
+#include "sim/sim_modules.h"
 
 namespace sim {
 namespace {
@@ -123,6 +124,13 @@ void SeedOption(SimAdapter& a, uint16_t num, uint16_t dims, uint16_t i0, uint16_
   a.Options[k] = std::move(v);
 }
 
+// The module a board's cages hold: QSFP-DD on 200G boards, QSFP28 on 100G, SFP+ on the rest.
+SimModuleType ModuleTypeOfPort(const SimBoard& b, size_t) {
+  if (b.SpeedUnits >= 2000) return SimModuleType::QsfpDd400gSr8;
+  if (b.SpeedUnits >= 1000) return SimModuleType::Qsfp28Sr4;
+  return SimModuleType::Sfp10gSr;
+}
+
 }  // namespace
 
 bool BuildNvmImage(SimAdapter& a, std::string& error) {
@@ -219,6 +227,11 @@ bool BuildAdapter(uint16_t deviceId, uint32_t ordinal, uint8_t bus, uint32_t fun
     ports.Set(p, PORT_SUPPORTED_SPEEDS, b->SpeedUnits >= 1000 ? 0x0300 : 0x0060);
     ports.Set(p, PORT_PAM4_SPEEDS, b->SpeedUnits >= 1000 ? 0x0003 : 0);
     ports.Set(p, PORT_SUPPORTED_SPEEDS_2, b->SpeedUnits >= 1000 ? 0x01C0 : 0x0030);
+    // Module access: statistics and the sideband pins from generation 5, banks from 6.
+    ports.Set(p, PORT_PHY_CAPS, (b->Generation >= 5 ? 0x800 : 0) | (b->Generation >= 6 ? 0x4 : 0));
+    ports.Set(p, PORT_SIDEBAND_CAPS, b->Generation >= 5 ? 0x44 : 0);
+    ports.Set(p, PORT_SIDEBAND, 0);
+    ports.Set(p, PORT_CDB_PENDING, 0);
   }
   for (uint32_t i = 0; i < functions; ++i) {
     SimFunction f;
@@ -284,6 +297,12 @@ bool BuildPreset(const std::string& name, SimHostState& out, std::string& error)
   for (size_t i = 0; i < rows.size(); ++i) {
     SimAdapter a;
     if (!BuildAdapter(rows[i].DeviceId, uint32_t(i), uint8_t(3 + i), rows[i].Functions, nvram, a, error)) return false;
+    // Modules in the cages (the large host, for timing discovery, keeps its state small). The
+    // first adapter shows every kind of cage: a CMIS module in port 0, port 1 empty.
+    const SimBoard* board = FindBoard(rows[i].DeviceId);
+    for (size_t p = 0; name != "large" && p < a.PortCount(); ++p)
+      InstallModule(a, p, ModuleTypeOfPort(*board, p), uint32_t(i * 16 + p + 1));
+    if (name != "large" && i == 0 && a.PortCount() > 1) RemoveModule(a, 1);
     out.Adapters.push_back(std::move(a));
   }
   NameFunctions(out);

@@ -30,6 +30,11 @@ inline constexpr uint16_t QRIX_VER_GET = 0x0000;
 inline constexpr uint16_t QRIX_FUNC_QCAPS = 0x0015;
 inline constexpr uint16_t QRIX_FUNC_QCFG = 0x0016;
 inline constexpr uint16_t QRIX_PORT_PHY_QCFG = 0x0027;
+inline constexpr uint16_t QRIX_PORT_PHY_QCAPS = 0x002A;
+inline constexpr uint16_t QRIX_PORT_PHY_I2C_WRITE = 0x002B;
+inline constexpr uint16_t QRIX_PORT_PHY_I2C_READ = 0x002C;
+inline constexpr uint16_t QRIX_PORT_SFP_SIDEBAND_CFG = 0x00D6;
+inline constexpr uint16_t QRIX_PORT_MODULE_DIAG_QSTATS = 0x0236;
 inline constexpr uint16_t QRIX_FW_HEALTH_CHECK = 0x00C2;
 inline constexpr uint16_t QRIX_TEMP_MONITOR_QUERY = 0x00E0;
 inline constexpr uint16_t QRIX_NVM_DEFRAG = 0xFFEC;
@@ -113,6 +118,7 @@ std::span<const FwRequestRow> FwNvmDirRequests();   // nvm_dir.cpp
 std::span<const FwRequestRow> FwNvmOptionRequests();  // nvm_options.cpp
 std::span<const FwRequestRow> FwNvmWriteRequests();   // nvm_write.cpp
 std::span<const FwRequestRow> FwNvmInstallRequests();  // nvm_install.cpp
+std::span<const FwRequestRow> FwModuleRequests();      // module.cpp
 // QRIX_NVM_READ addressed by position (dir index 0xFFFF), nvm_write.cpp.
 void FwNvmReadByPosition(FwExchange& ex);
 // Command-specific errors of QRIX_NVM_READ.

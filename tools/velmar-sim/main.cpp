@@ -8,6 +8,7 @@
 #include "sim/nvm_image.h"
 #include "sim/presets_discovery.h"
 #include "sim/sim_host.h"
+#include "sim/sim_modules.h"
 #include "sim/sim_presets.h"
 #include "sim/sim_store.h"
 
@@ -48,6 +49,13 @@ const char* kHelp =
     "  log show                 print the request log\n"
     "  log clear                empty the request log\n"
     "  clock on|off             virtual clock: sleeps advance time at once, calls cost 50 us\n"
+    "  module ADAPTER PORT --load FILE\n"
+    "                           put a module dump into the port's cage: the hex text of a Linux\n"
+    "                           module dump (\"0x0000:  18 50 ...\" rows) or a binary image (lower\n"
+    "                           memory, then upper pages 00h, 01h, ... in order; SFP: 0xA0 bytes\n"
+    "                           0-255, then 0xA2 bytes 0-255)\n"
+    "  module ADAPTER PORT --remove\n"
+    "                           empty the port's cage\n"
     "  --help, -h               this text\n";
 
 int Fail(const std::string& message) {
@@ -267,6 +275,30 @@ int ClockCommand(sim::SimHost& host, const std::vector<std::string>& args) {
   return SetSetting(host, &sim::SimHostSettings::VirtualClock, args[0] == "on");
 }
 
+// Changes the module in one port under the host's lock.
+int ModuleCommand(sim::SimHost& host, const std::vector<std::string>& args) {
+  if (args.size() < 3 || (args[2] == "--load" && args.size() != 4) || (args[2] == "--remove" && args.size() != 3) ||
+      (args[2] != "--load" && args[2] != "--remove"))
+    return Usage("module needs ADAPTER PORT --load FILE, or ADAPTER PORT --remove");
+  char* end = nullptr;
+  unsigned long port = strtoul(args[1].c_str(), &end, 10);
+  if (args[1].empty() || *end != '\0') return Usage("PORT must be a number");
+  std::vector<uint8_t> file;
+  if (args[2] == "--load") {
+    if (!sim::ReadWholeFile(args[3], file)) return Fail("cannot read " + args[3]);
+  }
+  sim::SimCall call(host);
+  if (!call.Ok()) return Fail(call.Error());
+  sim::SimAdapter* a = host.FindAdapter(args[0]);
+  if (!a) return Fail("no adapter '" + args[0] + "'");
+  if (port >= a->PortCount()) return Fail("adapter '" + args[0] + "' has no port " + args[1]);
+  std::string error;
+  if (args[2] == "--remove") sim::RemoveModule(*a, port);
+  else if (!sim::LoadModuleDump(*a, port, file, error)) return Fail(args[3] + ": " + error);
+  host.MarkAdapter(*a);
+  return call.End() == sim::SIM_OK ? 0 : Fail(call.Error());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -309,7 +341,7 @@ int main(int argc, char** argv) {
     printf("Created the \"%s\" host in %s\n", preset.c_str(), dir.c_str());
     return 0;
   }
-  static const char* const kCommands[] = {"list", "show", "set", "fault", "log", "clock"};
+  static const char* const kCommands[] = {"list", "show", "set", "fault", "log", "clock", "module"};
   if (std::find(std::begin(kCommands), std::end(kCommands), cmd) == std::end(kCommands))
     return Usage("unknown command '" + cmd + "'");
   if (cmd == "fault" && !args.empty() && args[0] == "add") {
@@ -326,5 +358,6 @@ int main(int argc, char** argv) {
   if (cmd == "fault") return FaultCommand(host, args);
   if (cmd == "log") return LogCommand(host, args);
   if (cmd == "clock") return ClockCommand(host, args);
+  if (cmd == "module") return ModuleCommand(host, args);
   return Usage("unknown command '" + cmd + "'");
 }
