@@ -1,5 +1,561 @@
-// Placeholder until the cable command is built.
-#include "commands/command_placeholder.h"
-#include "commands/handlers.h"
+// The cable command: the transceiver module in the selected device's port. Module information
+// (decoded by the library), raw memory dump and write, CMIS loopbacks, module power and
+// transmitter pins, and the firmware's module statistics. Its option table (kOptions) drives
+// parsing and help; the checks and the order of the steps are the command's own.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
 
-VELMAR_PLACEHOLDER_COMMAND(nicCable, "cable", "Display the cable information")
+#include "cli/zcl_cli.h"
+#include "cli/zcl_devices.h"
+#include "commands/command_desc.h"
+#include "commands/handlers.h"
+#include "output/field_printer.h"
+#include "output/json_document.h"
+#include "output/messages.h"
+#include "output/statuses.h"
+#include "syntax/option_parser.h"
+#include "tamsel_lib/hal/nic/module_access.h"
+#include "tamsel_lib/hal/nic/module_diag_stats.h"
+#include "tamsel_lib/hal/nic/nic_device_info.h"
+#include "tamsel_lib/hal/nic/qrix_messages.h"
+#include "tamsel_lib/hal/nic/tamsel_status.h"
+#include "tamsel_lib/hal/nic/tamsel_text.h"
+
+namespace {
+
+struct CableArgs {
+  uint8_t ModuleInfo, Show, Read, Write, Page, Offset, Length, Bank, I2cAddress, Value, Insert, Remove;
+  uint8_t Loopback, LoopbackType, Lane, Power, TxDisable, DiagStats, FromFile, Help;
+  uint32_t PageValue, OffsetValue, LengthValue, BankValue, I2cAddressValue, LoopbackTypeValue, LaneValue;
+  uint32_t PowerValue, TxDisableValue;
+  char* FromFileText;
+  OPTION_LIST Values;
+};
+using CableOption = COMMAND_OPTION<CableArgs>;
+
+uint32_t Handle(const NicDevice* device) { return device->PtrDeviceInfo->ProductHandle; }
+
+uint32_t NeedsDevice() {
+  PrintError("The cable command needs a selected device (only --module_info --show --from-file runs without one).");
+  return CABLE_CMD_STATUS_INVALID_SYNTAX;
+}
+
+// The module's port, and the module status check that opens most steps; a failure prints the
+// module's state.
+uint32_t OpenModule(NicDevice* device, uint16_t* port, bool check) {
+  uint32_t status = niciGetModulePortId(Handle(device), port);
+  if (status != 0 || !check) return status;
+  std::string message;
+  status = niciModuleStatusCheck(Handle(device), *port, &message);
+  if (status != 0) PrintError("%s", message.c_str());
+  return status;
+}
+
+// ---- Module information ----
+
+uint32_t ReadIdentifier(uint32_t handle, uint16_t port, uint8_t* identifier) {
+  return niciModuleI2cRead(handle, port, MODULE_I2C_ADDRESS_A0, 0, 0, MODULE_ID_OFFSET, {identifier, 1});
+}
+
+uint32_t RunModuleInfo(const CableArgs& a, NicDevice* device) {
+  if (a.FromFile) return zclOperationNotAvailable("cable", "--from-file");
+  if (device == nullptr) return NeedsDevice();
+  uint16_t port = 0;
+  uint32_t status = OpenModule(device, &port, true);
+  if (status != 0) return status;
+  uint8_t identifier = 0, memory = 0;
+  if (ReadIdentifier(Handle(device), port, &identifier) != 0) {
+    PrintError("Failed to get the module information.");
+    return CABLE_CMD_STATUS_MODULE_INFO_FAILED;
+  }
+  if (niciModuleI2cRead(Handle(device), port, MODULE_I2C_ADDRESS_A0, 0, 0, MODULE_STATUS_OFFSET, {&memory, 1}) != 0) {
+    PrintError("Failed to get the module memory information.");
+    return CABLE_CMD_STATUS_MODULE_MEMORY_INFO_FAILED;
+  }
+  // Rows go to the screen, and in JSON mode into the "module_info" object too.
+  const std::string value = niciFormat("0x%02x", identifier);
+  const std::string line = niciFormat("%-42s : %s", "Identifier", value.c_str());
+  TextFieldPrinter text;
+  text.Row("Identifier", value, &line);
+  JSON_NODE json = zclJsonNewObject("module_info", "module_info");
+  if (gJsonEnabled) {
+    {
+      JsonFieldPrinter jsonPrinter(&json);
+      jsonPrinter.Row("Identifier", value, &line);
+    }
+    zclJsonAddCollection(&json);
+  }
+  zclJsonFree(&json);
+  return 0;
+}
+
+// ---- Raw memory ----
+
+uint32_t RunRead(const CableArgs& a, NicDevice* device) {
+  uint16_t port = 0;
+  uint32_t status = OpenModule(device, &port, true);
+  if (status != 0) return status;
+  const uint32_t bank = a.Bank ? a.BankValue : 0;
+  if (bank != 0) {
+    uint32_t flags = 0;
+    if (niciPortPhyQcaps(Handle(device), port, &flags, nullptr) != 0 ||
+        !(flags & QrixPortPhyQcapsResponse::FLAGS2_BANK_SELECT)) {
+      PrintError("Firmware not capable for bank selection.");
+      return CABLE_CMD_STATUS_BANK_SELECT_UNSUPPORTED;
+    }
+  }
+  const uint32_t page = a.Page ? a.PageValue : 0;
+  uint32_t offset = a.Offset ? a.OffsetValue : 0;
+  if (page != 0 && offset == 0) offset = 128;
+  uint32_t length = a.Length ? a.LengthValue : 0;
+  if (length == 0) length = 128;
+  if (length > 128) {
+    PrintDebug("Requested length exceeds maximum EEPROM length, clamping.");
+    length = 128;
+  }
+  if (!niciModuleRangeFits(offset, length)) {
+    PrintError("Offset %u with %u bytes runs past the end of the 256-byte page; give an offset and length inside "
+               "it.", offset, length);
+    return CABLE_CMD_STATUS_RANGE_CROSSES_PAGE;
+  }
+  uint8_t identifier = 0;
+  if (ReadIdentifier(Handle(device), port, &identifier) != 0) {
+    PrintError("Failed to get the module information.");
+    return CABLE_CMD_STATUS_MODULE_INFO_FAILED;
+  }
+  uint8_t address = MODULE_I2C_ADDRESS_A0;
+  if (a.I2cAddress)
+    address = static_cast<uint8_t>(a.I2cAddressValue * 2);
+  else if (identifier == 0x03 && page != 0)
+    address = MODULE_I2C_ADDRESS_A2;
+  std::vector<uint8_t> bytes(length);
+  if (niciModuleReadRange(Handle(device), port, address, static_cast<uint8_t>(bank), static_cast<uint16_t>(page),
+                          static_cast<uint16_t>(offset), bytes) != 0) {
+    PrintError("Failed to read the module eeprom information.");
+    return CABLE_CMD_STATUS_READ_FAILED;
+  }
+  // The dump has no JSON form: it goes to standard output as it stands.
+  std::string dump = "Offset\t\tValues\n------\t\t------";
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (i % 16 == 0) niciAppendf(&dump, "\n0x%04zx:\t\t", offset + i);
+    niciAppendf(&dump, "%02x ", bytes[i]);
+  }
+  dump += "\n";
+  std::fputs(dump.c_str(), stdout);
+  std::fflush(stdout);
+  return 0;
+}
+
+// Every --value word split at commas, each part a hexadecimal byte; false for anything else.
+bool ParseValues(const OPTION_LIST& list, std::vector<uint8_t>* bytes) {
+  for (uint32_t i = 0; i < list.Count; ++i) {
+    std::string word = list.PtrItems[i];
+    for (size_t at = 0; at <= word.size();) {
+      size_t comma = word.find(',', at);
+      if (comma == std::string::npos) comma = word.size();
+      std::string part = word.substr(at, comma - at);
+      at = comma + 1;
+      size_t digits = part.compare(0, 2, "0x") == 0 || part.compare(0, 2, "0X") == 0 ? 2 : 0;
+      if (part.size() == digits || part.size() - digits > 2 ||
+          part.find_first_not_of("0123456789abcdefABCDEF", digits) != std::string::npos)
+        return false;
+      bytes->push_back(static_cast<uint8_t>(std::strtoul(part.c_str() + digits, nullptr, 16)));
+    }
+  }
+  return true;
+}
+
+uint32_t RunWrite(const CableArgs& a, NicDevice* device) {
+  std::vector<uint8_t> bytes;
+  if (!ParseValues(a.Values, &bytes)) {
+    PrintError("Invalid input value. Please provide the valid value.");
+    return CABLE_CMD_STATUS_INVALID_VALUE;
+  }
+  if (bytes.size() > MODULE_I2C_MAX_DATA) {
+    PrintError("Invalid value. Only 64 bytes are supported.");
+    return CABLE_CMD_STATUS_TOO_MANY_BYTES;
+  }
+  const uint32_t page = a.Page ? a.PageValue : 0, offset = a.Offset ? a.OffsetValue : 0;
+  if (!niciModuleRangeFits(offset, static_cast<uint32_t>(bytes.size()))) {
+    PrintError("Offset %u with %zu bytes runs past the end of the 256-byte page; nothing was written.", offset,
+               bytes.size());
+    return CABLE_CMD_STATUS_RANGE_CROSSES_PAGE;
+  }
+  uint16_t port = 0;
+  if (OpenModule(device, &port, true) != 0) {
+    PrintError("Failed to write into module eeprom.");
+    return CABLE_CMD_STATUS_WRITE_FAILED;
+  }
+  uint8_t identifier = 0;
+  if (ReadIdentifier(Handle(device), port, &identifier) != 0) {
+    PrintError("Failed to get the module information.");
+    return CABLE_CMD_STATUS_MODULE_INFO_FAILED;
+  }
+  const uint8_t address = identifier == 0x03 || identifier == 0x04 ? MODULE_I2C_ADDRESS_A2 : MODULE_I2C_ADDRESS_A0;
+  if (niciModuleI2cWrite(Handle(device), port, address, static_cast<uint16_t>(page), static_cast<uint16_t>(offset),
+                         bytes) != 0) {
+    PrintError("Failed to write into module eeprom.");
+    return CABLE_CMD_STATUS_WRITE_FAILED;
+  }
+  PrintLine("Module eeprom write succeeded.");
+  return 0;
+}
+
+// ---- Loopbacks (CMIS page 13h) ----
+
+struct LoopbackType {
+  const char* Name;
+  uint8_t Capability, LaneCapability;
+  uint16_t Control;
+  uint32_t NotSupported, LaneNotSupported, Failed;
+};
+const LoopbackType kLoopbacks[] = {
+    {"Media Side OutPut", 0x01, 0x20, 180, CABLE_CMD_STATUS_MEDIA_OUTPUT_UNSUPPORTED,
+     CABLE_CMD_STATUS_MEDIA_OUTPUT_LANE_UNSUPPORTED, CABLE_CMD_STATUS_MEDIA_OUTPUT_FAILED},
+    {"Media Side InPut", 0x02, 0x20, 181, CABLE_CMD_STATUS_MEDIA_INPUT_UNSUPPORTED,
+     CABLE_CMD_STATUS_MEDIA_INPUT_LANE_UNSUPPORTED, CABLE_CMD_STATUS_MEDIA_INPUT_FAILED},
+    {"Host Side OutPut", 0x04, 0x10, 182, CABLE_CMD_STATUS_HOST_OUTPUT_UNSUPPORTED,
+     CABLE_CMD_STATUS_HOST_OUTPUT_LANE_UNSUPPORTED, CABLE_CMD_STATUS_HOST_OUTPUT_FAILED},
+    {"Host Side InPut", 0x08, 0x10, 183, CABLE_CMD_STATUS_HOST_INPUT_UNSUPPORTED,
+     CABLE_CMD_STATUS_HOST_INPUT_LANE_UNSUPPORTED, CABLE_CMD_STATUS_HOST_INPUT_FAILED},
+};
+constexpr uint16_t LOOPBACK_PAGE = 0x13;
+constexpr uint16_t LOOPBACK_CAPABILITIES = 128;
+
+bool IsCmis(uint8_t identifier) {
+  for (uint8_t id : {0x18, 0x19, 0x1B, 0x1E, 0x1F, 0x20})
+    if (identifier == id) return true;
+  return false;
+}
+
+uint32_t RunLoopback(const CableArgs& a, NicDevice* device) {
+  if (!a.LoopbackType) {
+    PrintError("Invalid loopback type. Please provide the valid loopback type.");
+    return CABLE_CMD_STATUS_LOOPBACK_TYPE_MISSING;
+  }
+  uint16_t port = 0;
+  uint32_t status = OpenModule(device, &port, true);
+  if (status != 0) return status;
+  uint8_t identifier = 0;
+  if (ReadIdentifier(Handle(device), port, &identifier) != 0) {
+    PrintError("Module loopback operation failed.");
+    return CABLE_CMD_STATUS_LOOPBACK_FAILED;
+  }
+  if (!IsCmis(identifier)) {
+    PrintError("loopback operation is not supported on this module.");
+    return CABLE_CMD_STATUS_LOOPBACK_MODULE_UNSUPPORTED;
+  }
+  const LoopbackType& type = kLoopbacks[a.LoopbackTypeValue - 1];
+  uint8_t capabilities = 0;
+  if (niciModuleI2cRead(Handle(device), port, MODULE_I2C_ADDRESS_A0, 0, LOOPBACK_PAGE, LOOPBACK_CAPABILITIES,
+                        {&capabilities, 1}) != 0) {
+    PrintError("Module loopback operation failed.");
+    return CABLE_CMD_STATUS_LOOPBACK_FAILED;
+  }
+  if (!(capabilities & type.Capability)) {
+    PrintError("\"%s\" loopback is not supported.", type.Name);
+    return type.NotSupported;
+  }
+  if (a.Lane && !(capabilities & type.LaneCapability)) {
+    PrintError("\"Per-lane %s\" loopback is not supported.", type.Name);
+    return type.LaneNotSupported;
+  }
+  const uint8_t lanes = static_cast<uint8_t>(a.Lane ? a.LaneValue : 1);
+  uint8_t back = 0;
+  if (niciModuleI2cWrite(Handle(device), port, MODULE_I2C_ADDRESS_A0, LOOPBACK_PAGE, type.Control, {&lanes, 1}) != 0) {
+    PrintError("Module loopback operation failed.");
+    return CABLE_CMD_STATUS_LOOPBACK_FAILED;
+  }
+  if (niciModuleI2cRead(Handle(device), port, MODULE_I2C_ADDRESS_A0, 0, LOOPBACK_PAGE, type.Control, {&back, 1}) != 0 ||
+      back != lanes) {
+    PrintError("Failed to enable the \"%s\" loopback.", type.Name);
+    return type.Failed;
+  }
+  PrintLine("\"%s\" loopback enabled successfully.", type.Name);
+  return 0;
+}
+
+// ---- Power and transmitter pins ----
+
+// Chips before generation 5 have no sideband pins the program can drive.
+bool ControlsPins(const NicDevice* device) { return device->PtrDeviceInfo->ChipGeneration >= 5; }
+
+uint32_t NotSupportedHere() {
+  PrintError("Module power and transmitter control are not supported on this adapter.");
+  return CABLE_CMD_STATUS_CONTROL_UNSUPPORTED_ADAPTER;
+}
+
+uint32_t RunPower(const CableArgs& a, NicDevice* device) {
+  if (!ControlsPins(device)) return NotSupportedHere();
+  const bool down = a.PowerValue == 0;
+  PrintDebug(down ? "Powering down module..." : "Powering up module...");
+  uint16_t port = 0;
+  uint32_t status = OpenModule(device, &port, false);
+  if (status == 0)
+    status = niciSfpSidebandCfg(Handle(device), port, QrixSfpSidebandCfgRequest::LOW_POWER,
+                                down ? QrixSfpSidebandCfgRequest::LOW_POWER : 0);
+  if (status == TAMSEL_FW_STATUS_UNSUPPORTED) return NotSupportedHere();
+  if (status != 0) {
+    PrintError(down ? "Failed to power down the module." : "Failed to power up the module.");
+    return down ? CABLE_CMD_STATUS_POWER_DOWN_FAILED : CABLE_CMD_STATUS_POWER_UP_FAILED;
+  }
+  PrintLine(down ? "Module powered down successfully." : "Module powered up successfully.");
+  return 0;
+}
+
+uint32_t RunTxDisable(const CableArgs& a, NicDevice* device) {
+  if (!ControlsPins(device)) return NotSupportedHere();
+  uint32_t pin = 0;
+  if (niciModuleTxLaserPin(Handle(device), &pin) != 0) {
+    PrintError("Failed to configure the module transmitter.");
+    return CABLE_CMD_STATUS_TX_CONFIGURE_FAILED;
+  }
+  if (pin == MODULE_TX_LASER_NO_PIN) {
+    PrintError("Configuring module transmitter is not supported on this controller.");
+    return CABLE_CMD_STATUS_TX_CONTROL_UNSUPPORTED;
+  }
+  const bool disable = a.TxDisableValue == 0;
+  uint16_t port = 0;
+  uint32_t status = OpenModule(device, &port, false);
+  if (status == 0)
+    status = niciSfpSidebandCfg(Handle(device), port, QrixSfpSidebandCfgRequest::TX_DISABLE,
+                                disable ? QrixSfpSidebandCfgRequest::TX_DISABLE : 0);
+  if (status == TAMSEL_FW_STATUS_UNSUPPORTED) return NotSupportedHere();
+  if (status != 0) {
+    PrintError(disable ? "Failed to disable the module transmitter." : "Failed to enable the module transmitter.");
+    return disable ? CABLE_CMD_STATUS_TX_DISABLE_FAILED : CABLE_CMD_STATUS_TX_ENABLE_FAILED;
+  }
+  PrintLine(disable ? "Module transmitter disabled successfully." : "Module transmitter enabled successfully.");
+  return 0;
+}
+
+// ---- Diagnostic statistics ----
+
+uint32_t RunDiagStats(const CableArgs&, NicDevice* device) {
+  uint16_t port = 0;
+  uint32_t status = OpenModule(device, &port, false);
+  uint32_t flags = 0;
+  if (status == 0) status = niciPortPhyQcaps(Handle(device), port, &flags, nullptr);
+  if (status != 0 || !(flags & QrixPortPhyQcapsResponse::FLAGS2_MODULE_DIAG_STATS)) {
+    PrintError("Optical module diagnostic statistics are not supported by the firmware.");
+    return CABLE_CMD_STATUS_DIAG_STATS_UNSUPPORTED;
+  }
+  std::vector<uint8_t> record;
+  uint32_t length = 0;
+  if (niciModuleDiagQstats(Handle(device), &record, &length) != 0) {
+    PrintError("Failed to query optical module diagnostic statistics.");
+    return CABLE_CMD_STATUS_DIAG_STATS_FAILED;
+  }
+  // Text only: the record's layout is the firmware's own and has no JSON form.
+  std::vector<std::string> lines;
+  niciModuleDiagStatsLines(record, length, &lines);
+  for (const std::string& line : lines) PrintLine("%s", line.c_str());
+  return 0;
+}
+
+// ---- Steps in order ----
+
+uint32_t RunHelp(const CableArgs&, NicDevice* device);
+
+// Runs every step whose option is present, in the command's order; the loopback ends the run.
+uint32_t Execute(const CableArgs& a, NicDevice* device) {
+  if (a.Help) return RunHelp(a, device);
+  uint32_t status = 0;
+  if (a.ModuleInfo && a.Show && (status = RunModuleInfo(a, device)) != 0) return status;
+  if (a.Read && (status = RunRead(a, device)) != 0) return status;
+  if (a.Write && (status = RunWrite(a, device)) != 0) return status;
+  if (a.Loopback) return RunLoopback(a, device);
+  if (a.Power && (status = RunPower(a, device)) != 0) return status;
+  if (a.TxDisable && (status = RunTxDisable(a, device)) != 0) return status;
+  if (a.Insert || a.Remove) return CABLE_CMD_STATUS_INVALID_SYNTAX;
+  if (a.DiagStats) return RunDiagStats(a, device);
+  return status;
+}
+
+const char* const kDescription[] = {
+    "Query/Decode Module EEPROM information and optical diagnostics.",
+    "This command provides :",
+    "- Decode the transceiver module information (also from a module dump file).",
+    "- Read and write the module memory.",
+    "- Module loopbacks, module power and transmitter control.",
+    "- Optical module diagnostic statistics.",
+};
+
+const char* const kExamples[] = {
+    "cable --module_info --show",
+    "cable --module_info --show --from-file module.txt",
+    "cable --read_module_eeprom --page_number 3 --offset 128 --length 64",
+    "cable --write_module_eeprom --page_number 3 --offset 128 --value 01,02,03",
+    "cable --module_loopback --loopback_type 1 --lane 3",
+    "cable --module_diag_stats --show",
+};
+
+constexpr CableOption kOptions[] = {
+    {.Long = "--module_info", .Short = "-m", .Given = &CableArgs::ModuleInfo,
+     .Help = "Decode and display the transceiver module information.", .Operation = true, .Handler = Execute,
+     .Offline = true, .SyntaxGroup = 1, .Syntax = "cable -m|--module_info --show [--from-file <dump file>]"},
+    {.Long = "--show", .Given = &CableArgs::Show, .Help = "Show the result."},
+    {.Long = "--from-file", .Kind = OPTION_KIND_STRING, .Given = &CableArgs::FromFile,
+     .Text = &CableArgs::FromFileText,
+     .Help = "Decode a module dump file instead of a module: the hex text of 'ethtool -m DEV hex on'",
+     .HelpMore = "or a binary image (lower memory, then the upper pages). No device is needed."},
+    {.Long = "--read_module_eeprom", .Short = "-r", .Given = &CableArgs::Read,
+     .Help = "Hexadecimal dump of the module memory.", .Operation = true, .Handler = Execute, .SyntaxGroup = 3,
+     .Syntax = "cable -r|--read_module_eeprom [-p|--page_number <page number> -o|--offset <byte offset>",
+     .SyntaxMore = "-l|--length <length> -b|--bank <bank> -i|--i2c_address <7-bit address>]"},
+    {.Long = "--write_module_eeprom", .Short = "-w", .Given = &CableArgs::Write,
+     .Help = "Write bytes into the module memory (at most 64, inside one page).", .Operation = true,
+     .Handler = Execute, .SyntaxGroup = 4,
+     .Syntax = "cable -w|--write_module_eeprom -p|--page_number <page number> -o|--offset <byte offset>",
+     .SyntaxMore = "-v|--value <hex bytes separated by commas>"},
+    {.Long = "--page_number", .Short = "-p", .Kind = OPTION_KIND_UNSIGNED, .Given = &CableArgs::Page,
+     .Number = &CableArgs::PageValue, .Help = "Page number."},
+    {.Long = "--offset", .Short = "-o", .Kind = OPTION_KIND_UNSIGNED, .Given = &CableArgs::Offset,
+     .Number = &CableArgs::OffsetValue, .Help = "Byte offset within the page (0 to 255)."},
+    {.Long = "--length", .Short = "-l", .Kind = OPTION_KIND_UNSIGNED, .Given = &CableArgs::Length,
+     .Number = &CableArgs::LengthValue, .Help = "Number of bytes to read (at most 128)."},
+    {.Long = "--bank", .Short = "-b", .Kind = OPTION_KIND_UNSIGNED, .Given = &CableArgs::Bank,
+     .Number = &CableArgs::BankValue, .Help = "Bank number (read only, 0 to 255)."},
+    {.Long = "--i2c_address", .Short = "-i", .Kind = OPTION_KIND_HEX, .Given = &CableArgs::I2cAddress,
+     .Number = &CableArgs::I2cAddressValue, .Help = "7-bit I2C address in hex (read only, default 0x50)."},
+    {.Long = "--value", .Short = "-v", .Kind = OPTION_KIND_STRING_LIST, .Given = &CableArgs::Value,
+     .List = &CableArgs::Values, .Help = "Bytes to write: hexadecimal bytes separated by commas."},
+    {.Long = "--insert", .Given = &CableArgs::Insert, .Help = "Not supported.", .Operation = true, .Handler = Execute},
+    {.Long = "--remove", .Given = &CableArgs::Remove, .Help = "Not supported.", .Operation = true, .Handler = Execute},
+    {.Long = "--module_loopback", .Short = "-M", .Given = &CableArgs::Loopback,
+     .Help = "Enable a loopback of a CMIS module.", .Operation = true, .Handler = Execute, .SyntaxGroup = 5,
+     .Syntax = "cable -M|--module_loopback -t|--loopback_type <type> [--lane <module_lane_mask>]"},
+    {.Long = "--loopback_type", .Short = "-t", .Kind = OPTION_KIND_UNSIGNED, .Given = &CableArgs::LoopbackType,
+     .Number = &CableArgs::LoopbackTypeValue,
+     .Help = "Loopback type: 1 media side output, 2 media side input, 3 host side output, 4 host side input."},
+    {.Long = "--lane", .Kind = OPTION_KIND_UNSIGNED, .Given = &CableArgs::Lane, .Number = &CableArgs::LaneValue,
+     .Help = "Lane mask of the loopback (bit n = lane n, 1 to 255)."},
+    {.Long = "--power", .Short = "-P", .Kind = OPTION_KIND_UNSIGNED, .Given = &CableArgs::Power,
+     .Number = &CableArgs::PowerValue, .Help = "0 powers the module down, 1 powers it up.",
+     .Families = FAMILY_MASK_FROM_BELMOT, .Operation = true, .Handler = Execute},
+    {.Long = "--tx_disable", .Short = "-T", .Kind = OPTION_KIND_UNSIGNED, .Given = &CableArgs::TxDisable,
+     .Number = &CableArgs::TxDisableValue, .Help = "0 disables the module transmitter, 1 enables it.",
+     .Families = FAMILY_MASK_FROM_BELMOT, .Operation = true, .Handler = Execute},
+    {.Long = "--module_diag_stats", .Short = "-s", .Given = &CableArgs::DiagStats,
+     .Help = "Firmware statistics about the module.", .Operation = true, .Handler = Execute, .SyntaxGroup = 2,
+     .Syntax = "cable -s|--module_diag_stats --show"},
+    {.Long = "--help", .Short = "-h", .Given = &CableArgs::Help, .Help = "prints the cable help", .Operation = true,
+     .Handler = Execute, .Offline = true},
+};
+static_assert(zclCommandTableIsSound<CableArgs>(kOptions));
+
+uint32_t Validate(const CableArgs& a, const CableOption** operation);
+uint32_t Offline(const CableOption& operation);
+
+const COMMAND_DESC<CableArgs> kCable = {
+    {"cable", kDescription, kExamples}, kOptions, CABLE_CMD_STATUS_INVALID_SYNTAX, "cable command has invalid syntax.",
+    Validate, Offline,
+};
+
+uint32_t RunHelp(const CableArgs&, NicDevice* device) {
+  zclPrintCommandHelp(kCable, device);
+  return 0;
+}
+
+uint32_t ValidateRange(const CableArgs& a) {
+  if (a.Offset && a.OffsetValue > 65535) {
+    PrintError("Invalid offset value. The valid range is from 0 to 65535.");
+    return CABLE_CMD_STATUS_INVALID_OFFSET;
+  }
+  if (a.Page && a.PageValue > 65535) {
+    PrintError("Invalid page number. The valid range is from 0 to 65535.");
+    return CABLE_CMD_STATUS_INVALID_PAGE;
+  }
+  return 0;
+}
+
+// The checks in the command's order; the first that applies decides.
+uint32_t Validate(const CableArgs& a, const CableOption** operation) {
+  zclGivenOperations(kCable, a, operation);
+  if (a.Help) return 0;
+  const bool loopbackWords = a.Insert || a.Remove || a.LoopbackType || a.Lane || a.Loopback;
+  if (a.FromFile && !(a.ModuleInfo && a.Show)) return CABLE_CMD_STATUS_INVALID_SYNTAX;
+  if (a.ModuleInfo) return a.Show && !loopbackWords ? 0 : CABLE_CMD_STATUS_INVALID_SYNTAX;
+  if (a.Read) {
+    if (a.Show || loopbackWords) return CABLE_CMD_STATUS_INVALID_SYNTAX;
+    if (uint32_t status = ValidateRange(a)) return status;
+    if (a.I2cAddress && a.I2cAddressValue > 0x7F) {
+      PrintError("Invalid I2C address. The value less than 0x7f is expected.");
+      return CABLE_CMD_STATUS_INVALID_I2C_ADDRESS;
+    }
+    // The request carries the bank in one byte.
+    if (a.Bank && a.BankValue > MODULE_MAX_BANK) {
+      PrintError("Invalid bank number. The valid range is from 0 to %u.", MODULE_MAX_BANK);
+      return CABLE_CMD_STATUS_INVALID_BANK;
+    }
+    return 0;
+  }
+  if (a.Write) {
+    if (a.Show || loopbackWords) return CABLE_CMD_STATUS_INVALID_SYNTAX;
+    if (a.Bank) {
+      PrintError("Invalid parameter value. -b|--bank_number is not supported.");
+      return CABLE_CMD_STATUS_WRITE_BANK_UNSUPPORTED;
+    }
+    if (a.I2cAddress) {
+      PrintError("Invalid parameter value. -i|--i2c_address is not supported.");
+      return CABLE_CMD_STATUS_WRITE_I2C_ADDRESS_UNSUPPORTED;
+    }
+    if (uint32_t status = ValidateRange(a)) return status;
+    return a.Value ? 0 : CABLE_CMD_STATUS_INVALID_SYNTAX;
+  }
+  if (a.Loopback) {
+    if (!a.LoopbackType && !a.Lane) return CABLE_CMD_STATUS_INVALID_SYNTAX;
+    if (a.Lane && (a.LaneValue < 1 || a.LaneValue > 255)) {
+      PrintError("Invalid parameter --lane value. The valid range is from 1 to 255.");
+      return CABLE_CMD_STATUS_INVALID_LANE;
+    }
+    if (a.LoopbackType && (a.LoopbackTypeValue < 1 || a.LoopbackTypeValue > 4)) {
+      PrintError("Invalid parameter -t|--module_type value. The supported values are from 1 to 4.");
+      return CABLE_CMD_STATUS_INVALID_LOOPBACK_TYPE_VALUE;
+    }
+    return 0;
+  }
+  if (a.Insert || a.Remove) return 0;
+  if (a.Power || a.TxDisable) {
+    if (a.Power && a.PowerValue > 1) {
+      PrintError("Invalid power value. The valid values are 0 and 1.");
+      return CABLE_CMD_STATUS_INVALID_POWER;
+    }
+    if (a.TxDisable && a.TxDisableValue > 1) {
+      PrintError("Invalid module tx_disable value. The valid values are 0 and 1.");
+      return CABLE_CMD_STATUS_INVALID_TX_DISABLE;
+    }
+    return 0;
+  }
+  if (a.DiagStats) {
+    if (!a.Show) {
+      PrintDebug("--show is required with --module_diag_stats.");
+      return CABLE_CMD_STATUS_INVALID_SYNTAX;
+    }
+    if (a.LoopbackType || a.Lane || a.Offset || a.Page || a.Bank || a.I2cAddress || a.Length || a.Value) {
+      PrintDebug("Invalid parameters. --module_diag_stats accepts only --show.");
+      return CABLE_CMD_STATUS_INVALID_SYNTAX;
+    }
+    return 0;
+  }
+  return CABLE_CMD_STATUS_INVALID_SYNTAX;
+}
+
+uint32_t Offline(const CableOption&) { return NeedsDevice(); }
+
+}  // namespace
+
+uint32_t nicCableCommand(uint32_t wordCount, char** words) {
+  return zclRunCommand(kCable, gPtrCurrentDevice, wordCount, words);
+}
+
+uint32_t nicCableHelp() {
+  zclPrintCommandHelp(kCable, gPtrCurrentDevice);
+  return 0;
+}
+
+COMMAND_INDEX nicCableIndex() { return zclCommandIndex(kCable); }

@@ -39,6 +39,11 @@ const SweepRow kRows[] = {
     {"write of a file larger than the item", {}, {"-i", "1", "nvm", "--dir_write", "-t", "MBA", "-f", "new.bin"}, {6}},
     {"VPD text file", {}, {"-i", "1", "nvm", "--dir_write", "-t", "VPD", "-f", "vpd.txt"}, {5}},
     {"defragmentation", {}, {"-i", "1", "nvm", "--defrag"}, {}},
+    {"module memory write",
+     {},
+     {"-i", "1", "cable", "--write_module_eeprom", "-p", "19", "-o", "200", "-v", "1,2,3"},
+     {5}},
+    {"module loopback", {}, {"-i", "1", "cable", "--module_loopback", "-t", "1", "--lane", "3"}, {5}},
 };
 
 void PrintTo(const SweepRow& row, std::ostream* os) { *os << row.Name; }

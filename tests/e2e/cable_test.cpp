@@ -1,0 +1,278 @@
+// End-to-end tests of the cable command against the default simulated host, whose cages hold
+// one module of each kind: -i 1 a QSFP-DD CMIS module (adapter0 port 0), -i 2 an empty cage
+// (adapter0 port 1), -i 3 a QSFP28 (adapter1 port 0), -i 9 an SFP+ with diagnostics (adapter3
+// port 0, a chip without module statistics or sideband pins).
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "e2e/e2e_harness.h"
+
+namespace {
+
+const std::string kCmis = "1", kEmpty = "2", kQsfp28 = "3", kSfp = "9";
+
+class Cable : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    E2eResult r = box.Run({"-i", "1", "show"});  // creates the default host
+    ASSERT_EQ(0, r.ExitStatus) << r.Out << r.Err;
+  }
+  E2eResult Cab(const std::string& device, std::vector<std::string> words) const {
+    words.insert(words.begin(), {"-i", device, "cable"});
+    return box.Run(words);
+  }
+  // The hex bytes of a raw dump, in order.
+  static std::string DumpBytes(const std::string& out) {
+    std::string bytes;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) {
+      size_t tab = line.find(":\t\t");
+      if (line.compare(0, 2, "0x") == 0 && tab != std::string::npos) bytes += line.substr(tab + 3);
+    }
+    return bytes;
+  }
+  // Request types the adapter received since the log was switched on.
+  std::string LoggedTypes() const { return box.RunSim({"log", "show"}).Out; }
+  static std::string All(const E2eResult& r) { return r.Out + r.Err; }
+
+  E2eSandbox box;
+};
+
+TEST_F(Cable, ValidationRefusesBeforeTouchingTheModule) {
+  const struct {
+    std::vector<std::string> Words;
+    const char* Message;
+  } kCases[] = {
+      {{"--module_info"}, "cable command has invalid syntax."},
+      {{"-m", "--show", "--lane", "1"}, "cable command has invalid syntax."},
+      {{"-s", "--show", "-p", "1"}, "cable command has invalid syntax."},
+      {{"-s"}, "cable command has invalid syntax."},
+      {{"-r", "-i", "80"}, "Invalid I2C address. The value less than 0x7f is expected."},
+      {{"-r", "-o", "65536"}, "Invalid offset value. The valid range is from 0 to 65535."},
+      {{"-r", "-p", "65536"}, "Invalid page number. The valid range is from 0 to 65535."},
+      // The request carries the bank in one byte: 256 cannot reach the module.
+      {{"-r", "-p", "16", "-b", "256"}, "Invalid bank number. The valid range is from 0 to 255."},
+      {{"-w", "-p", "0", "-o", "0", "-b", "1", "-v", "1"}, "-b|--bank_number is not supported."},
+      {{"-w", "-p", "0", "-o", "0", "-i", "50", "-v", "1"}, "-i|--i2c_address is not supported."},
+      {{"-w", "-p", "0", "-o", "0"}, "cable command has invalid syntax."},
+      {{"-M", "--lane", "0"}, "Invalid parameter --lane value. The valid range is from 1 to 255."},
+      {{"-M", "-t", "5"}, "The supported values are from 1 to 4."},
+      {{"-M", "--lane", "3"}, "Invalid loopback type. Please provide the valid loopback type."},
+      {{"-P", "2"}, "Invalid power value. The valid values are 0 and 1."},
+      {{"-T", "2"}, "Invalid module tx_disable value. The valid values are 0 and 1."},
+      {{"--insert"}, "cable command has invalid syntax."},
+  };
+  ASSERT_EQ(0, box.RunSim({"log", "on"}).ExitStatus);
+  for (const auto& c : kCases) {
+    std::string words;
+    for (const auto& w : c.Words) words += w + " ";
+    SCOPED_TRACE(words);
+    E2eResult r = Cab(kCmis, c.Words);
+    EXPECT_NE(0, r.ExitStatus);
+    EXPECT_NE(std::string::npos, All(r).find(c.Message)) << All(r);
+  }
+  EXPECT_EQ(std::string::npos, LoggedTypes().find("type=0x002c")) << "a module read was sent";
+}
+
+TEST_F(Cable, EachCageIsIdentifiedOrRefused) {
+  E2eResult r = Cab(kCmis, {"-m", "--show"});
+  ASSERT_EQ(0, r.ExitStatus) << All(r);
+  EXPECT_NE(std::string::npos, r.Out.find("Identifier                                 : 0x18")) << r.Out;
+  r = Cab(kQsfp28, {"-m", "--show"});
+  ASSERT_EQ(0, r.ExitStatus) << All(r);
+  EXPECT_NE(std::string::npos, r.Out.find("0x11")) << r.Out;
+  r = Cab(kSfp, {"-m", "--show"});
+  ASSERT_EQ(0, r.ExitStatus) << All(r);
+  EXPECT_NE(std::string::npos, r.Out.find("0x03")) << r.Out;
+
+  for (const auto& words : {std::vector<std::string>{"-m", "--show"}, {"-r"}, {"-M", "-t", "1"}}) {
+    r = Cab(kEmpty, words);
+    EXPECT_NE(0, r.ExitStatus);
+    EXPECT_NE(std::string::npos, r.Err.find("Transceiver module not inserted")) << All(r);
+  }
+  // A write to an empty cage says what failed.
+  r = Cab(kEmpty, {"-w", "-p", "0", "-o", "0", "-v", "1"});
+  EXPECT_NE(std::string::npos, r.Err.find("Failed to write into module eeprom.")) << All(r);
+}
+
+TEST_F(Cable, JsonDocumentCarriesTheModuleInfoObject) {
+  E2eResult r = box.Run({"-j", "-i", kCmis, "cable", "-m", "--show"});
+  ASSERT_EQ(0, r.ExitStatus) << All(r);
+  auto doc = nlohmann::json::parse(r.Out.substr(r.Out.find('{')));
+  EXPECT_EQ("0x18", doc["velmar"]["collections"]["module_info"]["Identifier"]) << r.Out;
+}
+
+TEST_F(Cable, RawReadDefaultsAndWindows) {
+  // Page 0 from offset 0, 128 bytes; the CMIS identifier first.
+  E2eResult r = Cab(kCmis, {"-r"});
+  ASSERT_EQ(0, r.ExitStatus) << All(r);
+  EXPECT_EQ(0u, r.Out.find("Offset\t\tValues\n------\t\t------\n0x0000:\t\t18 50 00 07 ")) << r.Out;
+  EXPECT_NE(std::string::npos, r.Out.find("\n0x0070:\t\t"));
+  EXPECT_EQ(128u * 3, DumpBytes(r.Out).size());
+
+  // Another page starts at 128; a length above 128 dumps 128 bytes.
+  r = Cab(kCmis, {"-r", "-p", "1", "-l", "300"});
+  ASSERT_EQ(0, r.ExitStatus) << All(r);
+  EXPECT_EQ(0u, DumpBytes(r.Out).find("03 02 "));  // inactive firmware 3.2 at 01h:128
+  EXPECT_NE(std::string::npos, r.Out.find("\n0x0080:\t\t"));
+  EXPECT_NE(std::string::npos, r.Out.find("\n0x00f0:\t\t"));
+  EXPECT_EQ(128u * 3, DumpBytes(r.Out).size());
+
+  // An SFP's page 1 lives at 0xA2 (its 0xA0 memory has no page 1).
+  r = Cab(kSfp, {"-r", "-p", "1"});
+  EXPECT_EQ(0, r.ExitStatus) << All(r);
+
+  // A page the module does not have fails as the module does.
+  r = Cab(kCmis, {"-r", "-p", "5"});
+  EXPECT_NE(0, r.ExitStatus);
+  EXPECT_NE(std::string::npos, r.Err.find("Failed to read the module eeprom information.")) << All(r);
+}
+
+TEST_F(Cable, AReadOrWritePastThePageEndIsRefusedBeforeAnyRequest) {
+  ASSERT_EQ(0, box.RunSim({"log", "on"}).ExitStatus);
+  E2eResult r = Cab(kCmis, {"-r", "-p", "1", "-o", "200", "-l", "128"});
+  EXPECT_NE(0, r.ExitStatus);
+  EXPECT_NE(std::string::npos, r.Err.find("runs past the end of the 256-byte page")) << All(r);
+  r = Cab(kCmis, {"-w", "-p", "19", "-o", "250", "-v", "1,2,3,4,5,6,7"});
+  EXPECT_NE(0, r.ExitStatus);
+  EXPECT_NE(std::string::npos, r.Err.find("nothing was written")) << All(r);
+  const std::string log = LoggedTypes();
+  EXPECT_EQ(std::string::npos, log.find("type=0x002c")) << log;
+  EXPECT_EQ(std::string::npos, log.find("type=0x002b")) << log;
+}
+
+TEST_F(Cable, WriteThenReadBack) {
+  E2eResult r = Cab(kCmis, {"-w", "-p", "19", "-o", "200", "-v", "1,2,3", "0x4"});
+  ASSERT_EQ(0, r.ExitStatus) << All(r);
+  EXPECT_NE(std::string::npos, r.Out.find("Module eeprom write succeeded."));
+  r = Cab(kCmis, {"-r", "-p", "19", "-o", "200", "-l", "4"});
+  ASSERT_EQ(0, r.ExitStatus) << All(r);
+  EXPECT_EQ("01 02 03 04 ", DumpBytes(r.Out));
+
+  const struct {
+    std::vector<std::string> Words;
+    const char* Message;
+  } kRefused[] = {
+      {{"-w", "-p", "19", "-o", "128", "-v", "1,1G"}, "Invalid input value. Please provide the valid value."},
+      {{"-w", "-p", "19", "-o", "128", "-v", "1,,2"}, "Invalid input value. Please provide the valid value."},
+      {{"-w", "-p", "19", "-o", "128", "-v", "100"}, "Invalid input value. Please provide the valid value."},
+      {{"-w", "-p", "19", "-o", "128", "-v",
+        "0,1,2,3,4,5,6,7,8,9,a,b,c,d,e,f,0,1,2,3,4,5,6,7,8,9,a,b,c,d,e,f,0,1,2,3,4,5,6,7,8,9,a,b,c,d,e,f,0,1,2,3,4,5,"
+        "6,7,8,9,a,b,c,d,e,f", "0"},
+       "Invalid value. Only 64 bytes are supported."},
+      // The identification page is read-only.
+      {{"-w", "-p", "0", "-o", "129", "-v", "41"}, "Failed to write into module eeprom."},
+  };
+  for (const auto& c : kRefused) {
+    SCOPED_TRACE(c.Message);
+    r = Cab(kCmis, c.Words);
+    EXPECT_NE(0, r.ExitStatus);
+    EXPECT_NE(std::string::npos, r.Err.find(c.Message)) << All(r);
+  }
+  r = Cab(kCmis, {"-r", "-p", "0", "-o", "129", "-l", "6"});
+  EXPECT_EQ("56 45 4c 44 52 41 ", DumpBytes(r.Out)) << "VELDRA";
+}
+
+TEST_F(Cable, LoopbacksOfACmisModule) {
+  E2eResult r = Cab(kCmis, {"-M", "-t", "1", "--lane", "3"});
+  ASSERT_EQ(0, r.ExitStatus) << All(r);
+  EXPECT_NE(std::string::npos, r.Out.find("\"Media Side OutPut\" loopback enabled successfully."));
+  r = Cab(kCmis, {"-r", "-p", "19", "-o", "180", "-l", "4"});
+  EXPECT_EQ("03 00 00 00 ", DumpBytes(r.Out));
+
+  r = Cab(kCmis, {"-M", "-t", "4"});
+  ASSERT_EQ(0, r.ExitStatus) << All(r);
+  EXPECT_NE(std::string::npos, r.Out.find("\"Host Side InPut\" loopback enabled successfully."));
+
+  r = Cab(kCmis, {"-M", "-t", "3"});
+  EXPECT_NE(0, r.ExitStatus);
+  EXPECT_NE(std::string::npos, r.Err.find("\"Host Side OutPut\" loopback is not supported.")) << All(r);
+
+  r = Cab(kQsfp28, {"-M", "-t", "1"});
+  EXPECT_NE(0, r.ExitStatus);
+  EXPECT_NE(std::string::npos, r.Err.find("loopback operation is not supported on this module.")) << All(r);
+
+  ASSERT_EQ(0, box.RunSim({"fault", "add", "adapter=adapter0", "request=0x002b", "when=nth", "n=1", "action=fw_error",
+                           "error_code=0x2"}).ExitStatus);
+  r = Cab(kCmis, {"-M", "-t", "2"});
+  EXPECT_NE(0, r.ExitStatus);
+  EXPECT_NE(std::string::npos, r.Err.find("Module loopback operation failed.")) << All(r);
+}
+
+TEST_F(Cable, PowerAndTransmitterPins) {
+  E2eResult r = Cab(kCmis, {"-P", "0"});
+  ASSERT_EQ(0, r.ExitStatus) << All(r);
+  EXPECT_NE(std::string::npos, r.Out.find("Module powered down successfully."));
+  r = Cab(kCmis, {"-r", "-o", "3", "-l", "1"});
+  EXPECT_EQ("03 ", DumpBytes(r.Out)) << "ModuleLowPwr";
+  r = Cab(kCmis, {"-P", "1"});
+  EXPECT_NE(std::string::npos, r.Out.find("Module powered up successfully.")) << All(r);
+
+  r = Cab(kCmis, {"-T", "0"});
+  ASSERT_EQ(0, r.ExitStatus) << All(r);
+  EXPECT_NE(std::string::npos, r.Out.find("Module transmitter disabled successfully."));
+  r = Cab(kCmis, {"-r", "-p", "16", "-o", "130", "-l", "1"});
+  EXPECT_EQ("ff ", DumpBytes(r.Out));
+  r = Cab(kQsfp28, {"-T", "1"});
+  EXPECT_NE(std::string::npos, r.Out.find("Module transmitter enabled successfully.")) << All(r);
+
+  // No transmitter pin on the controller (option 319 of port 0 reads 255): nothing is sent.
+  ASSERT_EQ(0, box.RunSim({"set", "adapter0", "opt.319.1.0.0.0.0=8:ff:ff"}).ExitStatus);
+  ASSERT_EQ(0, box.RunSim({"log", "on"}).ExitStatus);
+  r = Cab(kCmis, {"-T", "0"});
+  EXPECT_NE(0, r.ExitStatus);
+  EXPECT_NE(std::string::npos, r.Err.find("Configuring module transmitter is not supported on this controller."))
+      << All(r);
+  EXPECT_EQ(std::string::npos, LoggedTypes().find("type=0x00d6"));
+
+  // A board whose pins are not wired says so and fails instead of reporting success.
+  ASSERT_EQ(0, box.RunSim({"set", "adapter1", "table.port.0.sideband_caps=0"}).ExitStatus);
+  r = Cab(kQsfp28, {"-P", "0"});
+  EXPECT_NE(0, r.ExitStatus);
+  EXPECT_NE(std::string::npos, r.Err.find("not supported on this adapter")) << All(r);
+
+  ASSERT_EQ(0, box.RunSim({"fault", "add", "adapter=adapter0", "request=0x00d6", "when=every", "action=fw_error",
+                           "error_code=0x1"}).ExitStatus);
+  r = Cab(kCmis, {"-P", "0"});
+  EXPECT_NE(0, r.ExitStatus);
+  EXPECT_NE(std::string::npos, r.Err.find("Failed to power down the module.")) << All(r);
+}
+
+TEST_F(Cable, DiagnosticStatistics) {
+  E2eResult r = Cab(kCmis, {"-s", "--show"});
+  ASSERT_EQ(0, r.ExitStatus) << All(r);
+  for (const char* line : {"Optical Module Diagnostic Statistics :\n====================================\n\n",
+                           "    Module Type                  : 0x18 (SFF-8024)",
+                           "    SFF Format                   : 1 (CMIS 4.0)",
+                           "    Module Temperature           : 41.50 C (1/256 C per LSB)",
+                           "    Power State                  : power-on (4)",
+                           "    Received optical power below low warning threshold",
+                           "    Lane 1 : Rx power low warning", "    No Tx bias alarms or warnings",
+                           "=== FEC Symbol Error Weight -- Tx media side decoder ===", "  (all bins zero)",
+                           "FEC SEW cumulative totals"})
+    EXPECT_NE(std::string::npos, r.Out.find(line)) << line << "\n" << r.Out;
+
+  r = Cab(kSfp, {"-s", "--show"});
+  EXPECT_NE(0, r.ExitStatus);
+  EXPECT_NE(std::string::npos, r.Err.find("Optical module diagnostic statistics are not supported by the firmware."))
+      << All(r);
+
+  // An empty cage has no record: the heading alone.
+  r = Cab(kEmpty, {"-s", "--show"});
+  ASSERT_EQ(0, r.ExitStatus) << All(r);
+  EXPECT_EQ(std::string::npos, r.Out.find("Module Identity")) << r.Out;
+}
+
+TEST_F(Cable, FailedModuleReadsSayWhatFailed) {
+  ASSERT_EQ(0, box.RunSim({"fault", "add", "adapter=adapter0", "request=0x002c", "when=nth", "n=1", "action=fw_error",
+                           "error_code=0x1"}).ExitStatus);
+  E2eResult r = Cab(kCmis, {"-m", "--show"});
+  EXPECT_NE(0, r.ExitStatus);
+  EXPECT_NE(std::string::npos, r.Err.find("Failed to get the module information.")) << All(r);
+}
+
+}  // namespace
