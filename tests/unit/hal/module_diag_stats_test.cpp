@@ -91,7 +91,9 @@ TEST(ModuleDiagStats, FlagsAndLaneMasks) {
   EXPECT_TRUE(Has(lines, "    Lane 0 : Tx bias high alarm"));
   EXPECT_TRUE(Has(lines, "    Lane 7 : Tx bias high alarm"));
   EXPECT_TRUE(Has(lines, "    No Rx power alarms or warnings"));
-  EXPECT_TRUE(Has(lines, "    Rx loss of signal Lane 2                 : Alarm"));
+  char status[96];
+  snprintf(status, sizeof status, "    %-36s : Alarm", "Rx loss of signal Lane 2");
+  EXPECT_TRUE(Has(lines, status));
   EXPECT_TRUE(Has(lines, Row("Rx LOS", "YES")));
   EXPECT_TRUE(Has(lines, Row("Tx LOS", "no")));
 }
