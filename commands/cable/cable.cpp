@@ -11,6 +11,7 @@
 
 #include "cli/zcl_cli.h"
 #include "cli/zcl_devices.h"
+#include "cli/zcl_files.h"
 #include "commands/command_desc.h"
 #include "commands/handlers.h"
 #include "output/field_printer.h"
@@ -18,8 +19,11 @@
 #include "output/messages.h"
 #include "output/statuses.h"
 #include "syntax/option_parser.h"
+#include "tamsel_lib/hal/nic/module/module_dump.h"
+#include "tamsel_lib/hal/nic/module/module_memory.h"
 #include "tamsel_lib/hal/nic/module_access.h"
 #include "tamsel_lib/hal/nic/module_diag_stats.h"
+#include "tamsel_lib/hal/nic/module_source.h"
 #include "tamsel_lib/hal/nic/nic_device_info.h"
 #include "tamsel_lib/hal/nic/qrix_messages.h"
 #include "tamsel_lib/hal/nic/tamsel_status.h"
@@ -58,11 +62,72 @@ uint32_t OpenModule(NicDevice* device, uint16_t* port, bool check) {
 // ---- Module information ----
 
 uint32_t ReadIdentifier(uint32_t handle, uint16_t port, uint8_t* identifier) {
-  return niciModuleI2cRead(handle, port, MODULE_I2C_ADDRESS_A0, 0, 0, MODULE_ID_OFFSET, {identifier, 1});
+  return niciModuleI2cRead(handle, port, MODULE_I2C_A0, 0, 0, MODULE_ID_OFFSET, {identifier, 1});
+}
+
+// The rows on screen, and in JSON mode as the "module_info" object too.
+void PrintModuleRows(const ModuleRows& rows) {
+  TextFieldPrinter text;
+  ModulePrintRows(rows, text);
+  if (!gJsonEnabled) return;
+  JSON_NODE json = zclJsonNewObject("module_info", "module_info");
+  {
+    JsonFieldPrinter printer(&json);
+    ModulePrintRows(rows, printer);
+  }
+  zclJsonAddCollection(&json);
+  zclJsonFree(&json);
+}
+
+// The decoders' verdict on the memory they were given.
+uint32_t DecodeStatus(uint32_t status, uint8_t identifier) {
+  if (status == TAMSEL_STATUS_NIC_UNSUPPORTED_DEVICE_ID) {
+    PrintDebug("Module type %d not supported", identifier);
+    PrintError("Module not supported");
+    return CABLE_CMD_STATUS_MODULE_NOT_SUPPORTED;
+  }
+  if (status != 0) {
+    PrintError("Failed to get the module information.");
+    return CABLE_CMD_STATUS_MODULE_INFO_FAILED;
+  }
+  return 0;
+}
+
+// A dump file decoded without an adapter.
+uint32_t RunFromFile(const CableArgs& a) {
+  uint8_t* buffer = nullptr;
+  size_t size = 0;
+  if (zclReadWholeFile(a.FromFileText, &buffer, &size, MODULE_DUMP_MAX_TEXT) != 0) {
+    PrintError("Failed to read the module dump file %s.", a.FromFileText);
+    return CABLE_CMD_STATUS_DUMP_FILE_FAILED;
+  }
+  ModulePageMap pages;
+  std::string error;
+  uint32_t status = ModuleReadDump({buffer, size}, pages, error);
+  zclFreeFileBuffer(buffer);
+  if (status != 0) {
+    PrintError("%s is not a module dump: %s", a.FromFileText, error.c_str());
+    return CABLE_CMD_STATUS_DUMP_FILE_FAILED;
+  }
+  const ModuleHalfPage* lower = pages.Find(ModuleLower());
+  ModuleRows rows;
+  status = DecodeStatus(ModuleDecode(pages, rows), lower ? (*lower)[MODULE_ID_OFFSET] : 0);
+  if (status == 0) PrintModuleRows(rows);
+  return status;
+}
+
+// The thermal histogram of a paged CMIS module, when it answers the command exchange; failures
+// reach the debug log only.
+void AddThermalHistogram(uint32_t handle, uint16_t port, ModuleRows& rows) {
+  bool supported = false;
+  std::vector<uint8_t> reply;
+  if (niciModuleCdbHistogramSupported(handle, port, &supported) != 0 || !supported) return;
+  if (niciModuleCdbThermalHistogram(handle, port, &reply) != 0) return;
+  ModuleDecodeThermalHistogram(reply, rows);
 }
 
 uint32_t RunModuleInfo(const CableArgs& a, NicDevice* device) {
-  if (a.FromFile) return zclOperationNotAvailable("cable", "--from-file");
+  if (a.FromFile) return RunFromFile(a);
   if (device == nullptr) return NeedsDevice();
   uint16_t port = 0;
   uint32_t status = OpenModule(device, &port, true);
@@ -72,24 +137,16 @@ uint32_t RunModuleInfo(const CableArgs& a, NicDevice* device) {
     PrintError("Failed to get the module information.");
     return CABLE_CMD_STATUS_MODULE_INFO_FAILED;
   }
-  if (niciModuleI2cRead(Handle(device), port, MODULE_I2C_ADDRESS_A0, 0, 0, MODULE_STATUS_OFFSET, {&memory, 1}) != 0) {
+  if (niciModuleI2cRead(Handle(device), port, MODULE_I2C_A0, 0, 0, MODULE_STATUS_OFFSET, {&memory, 1}) != 0) {
     PrintError("Failed to get the module memory information.");
     return CABLE_CMD_STATUS_MODULE_MEMORY_INFO_FAILED;
   }
-  // Rows go to the screen, and in JSON mode into the "module_info" object too.
-  const std::string value = niciFormat("0x%02x", identifier);
-  const std::string line = niciFormat("%-42s : %s", "Identifier", value.c_str());
-  TextFieldPrinter text;
-  text.Row("Identifier", value, &line);
-  JSON_NODE json = zclJsonNewObject("module_info", "module_info");
-  if (gJsonEnabled) {
-    {
-      JsonFieldPrinter jsonPrinter(&json);
-      jsonPrinter.Row("Identifier", value, &line);
-    }
-    zclJsonAddCollection(&json);
-  }
-  zclJsonFree(&json);
+  ModuleFirmwareSource source(Handle(device), port);
+  ModuleRows rows;
+  status = DecodeStatus(ModuleDecode(source, rows), identifier);
+  if (status != 0) return status;
+  if (ModuleKindOf(identifier) == ModuleKind::Cmis && !(memory & 0x80)) AddThermalHistogram(Handle(device), port, rows);
+  PrintModuleRows(rows);
   return 0;
 }
 
@@ -127,26 +184,34 @@ uint32_t RunRead(const CableArgs& a, NicDevice* device) {
     PrintError("Failed to get the module information.");
     return CABLE_CMD_STATUS_MODULE_INFO_FAILED;
   }
-  uint8_t address = MODULE_I2C_ADDRESS_A0;
+  uint8_t address = MODULE_I2C_A0;
   if (a.I2cAddress)
     address = static_cast<uint8_t>(a.I2cAddressValue * 2);
   else if (identifier == 0x03 && page != 0)
-    address = MODULE_I2C_ADDRESS_A2;
+    address = MODULE_I2C_A2;
   std::vector<uint8_t> bytes(length);
   if (niciModuleReadRange(Handle(device), port, address, static_cast<uint8_t>(bank), static_cast<uint16_t>(page),
                           static_cast<uint16_t>(offset), bytes) != 0) {
     PrintError("Failed to read the module eeprom information.");
     return CABLE_CMD_STATUS_READ_FAILED;
   }
-  // The dump has no JSON form: it goes to standard output as it stands.
+  // The dump goes to the screen as it stands; in JSON mode its rows become an object keyed by
+  // their offsets, so the document stays whole.
   std::string dump = "Offset\t\tValues\n------\t\t------";
+  JSON_NODE json = zclJsonNewObject("module_eeprom", "module_eeprom");
+  std::string row;
   for (size_t i = 0; i < bytes.size(); ++i) {
     if (i % 16 == 0) niciAppendf(&dump, "\n0x%04zx:\t\t", offset + i);
     niciAppendf(&dump, "%02x ", bytes[i]);
+    niciAppendf(&row, i % 16 == 15 || i + 1 == bytes.size() ? "%02x" : "%02x ", bytes[i]);
+    if (i % 16 == 15 || i + 1 == bytes.size()) {
+      zclJsonAddPair(&json, "row", niciFormat("0x%04zx", offset + (i / 16) * 16).c_str(), row.c_str());
+      row.clear();
+    }
   }
-  dump += "\n";
-  std::fputs(dump.c_str(), stdout);
-  std::fflush(stdout);
+  PrintText("%s\n", dump.c_str());
+  if (gJsonEnabled) zclJsonAddCollection(&json);
+  zclJsonFree(&json);
   return 0;
 }
 
@@ -195,7 +260,7 @@ uint32_t RunWrite(const CableArgs& a, NicDevice* device) {
     PrintError("Failed to get the module information.");
     return CABLE_CMD_STATUS_MODULE_INFO_FAILED;
   }
-  const uint8_t address = identifier == 0x03 || identifier == 0x04 ? MODULE_I2C_ADDRESS_A2 : MODULE_I2C_ADDRESS_A0;
+  const uint8_t address = identifier == 0x03 || identifier == 0x04 ? MODULE_I2C_A2 : MODULE_I2C_A0;
   if (niciModuleI2cWrite(Handle(device), port, address, static_cast<uint16_t>(page), static_cast<uint16_t>(offset),
                          bytes) != 0) {
     PrintError("Failed to write into module eeprom.");
@@ -251,7 +316,7 @@ uint32_t RunLoopback(const CableArgs& a, NicDevice* device) {
   }
   const LoopbackType& type = kLoopbacks[a.LoopbackTypeValue - 1];
   uint8_t capabilities = 0;
-  if (niciModuleI2cRead(Handle(device), port, MODULE_I2C_ADDRESS_A0, 0, LOOPBACK_PAGE, LOOPBACK_CAPABILITIES,
+  if (niciModuleI2cRead(Handle(device), port, MODULE_I2C_A0, 0, LOOPBACK_PAGE, LOOPBACK_CAPABILITIES,
                         {&capabilities, 1}) != 0) {
     PrintError("Module loopback operation failed.");
     return CABLE_CMD_STATUS_LOOPBACK_FAILED;
@@ -266,11 +331,11 @@ uint32_t RunLoopback(const CableArgs& a, NicDevice* device) {
   }
   const uint8_t lanes = static_cast<uint8_t>(a.Lane ? a.LaneValue : 1);
   uint8_t back = 0;
-  if (niciModuleI2cWrite(Handle(device), port, MODULE_I2C_ADDRESS_A0, LOOPBACK_PAGE, type.Control, {&lanes, 1}) != 0) {
+  if (niciModuleI2cWrite(Handle(device), port, MODULE_I2C_A0, LOOPBACK_PAGE, type.Control, {&lanes, 1}) != 0) {
     PrintError("Module loopback operation failed.");
     return CABLE_CMD_STATUS_LOOPBACK_FAILED;
   }
-  if (niciModuleI2cRead(Handle(device), port, MODULE_I2C_ADDRESS_A0, 0, LOOPBACK_PAGE, type.Control, {&back, 1}) != 0 ||
+  if (niciModuleI2cRead(Handle(device), port, MODULE_I2C_A0, 0, LOOPBACK_PAGE, type.Control, {&back, 1}) != 0 ||
       back != lanes) {
     PrintError("Failed to enable the \"%s\" loopback.", type.Name);
     return type.Failed;
@@ -289,22 +354,37 @@ uint32_t NotSupportedHere() {
   return CABLE_CMD_STATUS_CONTROL_UNSUPPORTED_ADAPTER;
 }
 
+// One sideband pin driven through the firmware, with the texts of its outcome.
+struct PinChange {
+  uint32_t Mask;
+  bool Set;
+  const char* Failed;
+  uint32_t FailedStatus;
+  const char* Done;
+};
+
+uint32_t DrivePin(NicDevice* device, const PinChange& change) {
+  uint16_t port = 0;
+  uint32_t status = OpenModule(device, &port, false);
+  if (status == 0) status = niciSfpSidebandCfg(Handle(device), port, change.Mask, change.Set ? change.Mask : 0);
+  if (status == TAMSEL_FW_STATUS_UNSUPPORTED) return NotSupportedHere();
+  if (status != 0) {
+    PrintError("%s", change.Failed);
+    return change.FailedStatus;
+  }
+  PrintLine("%s", change.Done);
+  return 0;
+}
+
 uint32_t RunPower(const CableArgs& a, NicDevice* device) {
   if (!ControlsPins(device)) return NotSupportedHere();
   const bool down = a.PowerValue == 0;
   PrintDebug(down ? "Powering down module..." : "Powering up module...");
-  uint16_t port = 0;
-  uint32_t status = OpenModule(device, &port, false);
-  if (status == 0)
-    status = niciSfpSidebandCfg(Handle(device), port, QrixSfpSidebandCfgRequest::LOW_POWER,
-                                down ? QrixSfpSidebandCfgRequest::LOW_POWER : 0);
-  if (status == TAMSEL_FW_STATUS_UNSUPPORTED) return NotSupportedHere();
-  if (status != 0) {
-    PrintError(down ? "Failed to power down the module." : "Failed to power up the module.");
-    return down ? CABLE_CMD_STATUS_POWER_DOWN_FAILED : CABLE_CMD_STATUS_POWER_UP_FAILED;
-  }
-  PrintLine(down ? "Module powered down successfully." : "Module powered up successfully.");
-  return 0;
+  if (down)
+    return DrivePin(device, {QrixSfpSidebandCfgRequest::LOW_POWER, true, "Failed to power down the module.",
+                             CABLE_CMD_STATUS_POWER_DOWN_FAILED, "Module powered down successfully."});
+  return DrivePin(device, {QrixSfpSidebandCfgRequest::LOW_POWER, false, "Failed to power up the module.",
+                           CABLE_CMD_STATUS_POWER_UP_FAILED, "Module powered up successfully."});
 }
 
 uint32_t RunTxDisable(const CableArgs& a, NicDevice* device) {
@@ -318,19 +398,11 @@ uint32_t RunTxDisable(const CableArgs& a, NicDevice* device) {
     PrintError("Configuring module transmitter is not supported on this controller.");
     return CABLE_CMD_STATUS_TX_CONTROL_UNSUPPORTED;
   }
-  const bool disable = a.TxDisableValue == 0;
-  uint16_t port = 0;
-  uint32_t status = OpenModule(device, &port, false);
-  if (status == 0)
-    status = niciSfpSidebandCfg(Handle(device), port, QrixSfpSidebandCfgRequest::TX_DISABLE,
-                                disable ? QrixSfpSidebandCfgRequest::TX_DISABLE : 0);
-  if (status == TAMSEL_FW_STATUS_UNSUPPORTED) return NotSupportedHere();
-  if (status != 0) {
-    PrintError(disable ? "Failed to disable the module transmitter." : "Failed to enable the module transmitter.");
-    return disable ? CABLE_CMD_STATUS_TX_DISABLE_FAILED : CABLE_CMD_STATUS_TX_ENABLE_FAILED;
-  }
-  PrintLine(disable ? "Module transmitter disabled successfully." : "Module transmitter enabled successfully.");
-  return 0;
+  if (a.TxDisableValue == 0)
+    return DrivePin(device, {QrixSfpSidebandCfgRequest::TX_DISABLE, true, "Failed to disable the module transmitter.",
+                             CABLE_CMD_STATUS_TX_DISABLE_FAILED, "Module transmitter disabled successfully."});
+  return DrivePin(device, {QrixSfpSidebandCfgRequest::TX_DISABLE, false, "Failed to enable the module transmitter.",
+                           CABLE_CMD_STATUS_TX_ENABLE_FAILED, "Module transmitter enabled successfully."});
 }
 
 // ---- Diagnostic statistics ----
@@ -350,10 +422,22 @@ uint32_t RunDiagStats(const CableArgs&, NicDevice* device) {
     PrintError("Failed to query optical module diagnostic statistics.");
     return CABLE_CMD_STATUS_DIAG_STATS_FAILED;
   }
-  // Text only: the record's layout is the firmware's own and has no JSON form.
+  // Display lines; in JSON mode the same lines as one array, so the document stays whole.
   std::vector<std::string> lines;
   niciModuleDiagStatsLines(record, length, &lines);
   for (const std::string& line : lines) PrintLine("%s", line.c_str());
+  if (gJsonEnabled) {
+    JSON_NODE json = zclJsonNewObject("module_diag_stats", "module_diag_stats");
+    {
+      JsonFieldPrinter printer(&json);
+      printer.BeginArray("content");
+      for (const std::string& line : lines)
+        if (!line.empty()) printer.Element(line);
+      printer.EndArray();
+    }
+    zclJsonAddCollection(&json);
+    zclJsonFree(&json);
+  }
   return 0;
 }
 
@@ -364,6 +448,7 @@ uint32_t RunHelp(const CableArgs&, NicDevice* device);
 // Runs every step whose option is present, in the command's order; the loopback ends the run.
 uint32_t Execute(const CableArgs& a, NicDevice* device) {
   if (a.Help) return RunHelp(a, device);
+  if (device == nullptr && !a.FromFile) return NeedsDevice();
   uint32_t status = 0;
   if (a.ModuleInfo && a.Show && (status = RunModuleInfo(a, device)) != 0) return status;
   if (a.Read && (status = RunRead(a, device)) != 0) return status;
@@ -478,7 +563,10 @@ uint32_t Validate(const CableArgs& a, const CableOption** operation) {
   zclGivenOperations(kCable, a, operation);
   if (a.Help) return 0;
   const bool loopbackWords = a.Insert || a.Remove || a.LoopbackType || a.Lane || a.Loopback;
-  if (a.FromFile && !(a.ModuleInfo && a.Show)) return CABLE_CMD_STATUS_INVALID_SYNTAX;
+  // A dump file is decoded, nothing else: the other steps need a module.
+  if (a.FromFile && (!(a.ModuleInfo && a.Show) || a.Read || a.Write || a.Loopback || a.Power || a.TxDisable ||
+                     a.DiagStats))
+    return CABLE_CMD_STATUS_INVALID_SYNTAX;
   if (a.ModuleInfo) return a.Show && !loopbackWords ? 0 : CABLE_CMD_STATUS_INVALID_SYNTAX;
   if (a.Read) {
     if (a.Show || loopbackWords) return CABLE_CMD_STATUS_INVALID_SYNTAX;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "e2e/e2e_harness.h"
+#include "sim/sim_modules.h"
 
 namespace {
 
@@ -79,15 +80,45 @@ TEST_F(Cable, ValidationRefusesBeforeTouchingTheModule) {
 }
 
 TEST_F(Cable, EachCageIsIdentifiedOrRefused) {
-  E2eResult r = Cab(kCmis, {"-m", "--show"});
+  const struct {
+    const std::string& Device;
+    std::vector<const char*> Rows;
+  } kCages[] = {
+      {kCmis,
+       {"Identifier                                 : 0x18 (QSFP-DD",
+        "Vendor PN                                  : VPD-400G-SR8    ",
+        "Laser tx bias current (Channel 8)          : 7.350 mA",
+        "Rx Signal to Noise Ratio (RxSNR)           : 0x15",
+        "Seconds [35, 45[ degC                      : 172800 s"}},
+      {kQsfp28,
+       {"Identifier                                 : 0x11 (QSFP28",
+        "Vendor SN                                  : VQ26070000017   ",
+        "Laser tx bias current high alarm threshold : 15.000 mA"}},
+      {kSfp,
+       {"Identifier                                 : 0x03 (SFP",
+        "Vendor PN                                  : VPX-10G-SR-85   ",
+        "Module temperature                         : 36.75 degrees C",
+        "Laser rx power low alarm threshold         : 0.0398 mW / -14.00 dBm"}},
+  };
+  E2eResult r;
+  for (const auto& cage : kCages) {
+    r = Cab(cage.Device, {"-m", "--show"});
+    ASSERT_EQ(0, r.ExitStatus) << All(r);
+    for (const char* row : cage.Rows) EXPECT_NE(std::string::npos, r.Out.find(row)) << row << "\n" << r.Out;
+  }
+  // A flat CMIS module (lower byte 2 bit 7) has its upper page 00h only: none of the rows of the
+  // other pages, no command exchange.
+  std::string flat(256, '\0');
+  flat[0] = flat[128] = 0x18;
+  flat[2] = char(0x80);
+  flat.replace(129, 16, "VELDRA PHOTONICS");
+  box.WriteFile("flat.bin", flat);
+  ASSERT_EQ(0, box.RunSim({"module", "adapter0", "0", "--load", box.Path("flat.bin")}).ExitStatus);
+  r = Cab(kCmis, {"-m", "--show"});
   ASSERT_EQ(0, r.ExitStatus) << All(r);
-  EXPECT_NE(std::string::npos, r.Out.find("Identifier                                 : 0x18")) << r.Out;
-  r = Cab(kQsfp28, {"-m", "--show"});
-  ASSERT_EQ(0, r.ExitStatus) << All(r);
-  EXPECT_NE(std::string::npos, r.Out.find("0x11")) << r.Out;
-  r = Cab(kSfp, {"-m", "--show"});
-  ASSERT_EQ(0, r.ExitStatus) << All(r);
-  EXPECT_NE(std::string::npos, r.Out.find("0x03")) << r.Out;
+  EXPECT_NE(std::string::npos, r.Out.find("Vendor name                                : VELDRA PHOTONICS")) << r.Out;
+  for (const char* absent : {"Tx CDR", "Laser tx bias current", "OutputDisableTx1", "CDB instances", "TotalSeconds"})
+    EXPECT_EQ(std::string::npos, r.Out.find(absent)) << absent << "\n" << r.Out;
 
   for (const auto& words : {std::vector<std::string>{"-m", "--show"}, {"-r"}, {"-M", "-t", "1"}}) {
     r = Cab(kEmpty, words);
@@ -99,11 +130,26 @@ TEST_F(Cable, EachCageIsIdentifiedOrRefused) {
   EXPECT_NE(std::string::npos, All(r).find("Failed to write into module eeprom.")) << All(r);
 }
 
-TEST_F(Cable, JsonDocumentCarriesTheModuleInfoObject) {
+TEST_F(Cable, JsonDocumentsStayWhole) {
   E2eResult r = box.Run({"-j", "-i", kCmis, "cable", "-m", "--show"});
   ASSERT_EQ(0, r.ExitStatus) << All(r);
   auto doc = nlohmann::json::parse(r.Out.substr(r.Out.find('{')));
-  EXPECT_EQ("0x18", doc["velmar"]["collections"]["module_info"]["Identifier"]) << r.Out;
+  const auto& info = doc["velmar"]["collections"]["module_info"];
+  EXPECT_EQ(0u, std::string(info["Identifier"]).find("0x18 (QSFP-DD")) << r.Out;
+  EXPECT_EQ("VPD-400G-SR8    ", info["Vendor PN"]) << r.Out;
+  EXPECT_EQ("270000 s", info["Thermal Histogram TotalSeconds"]) << r.Out;
+
+  r = box.Run({"-j", "-i", kCmis, "cable", "-r", "-p", "1", "-l", "18"});
+  ASSERT_EQ(0, r.ExitStatus) << All(r);
+  doc = nlohmann::json::parse(r.Out.substr(r.Out.find('{')));
+  const auto& rows = doc["velmar"]["collections"]["module_eeprom"];
+  EXPECT_EQ("03 02 00 00 00 00 23 19 00 00 42 68 07 d0 60 00", rows["0x0080"]) << r.Out;
+  EXPECT_EQ("00 00", rows["0x0090"]) << r.Out;
+
+  r = box.Run({"-j", "-i", kCmis, "cable", "-s", "--show"});
+  ASSERT_EQ(0, r.ExitStatus) << All(r);
+  doc = nlohmann::json::parse(r.Out.substr(r.Out.find('{')));
+  EXPECT_EQ("Optical Module Diagnostic Statistics :", doc["velmar"]["collections"]["module_diag_stats"]["content"][0]);
 }
 
 TEST_F(Cable, RawReadDefaultsAndWindows) {
@@ -125,6 +171,12 @@ TEST_F(Cable, RawReadDefaultsAndWindows) {
   // An SFP's page 1 lives at 0xA2 (its 0xA0 memory has no page 1).
   r = Cab(kSfp, {"-r", "-p", "1"});
   EXPECT_EQ(0, r.ExitStatus) << All(r);
+
+  // Banks need the firmware's bank selection; this module has bank 0 only.
+  r = Cab(kQsfp28, {"-r", "-p", "16", "-b", "1"});
+  EXPECT_NE(std::string::npos, All(r).find("Firmware not capable for bank selection.")) << All(r);
+  r = Cab(kCmis, {"-r", "-p", "16", "-b", "1"});
+  EXPECT_NE(std::string::npos, All(r).find("Failed to read the module eeprom information.")) << All(r);
 
   // A page the module does not have fails as the module does.
   r = Cab(kCmis, {"-r", "-p", "5"});
@@ -273,6 +325,83 @@ TEST_F(Cable, FailedModuleReadsSayWhatFailed) {
   E2eResult r = Cab(kCmis, {"-m", "--show"});
   EXPECT_NE(0, r.ExitStatus);
   EXPECT_NE(std::string::npos, All(r).find("Failed to get the module information.")) << All(r);
+}
+
+}  // namespace
+
+namespace {
+
+// The module of a simulated cage as a Linux module dump in hex: rows of 16 bytes over the linear
+// image (SFP: 0xA0 then 0xA2; others: the lower memory, then upper pages 00h up to the last).
+std::string EthtoolHex(sim::SimModuleType type, int lastPage) {
+  sim::SimAdapter a;
+  a.Ports().Set(0, sim::PORT_MODULE_STATUS, 0);
+  sim::InstallModule(a, 0, type, 7);
+  std::vector<uint8_t> image;
+  auto add = [&](uint8_t address, int page) {
+    const std::vector<uint8_t>* area = sim::ModuleArea(a, 0, address, 0, page);
+    image.insert(image.end(), area ? area->begin() : image.end(), area ? area->end() : image.end());
+    if (!area) image.resize(image.size() + sim::MODULE_AREA, 0);
+  };
+  if (type == sim::SimModuleType::Sfp10gSr) {
+    for (uint8_t address : {0xA0, 0xA2}) add(address, sim::MODULE_LOWER), add(address, 0);
+  } else {
+    add(0xA0, sim::MODULE_LOWER);
+    for (int page = 0; page <= lastPage; ++page) add(0xA0, page);
+  }
+  std::string text = "Offset\t\tValues\n------\t\t------";
+  char cell[32];
+  for (size_t i = 0; i < image.size(); ++i) {
+    if (i % 16 == 0) snprintf(cell, sizeof cell, "\n0x%04zx:\t\t%02x ", i, image[i]);
+    else snprintf(cell, sizeof cell, "%02x ", image[i]);
+    text += cell;
+  }
+  return text + "\n";
+}
+
+// The rows a run printed, without the thermal histogram (only a module answers that command).
+std::vector<std::string> Rows(const std::string& out) {
+  std::vector<std::string> rows;
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);)
+    if (line.find(" : ") != std::string::npos && line.find("Seconds") == std::string::npos &&
+        line.find("NHoursToNextWrite") == std::string::npos)
+      rows.push_back(line);
+  return rows;
+}
+
+TEST_F(Cable, AnOfflineDumpDecodesLikeTheSameBytesInAPort) {
+  const struct {
+    const char* Name;
+    sim::SimModuleType Type;
+    int LastPage;
+    const char* Adapter;
+    const char* Port;
+    const char* Device;
+    const char* Vendor;
+  } kCases[] = {
+      {"SFP", sim::SimModuleType::Sfp10gSr, 0, "adapter3", "1", "10", "VPX-10G-SR-85"},
+      {"QSFP28", sim::SimModuleType::Qsfp28Sr4, 3, "adapter1", "1", "4", "VPQ-100G-SR4"},
+      {"CMIS", sim::SimModuleType::QsfpDd400gSr8, 0x2F, "adapter0", "1", "2", "VPD-400G-SR8"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.Name);
+    box.WriteFile("dump.txt", EthtoolHex(c.Type, c.LastPage));
+    E2eResult offline = box.Run({"cable", "--module_info", "--show", "--from-file", "dump.txt"});
+    ASSERT_EQ(0, offline.ExitStatus) << All(offline);
+    ASSERT_EQ(0, box.RunSim({"module", c.Adapter, c.Port, "--load", box.Path("dump.txt")}).ExitStatus);
+    E2eResult online = Cab(c.Device, {"--module_info", "--show"});
+    ASSERT_EQ(0, online.ExitStatus) << All(online);
+    EXPECT_NE(std::string::npos, offline.Out.find(c.Vendor)) << offline.Out;
+    EXPECT_GT(Rows(offline.Out).size(), 10u);
+    EXPECT_EQ(Rows(offline.Out), Rows(online.Out));
+  }
+  box.WriteFile("bad.txt", "0x0000:\t\t18 5\n");
+  E2eResult r = box.Run({"cable", "--module_info", "--show", "--from-file", "bad.txt"});
+  EXPECT_NE(0, r.ExitStatus);
+  EXPECT_NE(std::string::npos, All(r).find("is not a module dump")) << All(r);
+  r = box.Run({"cable", "--module_info", "--show", "--from-file", "missing.txt"});
+  EXPECT_NE(0, r.ExitStatus);
 }
 
 }  // namespace

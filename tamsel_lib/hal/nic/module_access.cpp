@@ -55,16 +55,13 @@ const struct {
 constexpr uint16_t CDB_PAGE = 0x9F;
 constexpr uint16_t CDB_COMMAND = 128;        // u16 big-endian command id
 constexpr uint16_t CDB_ARGUMENTS = 130;      // EPL length (2), LPL length, check code
-constexpr uint16_t CDB_REPLY = 134;          // reply of command 0042h
-constexpr uint16_t CDB_HISTOGRAM_ASK = 136;  // 0290h: bit 2 asks for the histogram; its reply starts here
-constexpr uint16_t CDB_FEATURES_BYTES = 34;
-constexpr uint16_t CDB_FEATURE_HISTOGRAM = 154 - CDB_REPLY;  // bit 0: command 0290h supported
+constexpr uint16_t CDB_HISTOGRAM_ASK = 136;  // 0290h: bit 2 asks for the histogram
 constexpr uint16_t LOWER_CDB_COMPLETE = 8;   // 0x40 and above: the command finished
 constexpr uint16_t LOWER_CDB_STATUS = 37;    // two instances, 37 and 38; 1 is success
 constexpr uint8_t CDB_COMPLETE = 0x40;
 
 uint32_t CdbWrite(uint32_t handle, uint16_t port, uint16_t offset, std::span<const uint8_t> bytes) {
-  return niciModuleI2cWrite(handle, port, MODULE_I2C_ADDRESS_A0, CDB_PAGE, offset, bytes);
+  return niciModuleI2cWrite(handle, port, MODULE_I2C_A0, CDB_PAGE, offset, bytes);
 }
 
 // Writes the command id and its arguments.
@@ -82,10 +79,10 @@ uint32_t CdbStart(uint32_t handle, uint16_t port, uint16_t command, uint8_t chec
 uint32_t CdbPoll(uint32_t handle, uint16_t port, bool* done) {
   *done = false;
   uint8_t complete = 0;
-  uint32_t status = niciModuleI2cRead(handle, port, MODULE_I2C_ADDRESS_A0, 0, 0, LOWER_CDB_COMPLETE, {&complete, 1});
+  uint32_t status = niciModuleI2cRead(handle, port, MODULE_I2C_A0, 0, 0, LOWER_CDB_COMPLETE, {&complete, 1});
   if (status != 0 || complete < CDB_COMPLETE) return status;
   uint8_t cdb[2] = {};
-  status = niciModuleI2cRead(handle, port, MODULE_I2C_ADDRESS_A0, 0, 0, LOWER_CDB_STATUS, cdb);
+  status = niciModuleI2cRead(handle, port, MODULE_I2C_A0, 0, 0, LOWER_CDB_STATUS, cdb);
   if (status != 0) return status;
   if (cdb[0] == 1 || cdb[1] == 1) {
     *done = true;
@@ -138,7 +135,7 @@ uint32_t niciModuleStatusCheck(uint32_t handle, uint16_t port, std::string* mess
 }
 
 bool niciModuleRangeFits(uint32_t offset, uint32_t length) {
-  return offset <= MODULE_PAGE_BYTES && length <= MODULE_PAGE_BYTES - offset;
+  return offset <= MODULE_PAGE_VIEW && length <= MODULE_PAGE_VIEW - offset;
 }
 
 uint32_t niciModuleI2cRead(uint32_t handle, uint16_t port, uint8_t address, uint8_t bank, uint16_t page,
@@ -271,13 +268,13 @@ uint32_t niciModuleCdbHistogramSupported(uint32_t handle, uint16_t port, bool* h
     LibDebug("CDB command 0x0042 did not complete");
     return status != 0 ? status : TAMSEL_STATUS_FAILED;
   }
-  uint8_t reply[CDB_FEATURES_BYTES] = {};
-  status = niciModuleReadRange(handle, port, MODULE_I2C_ADDRESS_A0, 0, CDB_PAGE, CDB_REPLY, reply);
+  uint8_t reply[CMIS_CDB_FEATURES_LENGTH] = {};
+  status = niciModuleReadRange(handle, port, MODULE_I2C_A0, 0, CDB_PAGE, CMIS_CDB_FEATURES_OFFSET, reply);
   if (status != 0) {
     LibDebug("CDB reply of command 0x0042 unreadable");
     return status;
   }
-  *histogram = (reply[CDB_FEATURE_HISTOGRAM] & 0x01) != 0;
+  *histogram = ModuleCdbHistogramSupported(reply);
   if (!*histogram) LibDebug("Command 0x0290 is NOT supported.");
   return 0;
 }
@@ -299,6 +296,6 @@ uint32_t niciModuleCdbThermalHistogram(uint32_t handle, uint16_t port, std::vect
     }
   }
   if (status != 0) return status;
-  reply->assign(MODULE_CDB_HISTOGRAM_BYTES, 0);
-  return niciModuleReadRange(handle, port, MODULE_I2C_ADDRESS_A0, 0, CDB_PAGE, CDB_HISTOGRAM_ASK, *reply);
+  reply->assign(CMIS_CDB_HISTOGRAM_LENGTH, 0);
+  return niciModuleReadRange(handle, port, MODULE_I2C_A0, 0, CDB_PAGE, CMIS_CDB_HISTOGRAM_OFFSET, *reply);
 }

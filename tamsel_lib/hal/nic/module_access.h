@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-// I2C addresses in their 8-bit form.
-constexpr uint8_t MODULE_I2C_ADDRESS_A0 = 0xA0;  // identification, and all of SFF-8636 and CMIS memory
-constexpr uint8_t MODULE_I2C_ADDRESS_A2 = 0xA2;  // SFF-8472 diagnostics
-constexpr uint32_t MODULE_PAGE_BYTES = 256;  // lower memory (0-127) and one upper page (128-255)
+#include "tamsel_lib/hal/nic/module/module_memory.h"
+
+// A request moves at most this many bytes; a window (MODULE_PAGE_VIEW bytes) is the lower memory
+// (0-127) and one upper page (128-255).
 constexpr uint32_t MODULE_I2C_MAX_DATA = 64;
 constexpr uint32_t MODULE_MAX_BANK = 255;    // the request carries the bank in one byte
 
@@ -62,9 +62,8 @@ uint32_t niciModuleTxLaserPin(uint32_t handle, uint32_t* pin);
 
 // ---- CMIS command exchange on page 9Fh ----
 
-// Command 0042h (module features): true in *histogram when the module answers and supports
-// command 0290h. Failures reach the debug log only; the return is the first failed request.
+// Command 0042h (module features): true in *histogram when the module answers and its reply
+// says command 0290h is supported. Failures reach the debug log only.
 uint32_t niciModuleCdbHistogramSupported(uint32_t handle, uint16_t port, bool* histogram);
-// Command 0290h (thermal histogram): the 52 reply bytes from 9Fh:136.
-constexpr uint32_t MODULE_CDB_HISTOGRAM_BYTES = 52;
+// Command 0290h (thermal histogram): the reply bytes from 9Fh:136 (CMIS_CDB_HISTOGRAM_LENGTH).
 uint32_t niciModuleCdbThermalHistogram(uint32_t handle, uint16_t port, std::vector<uint8_t>* reply);
