@@ -43,6 +43,8 @@ const ZCL_COMMAND gGenericCommands[] = {
     {"nvm", kDescNvm, nullptr, 1, nicNvmCommand},
     {"show", kDescShow, nicShowHelp, 1, nicShowCommand},
     {"fw", kDescFw, nullptr, 1, nicFwCommand},
+    // Decodes a module dump file without a device (cable --module_info --show --from-file).
+    {"cable", kDescCable, nullptr, 1, nicCableCommand},
     {"select", "Select a device from the discovered list (Applicable in interactive mode only)", zclSelectHelp, 1,
      zclSelectCommand},
     // Not in the listings, whose text is fixed; "--help list" and the prompt find it.

@@ -75,7 +75,8 @@ uint32_t RunSelectedMode(CLI_ARGUMENTS* args) {
 
 uint32_t zclValidateArguments(CLI_ARGUMENTS* args) {
   static const char* const kNoTargetCommands[] = {"help", "nvm",    "devid", "--help", "-h",
-                                                  "--search", "show", "fw",  "verify", "decode", nullptr};
+                                                  "--search", "show", "fw",  "verify", "decode", "cable",
+                                                  nullptr};
   const bool hasSelector = args->DiscoveryType != DISCOVERY_TYPE_NONE;
   if (args->RunMode == RUN_MODE_LIST && hasSelector)
     return ValidationFailure("Syntax of the command is incorrect. 'list' or 'help' does not require target.");

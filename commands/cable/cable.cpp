@@ -52,7 +52,12 @@ uint32_t NeedsDevice() {
 // module's state.
 uint32_t OpenModule(NicDevice* device, uint16_t* port, bool check) {
   uint32_t status = niciGetModulePortId(Handle(device), port);
-  if (status != 0 || !check) return status;
+  if (status != 0) {
+    // Said on screen too: a command that stops here must not stop without a word.
+    PrintError("Failed to get the port of the module.");
+    return status;
+  }
+  if (!check) return 0;
   std::string message;
   status = niciModuleStatusCheck(Handle(device), *port, &message);
   if (status != 0) PrintError("%s", message.c_str());
@@ -410,8 +415,9 @@ uint32_t RunTxDisable(const CableArgs& a, NicDevice* device) {
 uint32_t RunDiagStats(const CableArgs&, NicDevice* device) {
   uint16_t port = 0;
   uint32_t status = OpenModule(device, &port, false);
+  if (status != 0) return status;
   uint32_t flags = 0;
-  if (status == 0) status = niciPortPhyQcaps(Handle(device), port, &flags, nullptr);
+  status = niciPortPhyQcaps(Handle(device), port, &flags, nullptr);
   if (status != 0 || !(flags & QrixPortPhyQcapsResponse::FLAGS2_MODULE_DIAG_STATS)) {
     PrintError("Optical module diagnostic statistics are not supported by the firmware.");
     return CABLE_CMD_STATUS_DIAG_STATS_UNSUPPORTED;

@@ -93,7 +93,7 @@ TEST_F(Cable, EachCageIsIdentifiedOrRefused) {
       {kQsfp28,
        {"Identifier                                 : 0x11 (QSFP28",
         "Vendor SN                                  : VQ26070000017   ",
-        "Laser tx bias current high alarm threshold : 15.000 mA"}},
+        "Laser bias current high alarm threshold    : 15.000 mA"}},
       {kSfp,
        {"Identifier                                 : 0x03 (SFP",
         "Vendor PN                                  : VPX-10G-SR-85   ",
