@@ -94,6 +94,9 @@
   X(CABLE_CMD_STATUS_CONTROL_UNSUPPORTED_ADAPTER, 0x0C014041, "cable command")                                        \
   X(CABLE_CMD_STATUS_RANGE_CROSSES_PAGE, 0x0C014042, "cable command")                                                 \
   X(CABLE_CMD_STATUS_DUMP_FILE_FAILED, 0x0C014043, "cable command")                                                   \
+  X(NVM_CMD_STATUS_OPTION_UNSUPPORTED, 0x0C00701C, "nvm command: unknown option as the command reports it")         \
+  X(NVM_CMD_STATUS_UNKNOWN_OPTION, 0x0C00706A, "option text matches no catalogue row for the adapter")              \
+  X(NVM_CMD_STATUS_OPTIONHELP_FAILED, 0x0C00706E, "nvm command: --optionhelp failed")                               \
   X(TAMSEL_STATUS_SUCCESS, 0x00000000, "")                                                                          \
   X(TAMSEL_STATUS_FAILED, 0x00000001, "")                                                                           \
   X(TAMSEL_STATUS_INVALID_PARAMETER, 0x00000018, "")                                                                \
