@@ -21,6 +21,7 @@
 #include "syntax/option_parser.h"
 #include "tamsel_lib/hal/nic/nic_device_info.h"
 #include "tamsel_lib/hal/nic/nvm_dir.h"
+#include "tamsel_lib/hal/nic/nvm_option_catalogue.h"
 #include "tamsel_lib/hal/nic/nvm_ops.h"
 #include "tamsel_lib/hal/nic/nvm_store.h"
 #include "tamsel_lib/hal/nic/tamsel_status.h"
@@ -225,6 +226,43 @@ uint32_t RunDump(const NvmArgs& a, NicDevice* device) {
   return 0;
 }
 
+// --optionhelp NAME[,NAME...]: the detailed help of each option from the catalogue. An unknown
+// entry is reported and the others are still shown; the command returns the first failure.
+uint32_t RunOptionHelp(const NvmArgs& a, NicDevice* device) {
+  const uint32_t chipBit = niciNvmChipBit(device->PtrDeviceInfo->ChipGeneration);
+  const std::string text = a.OptionHelpText != nullptr ? a.OptionHelpText : "";
+  JSON_NODE json = zclJsonNewObject("optionhelp", "optionhelp");
+  uint32_t result = 0;
+  bool first = true;
+  size_t start = 0;
+  while (true) {
+    const size_t comma = text.find(',', start);
+    const std::string entry = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    // Entries as long as an option text may not be are not looked up at all.
+    if (entry.size() < 255) {
+      const NvmOptionRow* row = nullptr;
+      if (niciNvmResolveOption(entry.c_str(), chipBit, NVM_OPTION_CALLER_USER, &row) != 0) {
+        PrintError("Unknown or Unsupported nvm option. Use 'nvm --getoption' to list all valid nvm option.");
+        if (result == 0) result = NVM_CMD_STATUS_OPTION_UNSUPPORTED;
+      } else if (gJsonEnabled) {
+        JsonFieldPrinter out(&json);
+        out.Begin(row->Name);
+        niciNvmGetSetOptionsDetailedHelp(*row, chipBit, out);
+        out.End();
+      } else {
+        if (!first) PrintLine("%s", "");
+        first = false;
+        TextFieldPrinter out;
+        niciNvmGetSetOptionsDetailedHelp(*row, chipBit, out);
+      }
+    }
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  if (gJsonEnabled) zclJsonAddCollection(&json);
+  return result;
+}
+
 
 uint32_t RunHelp(const NvmArgs&, NicDevice* device);
 
@@ -298,7 +336,7 @@ constexpr NvmOption kOptions[] = {
      .Families = FAMILY_MASK_FROM_BELMOT},
     {.Long = "--optionhelp", .Short = "-O", .Kind = OPTION_KIND_STRING, .Given = &NvmArgs::OptionHelp,
      .Text = &NvmArgs::OptionHelpText, .Help = "Detailed help for the NVM configuration option.", .Operation = true,
-     .SyntaxGroup = 11, .Syntax = "nvm -O|--optionhelp <option name>"},
+     .Handler = RunOptionHelp, .SyntaxGroup = 11, .Syntax = "nvm -O|--optionhelp <option name>"},
     {.Long = "--sync", .Short = "-n", .Given = &NvmArgs::Sync,
      .Help = "Synchronize SBI, SRT and CRT Primary and Secondary FW images.", .Operation = true, .SyntaxGroup = 4,
      .Syntax = "nvm -n|--sync"},

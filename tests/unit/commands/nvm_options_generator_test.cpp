@@ -74,7 +74,7 @@ TEST_F(NvmOptionsGenerator, BadRowsStopTheBuildWithTheirLine) {
   const Case cases[] = {
       {"5 alpha | dir=sharedCfg bits=1 flags=public,rw chips=0x1F act=reboot | A.\n"
        "7 ALPHA | dir=sharedCfg bits=1 flags=public,rw chips=0x04 act=reboot | A.\n",
-       "options.txt:11: option 7 ALPHA: name also used by option 5 (line 10) for chip bit 0x01"},
+       "options.txt:11: option 7 ALPHA: name also used by option 5 (line 10) for chip bit 0x04"},
       {"5 alpha | dir=sharedCfg bits=1 flags=public,rw chips=0x0C act=reboot | A.\n"
        "5 alpha | dir=sharedCfg bits=2 flags=public,rw chips=0x18 act=reboot | A.\n",
        "options.txt:11: option 5 alpha: a second row for chip bit 0x08 (first at line 10)"},

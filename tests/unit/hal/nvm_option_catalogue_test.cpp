@@ -70,7 +70,9 @@ TEST(NvmOptionCatalogue, FixedRowsCarryTheirFacts) {
     EXPECT_EQ(f.Activation, row->Activation);
     EXPECT_EQ(f.By, Numbers(row->DependedBy));
     EXPECT_EQ(f.On, Numbers(row->DependedOn));
-    if (f.By.empty() && f.On.empty()) EXPECT_TRUE(Numbers(row->Related).empty());
+    if (f.By.empty() && f.On.empty()) {
+      EXPECT_TRUE(Numbers(row->Related).empty());
+    }
   }
 }
 
@@ -87,22 +89,22 @@ TEST(NvmOptionCatalogue, FixedValueTables) {
   EXPECT_EQ((std::map<int32_t, std::string>{{0, "PCI Gen1"}, {1, "PCI Gen2"}, {2, "PCI Gen3"}, {3, "PCI Gen4"},
                                             {4, "PCI Gen5"}}),
             Values(101, 0x18));
-  auto op = Values(24, 0x1C);
-  ASSERT_EQ(15u, op.size());
-  EXPECT_EQ("default", op[0]);
-  EXPECT_EQ("aggregate 2-to-1", op[5]);
-  EXPECT_EQ("enable MH breakout", op[11]);
-  EXPECT_EQ("breakout 1-to-4 2lane", op[14]);
-  auto led = Values(8, 0x1F);
-  ASSERT_EQ(16u, led.size());
-  EXPECT_EQ("Mac1", led[0]);
-  EXPECT_EQ("Mac2", led[4]);
-  EXPECT_EQ("Phy4", led[5]);
-  EXPECT_EQ("Phy12", led[15]);
-  auto bars = Values(104, 0x1F);
-  ASSERT_EQ(15u, bars.size());
-  EXPECT_EQ("64K", bars[1]);
-  EXPECT_EQ("1G", bars[15]);
+  // Longer tables: their size and the names the other parts of the program print.
+  const struct {
+    uint16_t Option;
+    uint32_t Mask;
+    size_t Size;
+    std::map<int32_t, std::string> Named;
+  } tables[] = {
+      {24, 0x1C, 15, {{0, "default"}, {5, "aggregate 2-to-1"}, {11, "enable MH breakout"}, {14, "breakout 1-to-4 2lane"}}},
+      {8, 0x1F, 16, {{0, "Mac1"}, {4, "Mac2"}, {5, "Phy4"}, {15, "Phy12"}}},
+      {104, 0x1F, 15, {{1, "64K"}, {8, "8M"}, {15, "1G"}}},
+  };
+  for (const auto& t : tables) {
+    auto values = Values(t.Option, t.Mask);
+    EXPECT_EQ(t.Size, values.size()) << t.Option;
+    for (const auto& [value, name] : t.Named) EXPECT_EQ(name, values[value]) << t.Option;
+  }
 
   // mf_mode knows ten modes and offers only Forced SF and NPAR1.0.
   const NvmOptionRow* mf = RowWithMask(157, 0x1F);
