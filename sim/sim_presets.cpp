@@ -131,6 +131,15 @@ SimModuleType ModuleTypeOfPort(const SimBoard& b, size_t) {
   return SimModuleType::Sfp10gSr;
 }
 
+// The network_port_mode value of a board: ports x speed.
+uint8_t PortModeValue(const SimBoard& b) {
+  switch (b.PortCount) {
+    case 1: return b.SpeedUnits >= 2000 ? 14 : b.SpeedUnits >= 1000 ? 9 : 0;
+    case 2: return b.SpeedUnits >= 2000 ? 18 : b.SpeedUnits >= 1000 ? 12 : b.SpeedUnits >= 250 ? 4 : 1;
+    default: return b.SpeedUnits >= 250 ? 11 : 2;
+  }
+}
+
 }  // namespace
 
 bool BuildNvmImage(SimAdapter& a, std::string& error) {
@@ -255,6 +264,16 @@ bool BuildAdapter(uint16_t deviceId, uint32_t ordinal, uint8_t bus, uint32_t fun
     // Option 1: the MAC of PF i (index_0 = i); index 0 is the adapter's base MAC.
     SeedOption(a, 1, 1, uint16_t(i), 64, MacToOptionValue(f.Mac));
   }
+  // Option 301 (network_port_mode, device-wide): the board's port count and speed.
+  SeedOption(a, 301, 0, 0, 8, {PortModeValue(*b)});
+  SimTable& admin = a.Tables[NVM_ADMIN_TABLE];
+  admin.Set(0, NVM_ADMIN_REBOOT_0, 0);
+  admin.Set(0, NVM_ADMIN_REBOOT_1, 0);
+  admin.Set(0, NVM_ADMIN_SYNC_STATUS, 0x80000000);
+  admin.Set(0, NVM_ADMIN_FACTORY_RESULT, 1);
+  admin.Set(0, NVM_ADMIN_ONBOARD_FLAG, 1);
+  // Option 101 (pci_gen): the fastest generation the chip's PCIe offers.
+  SeedOption(a, 101, 0, 0, b->Generation >= 6 ? 4 : 2, {uint8_t(b->Generation >= 6 ? 4 : b->Generation == 5 ? 3 : 2)});
   return BuildNvmImage(a, error);
 }
 
@@ -272,7 +291,7 @@ void NameFunctions(SimHostState& state) {
     }
 }
 
-std::vector<std::string> PresetNames() { return {"default", "single", "large"}; }
+std::vector<std::string> PresetNames() { return {"default", "single", "large", "pair"}; }
 
 bool BuildPreset(const std::string& name, SimHostState& out, std::string& error) {
   out = SimHostState{};
@@ -287,6 +306,8 @@ bool BuildPreset(const std::string& name, SimHostState& out, std::string& error)
     rows = {{0x6A10, 2}, {0x5A08, 2}, {0x4B07, 4}, {0x3C05, 2}};
   } else if (name == "single") {
     rows = {{0x6A10, 2}};
+  } else if (name == "pair") {
+    rows = {{0x6A10, 2}, {0x6A10, 2}};
   } else if (name == "large") {
     for (uint32_t i = 0; i < 64; ++i) rows.push_back({SIM_BOARDS[i % std::size(SIM_BOARDS)].DeviceId, 4});
     nvram = 0x40000;

@@ -67,6 +67,20 @@ inline constexpr const char* PORT_PAM4_SPEEDS = "pam4_speeds";
 inline constexpr const char* PORT_SUPPORTED_SPEEDS_2 = "supported_speeds2";
 inline constexpr const char* PORT_TABLE = "port";
 
+// The firmware's option administration state, one row: pending restarts (answers of the reboot
+// status query), the firmware sync status, and whether factory defaults and onboard removal
+// report done (1, the default).
+inline constexpr const char* NVM_ADMIN_TABLE = "nvm_admin";
+inline constexpr const char* NVM_ADMIN_REBOOT_0 = "reboot_0";
+inline constexpr const char* NVM_ADMIN_REBOOT_1 = "reboot_1";
+inline constexpr const char* NVM_ADMIN_SYNC_STATUS = "sync_status";
+inline constexpr const char* NVM_ADMIN_FACTORY_RESULT = "factory_result";
+inline constexpr const char* NVM_ADMIN_ONBOARD_FLAG = "onboard_flag";
+// MAC addresses written to virtual functions (row = function id - 128).
+inline constexpr const char* VF_MAC_TABLE = "vf_mac";
+inline constexpr const char* VF_MAC_ADDRESS = "mac";   // 48 bits, first byte highest
+inline constexpr const char* VF_MAC_SET = "set";
+
 // One NVM option value, addressed by the raw request fields.
 struct SimOptionKey {
   uint16_t OptionNum = 0;

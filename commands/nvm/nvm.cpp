@@ -1,6 +1,6 @@
 // The nvm command: its option table (kOptions) drives parsing, help, checks and dispatch. The
 // store operations (list, view, verify, item to and from files, defragment, raw dump) run here;
-// the option operations are not in this build.
+// the option operations are in nvm_option_ops.cpp.
 #include <strings.h>
 
 #include <cstdio>
@@ -13,6 +13,8 @@
 #include "commands/command_desc.h"
 #include "commands/command_targets.h"
 #include "commands/handlers.h"
+#include "commands/nvm/nvm_args.h"
+#include "commands/nvm/nvm_option_ops.h"
 #include "commands/nvm/nvm_status.h"
 #include "output/field_printer.h"
 #include "output/json_document.h"
@@ -29,21 +31,6 @@
 
 namespace {
 
-// The parsed command line of one nvm run.
-struct NvmArgs {
-  uint8_t GetOption, SetOption, Value, Scope, RestoreDefaults, Link, RemoveOnboard, Default;
-  uint8_t DirRead, DirWrite, SaveOptions, ListOptions, Diff, OptionHelp, Sync, Silent, Defrag;
-  uint8_t List, View, Verify, Type, Verbose, File, Cfg, Backup, Dump, Offset, Length, Help;
-  char* GetOptionText;
-  char* SetOptionText;
-  char* ValueText;
-  char* ScopeText;
-  char* OptionHelpText;
-  char* TypeText;
-  uint32_t OffsetValue;
-  uint32_t LengthValue;
-  OPTION_LIST Files;
-};
 using NvmOption = COMMAND_OPTION<NvmArgs>;
 
 uint32_t Handle(const NicDevice* device) { return device->PtrDeviceInfo->ProductHandle; }
@@ -292,10 +279,12 @@ const char* const kExamples[] = {
 constexpr NvmOption kOptions[] = {
     {.Long = "--getoption", .Short = "-g", .Kind = OPTION_KIND_OPTIONAL_STRING, .Given = &NvmArgs::GetOption,
      .Text = &NvmArgs::GetOptionText, .Help = "Get NVM configuration option of a device.", .Operation = true,
+     .Handler = nicNvmRunGetOption,
      .SyntaxGroup = 12, .Syntax = "nvm -g|--getoption <option name> [--scope <scope index>] [-d|--default]",
      .Companions = {&NvmArgs::Scope, &NvmArgs::Default}},
     {.Long = "--setoption", .Short = "-s", .Kind = OPTION_KIND_STRING, .Given = &NvmArgs::SetOption,
      .Text = &NvmArgs::SetOptionText, .Help = "Set NVM configuration option of a device.", .Operation = true,
+     .Handler = nicNvmRunSetOption,
      .SyntaxGroup = 13, .Syntax = "nvm -s|--setoption <option names with comma separated>",
      .SyntaxMore = "-v|--value <option value with comma separated> [--scope <scope index>] [-d|--default]",
      .Companions = {&NvmArgs::Value, &NvmArgs::Scope, &NvmArgs::Default}},
@@ -305,13 +294,15 @@ constexpr NvmOption kOptions[] = {
      .Help = "The scope can be either of 'function' or 'port' index."},
     {.Long = "--restore_factory_defaults", .Short = "-F", .Given = &NvmArgs::RestoreDefaults,
      .Help = "Restores NVM configuration to factory defaults.", .Families = FAMILY_MASK_FROM_BELMOT, .Operation = true,
+     .Handler = nicNvmRunRestoreDefaults,
      .SyntaxGroup = 5, .Syntax = "nvm -F|--restore_factory_defaults [-k |--link] [--silent]",
      .Companions = {&NvmArgs::Link, &NvmArgs::Silent}},
     {.Long = "--link", .Short = "-k", .Given = &NvmArgs::Link,
      .Help = "Restores link NVM configuration to factory defaults.", .Families = FAMILY_MASK_FROM_BELMOT},
     {.Long = "--remove_onboard_config", .Given = &NvmArgs::RemoveOnboard,
      .Help = "Removes onboard and system configuration so defaults follow factory only.",
-     .Families = FAMILY_MASK_FROM_BELMOT, .Operation = true, .SyntaxGroup = 6, .Syntax = "nvm --remove_onboard_config"},
+     .Families = FAMILY_MASK_FROM_BELMOT, .Operation = true, .Handler = nicNvmRunRemoveOnboard, .SyntaxGroup = 6,
+     .Syntax = "nvm --remove_onboard_config"},
     {.Long = "--default", .Short = "-d", .Given = &NvmArgs::Default,
      .Help = "Query or Configure the factory default value of the NVM configuration option.",
      .Families = FAMILY_MASK_FROM_BELMOT},
@@ -326,10 +317,12 @@ constexpr NvmOption kOptions[] = {
     {.Long = "--saveoptions", .Short = "-S", .Given = &NvmArgs::SaveOptions,
      .Help = "Save NVM configuration options on the device to a file.",
      .HelpMore = "Only the end user access NVM configuration options are saved.", .Operation = true,
+     .Handler = nicNvmRunSaveOptions,
      .SyntaxGroup = 10, .Syntax = "nvm -S|--saveoptions -f <file name>", .Requires = {&NvmArgs::File}},
     {.Long = "--listoptions", .Short = "-L", .Given = &NvmArgs::ListOptions,
      .Help = "Displays current and default NVM configuration options of a device.",
-     .Families = FAMILY_MASK_FROM_BELMOT, .Operation = true, .SyntaxGroup = 15, .Syntax = "nvm -L|--listoptions --diff",
+     .Families = FAMILY_MASK_FROM_BELMOT, .Operation = true, .Handler = nicNvmRunListOptions, .SyntaxGroup = 15,
+     .Syntax = "nvm -L|--listoptions --diff",
      .Companions = {&NvmArgs::Diff}},
     {.Long = "--diff", .Given = &NvmArgs::Diff,
      .Help = "Displays the difference between current and default NVM configuration options of a device.",
@@ -338,7 +331,8 @@ constexpr NvmOption kOptions[] = {
      .Text = &NvmArgs::OptionHelpText, .Help = "Detailed help for the NVM configuration option.", .Operation = true,
      .Handler = RunOptionHelp, .SyntaxGroup = 11, .Syntax = "nvm -O|--optionhelp <option name>"},
     {.Long = "--sync", .Short = "-n", .Given = &NvmArgs::Sync,
-     .Help = "Synchronize SBI, SRT and CRT Primary and Secondary FW images.", .Operation = true, .SyntaxGroup = 4,
+     .Help = "Synchronize SBI, SRT and CRT Primary and Secondary FW images.", .Operation = true,
+     .Handler = nicNvmRunSync, .SyntaxGroup = 4,
      .Syntax = "nvm -n|--sync"},
     {.Long = "--silent", .Given = &NvmArgs::Silent, .Help = "Silent option. Do not prompt for user messages."},
     {.Long = "--defrag", .Short = "-D", .Given = &NvmArgs::Defrag,

@@ -47,6 +47,12 @@ void FuncQcaps(FwExchange& ex) {
     std::copy(ex.Function().Mac, ex.Function().Mac + 6, mac);
     mac[0] |= 0x02;  // locally administered
     mac[5] = uint8_t(mac[5] + (fid - 127));
+    // An address written with the function configuration write replaces the derived one.
+    auto vf = a.Tables.find(VF_MAC_TABLE);
+    if (vf != a.Tables.end() && vf->second.Get(fid - 128, VF_MAC_SET) == 1) {
+      uint64_t written = vf->second.Get(fid - 128, VF_MAC_ADDRESS);
+      for (int i = 0; i < 6; ++i) mac[i] = uint8_t(written >> (8 * (5 - i)));
+    }
     port = ex.Function().Port;
   } else {
     SimFunction* f = NamedFunction(ex, fid);

@@ -217,6 +217,62 @@ inline constexpr size_t MIN_LENGTH = 39;
 static_assert(FwFieldsFit(FIELDS, MIN_LENGTH));
 }  // namespace FwNvmOptionRequest
 
+// QRIX_NVM_FACTORY_DEFAULTS.
+namespace FwNvmFactoryDefaultsRequest {
+inline constexpr FwField MODE{"mode", 16, 1};
+inline constexpr FwField SELECTION{"selection", 18, 2};
+inline constexpr FwField FIELDS[] = {MODE, SELECTION};
+inline constexpr size_t MIN_LENGTH = 20;
+static_assert(FwFieldsFit(FIELDS, MIN_LENGTH));
+}  // namespace FwNvmFactoryDefaultsRequest
+namespace FwNvmFactoryDefaultsResponse {
+inline constexpr FwField RESULT{"result", 8, 1};
+inline constexpr FwField FLAG{"flag", 9, 1};
+inline constexpr FwField FIELDS[] = {RESULT, FLAG};
+inline constexpr size_t LENGTH = 16;
+static_assert(FwFieldsFit(FIELDS, LENGTH));
+}  // namespace FwNvmFactoryDefaultsResponse
+
+// Firmware image sync (0x00C3).
+namespace FwSyncRequest {
+inline constexpr FwField ACTION{"sync_action", 16, 4};
+inline constexpr FwField FIELDS[] = {ACTION};
+inline constexpr size_t MIN_LENGTH = 20;
+static_assert(FwFieldsFit(FIELDS, MIN_LENGTH));
+}  // namespace FwSyncRequest
+namespace FwSyncResponse {
+inline constexpr FwField STATUS{"sync_status", 8, 4};
+inline constexpr FwField FIELDS[] = {STATUS};
+inline constexpr size_t LENGTH = 16;
+static_assert(FwFieldsFit(FIELDS, LENGTH));
+}  // namespace FwSyncResponse
+
+// Reboot status (0x00C1): both answers in every response.
+namespace FwRebootStatusRequest {
+inline constexpr FwField QUERY{"query", 16, 1};
+inline constexpr FwField FIELDS[] = {QUERY};
+inline constexpr size_t MIN_LENGTH = 17;
+static_assert(FwFieldsFit(FIELDS, MIN_LENGTH));
+}  // namespace FwRebootStatusRequest
+namespace FwRebootStatusResponse {
+inline constexpr FwField QUERY_0{"query_0", 8, 1};
+inline constexpr FwField QUERY_1{"query_1", 9, 1};
+inline constexpr FwField FIELDS[] = {QUERY_0, QUERY_1};
+inline constexpr size_t LENGTH = 16;
+static_assert(FwFieldsFit(FIELDS, LENGTH));
+}  // namespace FwRebootStatusResponse
+
+// Function configuration write (0x000F): the function it configures is named in the body.
+namespace FwFuncCfgWriteRequest {
+inline constexpr FwField ENABLES{"enables", 16, 4};
+inline constexpr FwField TARGET_FID{"target_fid", 20, 2};
+inline constexpr FwField MAC{"mac_address", 26, 6};
+inline constexpr FwField FIELDS[] = {ENABLES, TARGET_FID, MAC};
+inline constexpr size_t MIN_LENGTH = 32;
+inline constexpr uint32_t ENABLES_DEFAULT_MAC = 8;
+static_assert(FwFieldsFit(FIELDS, MIN_LENGTH));
+}  // namespace FwFuncCfgWriteRequest
+
 namespace FwNvmWriteRequest {
 inline constexpr FwField DIR_TYPE{"dir_type", 24, 2};
 inline constexpr FwField DIR_ORDINAL{"dir_ordinal", 26, 2};

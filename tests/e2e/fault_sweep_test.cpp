@@ -44,6 +44,12 @@ const SweepRow kRows[] = {
      {"-i", "1", "cable", "--write_module_eeprom", "-p", "19", "-o", "200", "-v", "1,2,3"},
      {5}},
     {"module loopback", {}, {"-i", "1", "cable", "--module_loopback", "-t", "1", "--lane", "3"}, {5}},
+    {"option set of several elements", {}, {"-i", "1", "nvm", "-s", "pf_pci_bar2_size", "--scope", "0", "-v", "3:2:1"},
+     {}},
+    {"factory defaults",
+     {{"-i", "1", "nvm", "-s", "mf_mode", "--scope", "0", "-v", "2"}},
+     {"-i", "1", "nvm", "--restore_factory_defaults", "--silent"},
+     {}},
 };
 
 void PrintTo(const SweepRow& row, std::ostream* os) { *os << row.Name; }

@@ -454,6 +454,84 @@ constexpr size_t FW_STATUS = 8;             // u32
 constexpr uint32_t DEGRADED_MASK = 0x1E2A;  // any of these bits: the image needs a sync
 }  // namespace QrixFwHealthCheck
 
+// ---- NVM option administration: factory defaults, firmware sync, reboot status, function
+// capabilities and the function configuration write. ----
+namespace QrixNvmFactoryDefaultsRequest {
+inline constexpr QrixField MODE{"mode", 16, 1};
+inline constexpr QrixField SELECTION{"selection", 18, 2};  // 0 all, 4 link, 8 onboard configuration
+inline constexpr QrixField FIELDS[] = {MODE, SELECTION};
+constexpr uint16_t SIZE = 24;
+static_assert(QrixFieldsFit(FIELDS, SIZE));
+}  // namespace QrixNvmFactoryDefaultsRequest
+namespace QrixNvmFactoryDefaultsResponse {
+inline constexpr QrixField RESULT{"result", 8, 1};  // 1: done (selections 0 and 4)
+inline constexpr QrixField FLAG{"flag", 9, 1};      // 1: done (selection 8)
+inline constexpr QrixField FIELDS[] = {RESULT, FLAG};
+constexpr uint16_t SIZE = 16;
+static_assert(QrixFieldsFit(FIELDS, SIZE));
+}  // namespace QrixNvmFactoryDefaultsResponse
+
+namespace QrixFwSyncRequest {
+inline constexpr QrixField ACTION{"sync_action", 16, 4};
+inline constexpr QrixField FIELDS[] = {ACTION};
+constexpr uint16_t SIZE = 24;
+constexpr uint32_t ACTION_SYNC_ALL = 0x800002FF;
+static_assert(QrixFieldsFit(FIELDS, SIZE));
+}  // namespace QrixFwSyncRequest
+namespace QrixFwSyncResponse {
+inline constexpr QrixField STATUS{"sync_status", 8, 4};
+inline constexpr QrixField FIELDS[] = {STATUS};
+constexpr uint16_t SIZE = 16;
+constexpr uint32_t STATUS_TRANSITION = 0xC0000003;
+static_assert(QrixFieldsFit(FIELDS, SIZE));
+}  // namespace QrixFwSyncResponse
+
+// The reboot status query answers both queries at once; the request names the one wanted.
+namespace QrixRebootStatusRequest {
+inline constexpr QrixField QUERY{"query", 16, 1};
+inline constexpr QrixField FIELDS[] = {QUERY};
+constexpr uint16_t SIZE = 24;
+static_assert(QrixFieldsFit(FIELDS, SIZE));
+}  // namespace QrixRebootStatusRequest
+namespace QrixRebootStatusResponse {
+inline constexpr QrixField QUERY_0{"query_0", 8, 1};
+inline constexpr QrixField QUERY_1{"query_1", 9, 1};
+inline constexpr QrixField FIELDS[] = {QUERY_0, QUERY_1};
+constexpr uint16_t SIZE = 16;
+static_assert(QrixFieldsFit(FIELDS, SIZE));
+}  // namespace QrixRebootStatusResponse
+
+namespace QrixFuncQcapsRequest {
+inline constexpr QrixField FID{"fid", 16, 2};  // 0xFFFF: the own function; 128-256 a virtual function
+inline constexpr QrixField FIELDS[] = {FID};
+constexpr uint16_t SIZE = 24;
+static_assert(QrixFieldsFit(FIELDS, SIZE));
+}  // namespace QrixFuncQcapsRequest
+namespace QrixFuncQcapsResponse {
+inline constexpr QrixField FID{"fid", 8, 2};
+inline constexpr QrixField PORT_ID{"port_id", 10, 2};
+inline constexpr QrixField MAC{"mac_address", 16, 6};
+inline constexpr QrixField FLAGS_EXT{"flags_ext", 80, 4};    // bit 13 reboot capable, bit 16 NPAR 1.2
+inline constexpr QrixField FLAGS_EXT3{"flags_ext3", 132, 4};  // bit 21 remove onboard configuration
+inline constexpr QrixField FIELDS[] = {FID, PORT_ID, MAC, FLAGS_EXT, FLAGS_EXT3};
+constexpr uint16_t SIZE = 144;
+constexpr uint32_t FLAGS_EXT_REBOOT_CAPABLE = 1u << 13;
+constexpr uint32_t FLAGS_EXT3_REMOVE_ONBOARD = 1u << 21;
+static_assert(QrixFieldsFit(FIELDS, SIZE));
+}  // namespace QrixFuncQcapsResponse
+
+// The function configuration write (0x000F). The header's target id belongs to the channel
+// (and the register mailbox rewrites it), so the function the write is for travels in the body.
+namespace QrixFuncCfgWriteRequest {
+inline constexpr QrixField ENABLES{"enables", 16, 4};
+inline constexpr QrixField TARGET_FID{"target_fid", 20, 2};
+inline constexpr QrixField MAC{"mac_address", 26, 6};
+inline constexpr QrixField FIELDS[] = {ENABLES, TARGET_FID, MAC};
+constexpr uint16_t SIZE = 72;
+constexpr uint32_t ENABLES_DEFAULT_MAC = 8;
+static_assert(QrixFieldsFit(FIELDS, SIZE));
+}  // namespace QrixFuncCfgWriteRequest
+
 // ---- Passthrough descriptors (in-memory records owned by the sender). ----
 constexpr uint32_t QRIX_DMA_HOST_TO_DEVICE = 0;  // data travels with the request
 constexpr uint32_t QRIX_DMA_DEVICE_TO_HOST = 1;  // data comes back with the response

@@ -1,0 +1,459 @@
+// End-to-end tests of the nvm command's option operations against a fresh simulated host:
+// get and set by name and number for every kind of value, the scope rules, refused values,
+// listings, the saved script, factory defaults, onboard removal and the firmware sync.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "e2e/e2e_harness.h"
+
+namespace {
+
+// Device indexes of the default host: adapter0 (ARDEN2, generation 6, two functions),
+// adapter1 (ARDEN, generation 5), adapter2 (BELMOT, generation 4, four functions).
+const char* const kGen6 = "1";
+const char* const kGen5 = "3";
+const char* const kBelmot = "5";
+
+class NvmOptions : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    E2eResult r = box.Run({"-i", kGen6, "nvm", "--getoption", "mac_address", "--scope", "0"});
+    ASSERT_EQ(0, r.ExitStatus) << All(r);
+  }
+  static std::string All(const E2eResult& r) { return r.Out + r.Err; }
+  E2eResult Nvm(const char* device, std::vector<std::string> words, const std::string& input = "") const {
+    std::vector<std::string> args = {"-i", device, "nvm"};
+    args.insert(args.end(), words.begin(), words.end());
+    return box.Run(args, input);
+  }
+  // The "NAME = VALUE" text of one option.
+  std::string Get(const char* device, const std::string& name, const char* scope = nullptr) const {
+    std::vector<std::string> words = {"--getoption", name};
+    if (scope) words.insert(words.end(), {"--scope", scope});
+    E2eResult r = Nvm(device, words);
+    EXPECT_EQ(0, r.ExitStatus) << All(r);
+    return r.Out;
+  }
+  // Firmware requests of the given type sent since the log was cleared.
+  size_t Requests(const char* type) const {
+    std::istringstream log(box.RunSim({"log", "show"}).Out);
+    size_t n = 0;
+    for (std::string line; std::getline(log, line);)
+      if (line.find(std::string("type=") + type) != std::string::npos) ++n;
+    return n;
+  }
+  void StartLog() const {
+    ASSERT_EQ(0, box.RunSim({"log", "on"}).ExitStatus);
+    ASSERT_EQ(0, box.RunSim({"log", "clear"}).ExitStatus);
+  }
+  static nlohmann::json Json(const E2eResult& r) {
+    return nlohmann::json::parse(r.Out.substr(r.Out.find('{')))["velmar"]["collections"];
+  }
+
+  E2eSandbox box;
+};
+
+// Every kind of value written by name or number reads back in its display form.
+TEST_F(NvmOptions, SetThenGetEveryKindOfValue) {
+  struct Case {
+    const char* Option;  // name, or number
+    const char* Scope;
+    const char* Value;
+    const char* Shown;   // "name = shown"
+  } const kCases[] = {
+      {"mac_address", "1", "00:11:22:33:44:5a", "mac_address = 00-11-22-33-44-5a"},
+      {"mf_mode", "0", "npar1.0", "mf_mode = NPAR1.0"},                          // list, by name in any case
+      {"157", "1", "1", "mf_mode = Forced SF"},                                   // list, by number
+      {"drv_speed_capability_mask", "1", "0x5", "drv_speed_capability_mask = 0x5 (5)"},  // bit combination
+      {"max_num_pf_msix_vectors", nullptr, "512", "max_num_pf_msix_vectors = 0x200 (512)"},  // range
+      {"l2_max_burst", nullptr, "0x7FFFFFFF", "l2_max_burst = 0x7fffffff (2147483647)"},
+      {"MAX_NUM_PF_MSIX_VECTORS", nullptr, "010", "max_num_pf_msix_vectors = 0xa (10)"},  // decimal, not octal
+      {"pf_pci_bar2_size", "0", "3:2:15", "pf_pci_bar2_size = 256K : 128K : 1G"},     // array
+      {"factory_cfg_name", nullptr, "lab-7.cfg", "factory_cfg_name = lab-7.cfg"},     // text
+      {"cos_precedence_order", nullptr, "3:0:1:2", "cos_precedence_order = 3:0:1:2"},
+      {"cos_precedence_order", nullptr, "0:0:0:0", "cos_precedence_order = 0:0:0:0"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.Option + std::string(" ") + c.Value);
+    std::vector<std::string> words = {"--setoption", c.Option, "--value", c.Value};
+    if (c.Scope) words.insert(words.end(), {"--scope", c.Scope});
+    E2eResult r = Nvm(kGen6, words);
+    ASSERT_EQ(0, r.ExitStatus) << All(r);
+    EXPECT_NE(std::string::npos, r.Out.find(" is set successfully")) << r.Out;
+    EXPECT_NE(std::string::npos, Get(kGen6, c.Option, c.Scope).find(c.Shown));
+  }
+}
+
+// A value the option does not take is refused with its message before anything is written.
+TEST_F(NvmOptions, RefusedValuesWriteNothing) {
+  struct Case {
+    std::vector<std::string> Words;
+    const char* Message;
+    int Exit;  // low byte of the status
+  } const kCases[] = {
+      {{"-s", "mac_address", "--scope", "0", "-v", "01:02:03:04:05:06"}, "Cannot configure non-unicast", 0x28},
+      {{"-s", "mac_address", "--scope", "0", "-v", "00:00:00:00:00:00"}, "all zero or all FF", 0xEF},
+      {{"-s", "mac_address", "--scope", "0", "-v", "ff:ff:ff:ff:ff:ff"}, "all zero or all FF", 0xEF},
+      {{"-s", "mac_address", "--scope", "0", "-v", "00:11:22:33:44"}, "Invalid MAC Address provided", 0xB5},
+      {{"-s", "cos_precedence_order", "-v", "0:0:1:2"}, "four unique digit", 0xBF},
+      {{"-s", "cos_precedence_order", "-v", "4:0:1:2"}, "Valid values are from 0 to 3", 0xBE},
+      {{"-s", "number_of_vfs_per_pf", "--scope", "0", "-v", "12"}, "multiples of 8", 0x96},
+      {{"-s", "mf_mode", "--scope", "0", "-v", "MF allowed"}, "supported values", 0x6D},  // not offered
+      {{"-s", "mf_mode", "--scope", "0", "-v", "9"}, "supported values", 0x6D},           // not listed
+      {{"-s", "drv_speed_capability_mask", "--scope", "0", "-v", "0x40"}, "supported values", 0x6D},
+      {{"-s", "max_num_pf_msix_vectors", "-v", "513"}, "Valid range is from 1 to 512", 0xF0},
+      {{"-s", "max_num_pf_msix_vectors", "-v", "0x"}, "supported values", 0x6D},
+      {{"-s", "max_num_pf_msix_vectors", "-v", "1024"}, "Valid range", 0xF0},
+      {{"-s", "pf_pci_bar2_size", "--scope", "0", "-v", "1:2"}, "Valid format to configure pf_pci_bar2_size is x:x:x",
+       0x6D},
+      {{"-s", "pf_pci_bar2_size", "--scope", "0", "-v", "16:1:1"}, "Valid range of each element is from 1 to 15",
+       0xF1},
+      {{"-s", "pf_pci_bar2_size", "--scope", "0", "-v", "a:1:1"}, "Invalid integer values provided.", 0xD0},
+      {{"-s", "factory_cfg_name", "-v", std::string(40, 'x')}, "Invalid value format.", 0x8D},
+      {{"-s", "mac_address,mf_mode", "--scope", "0,0", "-v", "00:11:22:33:44:55"},
+       "The number of options (2) doesn't match the number of values (1).", 0x12},
+  };
+  StartLog();
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.Words[1] + " " + c.Words.back());
+    E2eResult r = Nvm(kGen6, c.Words);
+    EXPECT_EQ(c.Exit, r.ExitStatus) << All(r);
+    EXPECT_NE(std::string::npos, r.Err.find(c.Message)) << r.Err;
+  }
+  EXPECT_EQ(0u, Requests("0xfff2"));
+  EXPECT_EQ(0u, Requests("0xfff0"));
+}
+
+TEST_F(NvmOptions, ScopeRules) {
+  struct Case {
+    std::vector<std::string> Words;
+    const char* Message;
+    int Exit;
+  } const kCases[] = {
+      {{"-g", "max_num_pf_msix_vectors", "--scope", "0"}, "This is the device shared configuration. Dont specify the scope.",
+       0x02},
+      {{"-g", "mf_mode"}, "This is the device port configuration. Please specify the port index.", 0xA6},
+      {{"-g", "mf_mode", "--scope", "2"}, "Invalid device port index.", 0xA9},
+      {{"-g", "mac_address"}, "Please specify the function index with '--scope' option.", 0xA4},
+      {{"-g", "mac_address", "--scope", "2"}, "Invalid device function index. Please specify the correct index", 0xA5},
+      {{"-g", "mac_address", "--scope", "16"}, "Invalid device function index.", 0xA5},
+      {{"-g", "mac_address,mf_mode", "--scope", "0,1x"}, "'--scope' should have a valid value.", 0x1A},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.Words[1] + " " + c.Words.back());
+    E2eResult r = Nvm(kGen6, c.Words);
+    EXPECT_EQ(c.Exit, r.ExitStatus) << All(r);
+    EXPECT_NE(std::string::npos, r.Err.find(c.Message)) << r.Err;
+    EXPECT_EQ(std::string::npos, r.Out.find(" = ")) << "an entry ran: " << r.Out;
+  }
+  // One scope serves every name of a get; "n" is no scope.
+  E2eResult r = Nvm(kGen6, {"-g", "mf_mode,mac_address", "--scope", "0"});
+  ASSERT_EQ(0, r.ExitStatus) << All(r);
+  EXPECT_NE(std::string::npos, r.Out.find("mf_mode = "));
+  EXPECT_NE(std::string::npos, r.Out.find("mac_address = "));
+  r = Nvm(kGen6, {"-g", "max_num_pf_msix_vectors", "--scope", "N"});
+  EXPECT_EQ(0, r.ExitStatus) << All(r);
+}
+
+TEST_F(NvmOptions, WithdrawnAndUnknownOptionsAreNeverFound) {
+  for (const char* name : {"error_injection_capability", "936", "no_such_option", "8x"}) {
+    SCOPED_TRACE(name);
+    E2eResult r = Nvm(kGen6, {"-g", name});
+    EXPECT_EQ(0x1C, r.ExitStatus) << All(r);
+    EXPECT_NE(std::string::npos, r.Err.find("Unknown or Unsupported nvm option.")) << r.Err;
+  }
+}
+
+// With several failing entries the status is the first failure's, not a mix of their bits.
+TEST_F(NvmOptions, FirstFailureIsTheStatus) {
+  E2eResult r = Nvm(kGen6, {"-s", "no_such_option,cos_precedence_order", "-v", "1,0:0:1:2"});
+  EXPECT_EQ(0x1C, r.ExitStatus) << All(r);
+  r = Nvm(kGen6, {"-s", "cos_precedence_order,no_such_option", "-v", "0:0:1:2,1"});
+  EXPECT_EQ(0xBF, r.ExitStatus) << All(r);
+}
+
+TEST_F(NvmOptions, OptionTableListsPublicOptionsOfTheChip) {
+  E2eResult r = Nvm(kGen6, {"--getoption"});
+  ASSERT_EQ(0, r.ExitStatus) << All(r);
+  auto row = [](const std::string& name, const std::string& scope) {
+    return "  " + name + std::string(38 - name.size(), ' ') + "       " + scope;
+  };
+  EXPECT_NE(std::string::npos, r.Out.find(row("mac_address", "FUNCTION"))) << r.Out;
+  EXPECT_NE(std::string::npos, r.Out.find(row("mf_mode", "PORT")));
+  EXPECT_EQ(std::string::npos, r.Out.find("led_mode"));            // internal
+  EXPECT_EQ(std::string::npos, r.Out.find("error_injection"));     // withdrawn
+  EXPECT_NE(std::string::npos, r.Out.find("run nvm --optionhelp <option name>"));
+  r = box.Run({"-j", "-i", kGen6, "nvm", "--getoption"});
+  ASSERT_EQ(0, r.ExitStatus) << All(r);
+  bool found = false;
+  for (const auto& e : Json(r)["nvm-option"])
+    if (e["Option"]["Name"] == "mf_mode") found = e["Option"]["Scope"] == "PORT";
+  EXPECT_TRUE(found) << r.Out;
+}
+
+// The option rows of a chip: pci_gen has a 2-bit row up to generation 5 and a 4-bit row with
+// Gen5 on generation 6.
+TEST_F(NvmOptions, ListOptionsUsesTheRowOfTheChip) {
+  E2eResult r = Nvm(kGen6, {"--listoptions"});
+  ASSERT_EQ(0, r.ExitStatus) << All(r);
+  EXPECT_NE(std::string::npos, r.Out.find("NVM Option Name"));
+  EXPECT_NE(std::string::npos, r.Out.find("pci_gen")) << r.Out;
+  EXPECT_NE(std::string::npos, r.Out.find("PCI Gen5(0x4)")) << r.Out;
+  r = Nvm(kGen5, {"--listoptions"});
+  ASSERT_EQ(0, r.ExitStatus) << All(r);
+  EXPECT_NE(std::string::npos, r.Out.find("PCI Gen4(0x3)")) << r.Out;
+  EXPECT_EQ(std::string::npos, r.Out.find("PCI Gen5")) << r.Out;
+  r = Nvm(kBelmot, {"--listoptions"});
+  EXPECT_EQ(0x8C, r.ExitStatus) << All(r);
+  EXPECT_NE(std::string::npos, r.Err.find("Nvm option unsupported."));
+}
+
+// A set shows in --diff until factory defaults are restored (which ends with one flush).
+TEST_F(NvmOptions, DiffAfterSetUntilFactoryDefaults) {
+  E2eResult r = Nvm(kGen6, {"--listoptions", "--diff"});
+  ASSERT_EQ(0, r.ExitStatus) << All(r);
+  EXPECT_NE(std::string::npos, r.Out.find("No difference in the default and current NVM configuration."));
+  EXPECT_EQ(std::string::npos, r.Out.find("NVM Option Name"));
+
+  ASSERT_EQ(0, Nvm(kGen6, {"-s", "number_of_vfs_per_pf", "--scope", "0", "-v", "16"}).ExitStatus);
+  r = box.Run({"-j", "-i", kGen6, "nvm", "--listoptions", "--diff"});
+  ASSERT_EQ(0, r.ExitStatus) << All(r);
+  auto rows = Json(r)["listoption"]["nvm-listoption"];
+  ASSERT_EQ(1u, rows.size()) << r.Out;
+  EXPECT_EQ("number_of_vfs_per_pf", rows[0]["Option"]["NVM Option Name"]);
+  EXPECT_EQ("0x10", rows[0]["Option"]["Current Configuration"]);  // one "0x" only
+  EXPECT_EQ("0x0", rows[0]["Option"]["Default Configuration"]);
+
+  StartLog();
+  r = Nvm(kGen6, {"--restore_factory_defaults", "--silent"});
+  ASSERT_EQ(0, r.ExitStatus) << All(r);
+  EXPECT_NE(std::string::npos, r.Out.find("Restored NVM Factory Defaults. A system reboot is needed to take effect."));
+  EXPECT_EQ(1u, Requests("0xffee"));
+  EXPECT_EQ(1u, Requests("0xfff0"));
+  r = Nvm(kGen6, {"--listoptions", "--diff"});
+  EXPECT_NE(std::string::npos, r.Out.find("No difference in the default and current NVM configuration.")) << r.Out;
+}
+
+TEST_F(NvmOptions, FactoryDefaultsPromptAndFamilies) {
+  ASSERT_EQ(0, Nvm(kGen6, {"-s", "mf_mode", "--scope", "0", "-v", "2"}).ExitStatus);
+  struct Case {
+    const char* Answer;
+    int Exit;
+    const char* Text;
+  } const kCases[] = {
+      {"no\n", 0x0E, "User aborted NVM restore factory defaults operation."},
+      {"\n", 0x71, "NVM restore factory defaults invalid user input."},
+      {"maybe\n", 0x71, "NVM restore factory defaults invalid user input."},
+      {"Y\n", 0, "Restored NVM Factory Defaults."},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.Answer);
+    E2eResult r = Nvm(kGen6, {"-F"}, c.Answer);
+    EXPECT_EQ(c.Exit, r.ExitStatus) << All(r);
+    EXPECT_NE(std::string::npos, All(r).find("Do you want to continue (y/n)?:"));
+    EXPECT_NE(std::string::npos, All(r).find(c.Text)) << All(r);
+  }
+  EXPECT_NE(std::string::npos, Get(kGen6, "mf_mode", "0").find("mf_mode = MF allowed"));
+  E2eResult r = Nvm(kBelmot, {"-F", "--silent"});
+  EXPECT_EQ(0x0D, r.ExitStatus) << All(r);
+  EXPECT_NE(std::string::npos, r.Err.find("Restore Factory Defaults does not support on this hardware."));
+}
+
+// Link defaults put back only the link options.
+TEST_F(NvmOptions, LinkFactoryDefaultsKeepOtherOptions) {
+  ASSERT_EQ(0, Nvm(kGen6, {"-s", "drv_speed_capability_mask,mf_mode", "--scope", "0,0", "-v", "3,2"}).ExitStatus);
+  E2eResult r = box.Run({"-j", "-i", kGen6, "nvm", "-F", "--link", "--silent"});
+  ASSERT_EQ(0, r.ExitStatus) << All(r);
+  EXPECT_EQ("Restored NVM link Factory Defaults. A system reboot is needed to take effect.",
+            Json(r)["rfd"]["Info"]);
+  EXPECT_NE(std::string::npos, Get(kGen6, "drv_speed_capability_mask", "0").find("= 0x0 (0)"));
+  EXPECT_NE(std::string::npos, Get(kGen6, "mf_mode", "0").find("= NPAR1.0"));
+}
+
+TEST_F(NvmOptions, RemoveOnboardConfig) {
+  StartLog();
+  E2eResult r = Nvm(kGen6, {"--remove_onboard_config"});
+  ASSERT_EQ(0, r.ExitStatus) << All(r);
+  EXPECT_NE(std::string::npos, r.Out.find("Removed onboard and system configuration."));
+  EXPECT_EQ(1u, Requests("0xfff0"));
+  r = Nvm(kBelmot, {"--remove_onboard_config"});
+  EXPECT_EQ(0x39, r.ExitStatus) << All(r);
+  ASSERT_EQ(0, box.RunSim({"set", "adapter0", "table.nvm_admin.0.onboard_flag=0"}).ExitStatus);
+  r = Nvm(kGen6, {"--remove_onboard_config"});
+  EXPECT_EQ(0x35, r.ExitStatus) << All(r);
+}
+
+// The restart advice: the firmware's pending restart on a reboot-capable adapter, the reboot on
+// others; a failed advice query still reports the written value.
+TEST_F(NvmOptions, AdviceAfterASet) {
+  E2eResult r = Nvm(kGen6, {"-s", "max_num_pf_msix_vectors", "-v", "64"});
+  ASSERT_EQ(0, r.ExitStatus) << All(r);
+  EXPECT_NE(std::string::npos, r.Out.find("Please reboot the system to apply the configuration"));
+  r = Nvm(kBelmot, {"-s", "cos_precedence_order", "-v", "0:1:2:3"});
+  ASSERT_EQ(0, r.ExitStatus) << All(r);
+  EXPECT_EQ(std::string::npos, r.Out.find("Please"));  // no advice for this option
+  ASSERT_EQ(0, box.RunSim({"fault", "add", "adapter=adapter0", "request=0x00c1", "when=every", "action=fw_error",
+                           "error_code=2"}).ExitStatus);
+  r = box.Run({"-j", "-i", kGen6, "nvm", "-s", "max_num_pf_msix_vectors", "-v", "65"});
+  EXPECT_EQ(0, r.ExitStatus) << All(r);
+  EXPECT_EQ("The value was written; the restart it needs could not be read.",
+            Json(r)["setoption"][0]["Option"]["max_num_pf_msix_vectors"]);
+  EXPECT_NE(std::string::npos, Get(kGen6, "max_num_pf_msix_vectors").find("(65)"));
+}
+
+// The MAC address of a virtual function is written with the function configuration write to
+// that function, and read back from its capabilities.
+TEST_F(NvmOptions, VirtualFunctionMacReachesTheNamedFunction) {
+  StartLog();
+  E2eResult r = Nvm(kGen6, {"-s", "mac_address", "--scope", "130", "-v", "02:aa:bb:cc:dd:01"});
+  ASSERT_EQ(0, r.ExitStatus) << All(r);
+  std::istringstream log(box.RunSim({"log", "show"}).Out);
+  std::string write;
+  for (std::string line; std::getline(log, line);)
+    if (line.find("type=0x000f") != std::string::npos) write = line;
+  ASSERT_FALSE(write.empty());
+  // enables 8 at 16, target function 130 (0x0082) at 20, the address at 26.
+  std::string req = write.substr(write.find("req=") + 4);
+  EXPECT_EQ("08000000" "8200" "00000000" "02aabbccdd01", req.substr(32, 32));
+  EXPECT_NE(std::string::npos, Get(kGen6, "mac_address", "130").find("mac_address = 02-aa-bb-cc-dd-01"));
+  EXPECT_NE(std::string::npos, Get(kGen6, "mac_address", "131").find("mac_address = "));
+  EXPECT_EQ(std::string::npos, Get(kGen6, "mac_address", "131").find("02-aa-bb-cc-dd-01"));
+}
+
+TEST_F(NvmOptions, GetAndSetJson) {
+  E2eResult r = box.Run({"-j", "-i", kGen6, "nvm", "-s", "mf_mode,cos_precedence_order", "--scope", "1,n", "-v",
+                         "2,0:1:2:3"});
+  ASSERT_EQ(0, r.ExitStatus) << All(r);
+  auto sets = Json(r)["setoption"];
+  ASSERT_EQ(2u, sets.size()) << r.Out;
+  EXPECT_EQ("Please reboot the system to apply the configuration", sets[0]["Option"]["mf_mode"]);
+  r = box.Run({"-j", "-i", kGen6, "nvm", "-g", "mf_mode,cos_precedence_order", "--scope", "1,n"});
+  ASSERT_EQ(0, r.ExitStatus) << All(r);
+  EXPECT_EQ("NPAR1.0", Json(r)["getoption"]["mf_mode"]);
+  EXPECT_EQ("0:1:2:3", Json(r)["getoption"]["cos_precedence_order"]);
+  r = box.Run({"-j", "-i", kGen6, "nvm", "-g", "mf_mode", "--scope", "1", "--default"});
+  EXPECT_EQ("MF allowed", Json(r)["getoption"]["mf_mode"]);
+}
+
+// --default writes the factory default back, where the firmware can.
+TEST_F(NvmOptions, SetDefaultWritesTheFactoryValue) {
+  ASSERT_EQ(0, Nvm(kGen6, {"-s", "max_num_pf_msix_vectors", "-v", "100"}).ExitStatus);
+  E2eResult r = Nvm(kGen6, {"-s", "max_num_pf_msix_vectors", "--default"});
+  ASSERT_EQ(0, r.ExitStatus) << All(r);
+  EXPECT_EQ(Get(kGen6, "max_num_pf_msix_vectors"), box.Run({"-i", kGen6, "nvm", "-g", "max_num_pf_msix_vectors",
+                                                             "--default"}).Out);
+  r = Nvm(kBelmot, {"-s", "max_num_pf_msix_vectors", "--default"});
+  EXPECT_EQ(0x30, r.ExitStatus) << All(r);
+  EXPECT_NE(std::string::npos, r.Err.find("Restoring factory default value is not supported by the active firmware."));
+}
+
+TEST_F(NvmOptions, SyncReportsOnlyTheFirmwaresSuccessAsSuccess) {
+  struct Case {
+    std::vector<std::string> State;  // velmar-sim set adapter0 ...
+    int Exit;
+    const char* Text;
+  } const kCases[] = {
+      {{}, 0, "Firmware images are already synchronized"},
+      {{"health_word=0x2"}, 0, "Command executed successfully."},
+      {{"health_word=0x2", "table.nvm_admin.0.sync_status=0xC0000003"}, 0x0A, "Firmware is in transition state."},
+      {{"health_word=0x2", "table.nvm_admin.0.sync_status=0x1"}, 0x12,
+       "Failed to synchronize firmware images (sync status 0x00000001)"},
+      {{"table.nvm_admin.0.reboot_0=2"}, 0, "System reboot is pending."},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.Text);
+    std::vector<std::string> reset = {"set", "adapter0", "health_word=0", "table.nvm_admin.0.sync_status=0x80000000",
+                                      "table.nvm_admin.0.reboot_0=0"};
+    ASSERT_EQ(0, box.RunSim(reset).ExitStatus);
+    if (!c.State.empty()) {
+      std::vector<std::string> set = {"set", "adapter0"};
+      set.insert(set.end(), c.State.begin(), c.State.end());
+      ASSERT_EQ(0, box.RunSim(set).ExitStatus);
+    }
+    E2eResult r = box.Run({"-j", "-i", kGen6, "nvm", "--sync"});
+    EXPECT_EQ(c.Exit, r.ExitStatus) << All(r);
+    EXPECT_EQ(0u, std::string(Json(r)["fwsync"]["status"]).find(c.Text)) << r.Out;
+  }
+  E2eResult r = Nvm(kBelmot, {"--sync"});
+  EXPECT_EQ(0x09, r.ExitStatus) << All(r);
+}
+
+// The saved script holds every settable option of the adapter; replayed on a second adapter of
+// the same board it gives the same listing.
+TEST(NvmSaveOptions, ReplayOnASecondAdapterGivesTheSameListing) {
+  E2eSandbox box;
+  ASSERT_EQ(0, box.RunSim({"create", "--preset", "pair"}).ExitStatus);
+  const std::vector<std::vector<std::string>> sets = {
+      {"-s", "mf_mode,mf_mode", "--scope", "0,1", "-v", "2,1"},
+      {"-s", "pf_pci_bar2_size", "--scope", "1", "-v", "4:5:6"},
+      {"-s", "factory_cfg_name", "-v", "site-A_12"},
+      {"-s", "cos_precedence_order", "-v", "2:3:0:1"},
+      {"-s", "nrz_txfir_post_coefs", "-v", "-300:12:-1:0:32767:-32768:7:0"},
+      {"-s", "number_of_vfs_per_pf", "--scope", "1", "-v", "24"},
+  };
+  for (const auto& s : sets) {
+    std::vector<std::string> args = {"-i", "1", "nvm"};
+    args.insert(args.end(), s.begin(), s.end());
+    E2eResult r = box.Run(args);
+    ASSERT_EQ(0, r.ExitStatus) << r.Out << r.Err;
+  }
+  E2eResult r = box.Run({"-i", "1", "nvm", "--saveoptions", "-f", "saved.bat"});
+  ASSERT_EQ(0, r.ExitStatus) << r.Out << r.Err;
+  EXPECT_NE(std::string::npos, r.Out.find("All NVM options are saved to saved.bat"));
+  std::string script = box.ReadFile("saved.bat");
+  EXPECT_EQ(0u, script.find("@echo off\nif \"%~1\" == \"\" (\n"));
+  EXPECT_NE(std::string::npos, script.find("velmar_x64.exe -i %INDEX% nvm --setoption mf_mode --scope 1 --value 0x1\n"));
+  EXPECT_NE(std::string::npos, script.find("--setoption factory_cfg_name --value \"site-A_12\"\n"));
+
+  // Replay every line against the second adapter (device 3), as the script would.
+  std::istringstream lines(script);
+  size_t replayed = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("velmar_x64.exe -i %INDEX% ", 0) != 0) continue;
+    std::vector<std::string> args = {"-i", "3"};
+    std::istringstream words(line.substr(std::string("velmar_x64.exe -i %INDEX% ").size()));
+    for (std::string w; words >> w;) {
+      if (w.size() > 1 && w.front() == '"' && w.back() == '"') w = w.substr(1, w.size() - 2);
+      args.push_back(w);
+    }
+    E2eResult set = box.Run(args);
+    ASSERT_EQ(0, set.ExitStatus) << line << "\n" << set.Out << set.Err;
+    ++replayed;
+  }
+  EXPECT_GT(replayed, 6u);
+  E2eResult first = box.Run({"-i", "1", "nvm", "--listoptions"});
+  E2eResult second = box.Run({"-i", "3", "nvm", "--listoptions"});
+  ASSERT_EQ(0, first.ExitStatus);
+  ASSERT_EQ(0, second.ExitStatus);
+  // The MAC addresses are the adapters' own; everything else matches.
+  auto withoutMac = [](const std::string& text) {
+    std::istringstream in(text);
+    std::string out;
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind("mac_address", 0) != 0) out += line + "\n";
+    return out;
+  };
+  EXPECT_EQ(withoutMac(first.Out), withoutMac(second.Out));
+  EXPECT_NE(std::string::npos, first.Out.find("-300:12:-1:0:32767:-32768:7:0")) << first.Out;
+}
+
+// A read that fails leaves its option out of the script, and the save says which and fails.
+TEST(NvmSaveOptions, FailedReadIsNamedAndFails) {
+  E2eSandbox box;
+  ASSERT_EQ(0, box.RunSim({"create", "--preset", "single"}).ExitStatus);
+  box.WriteFile("saved.bat", "old content");
+  ASSERT_EQ(0, box.RunSim({"fault", "add", "adapter=adapter0", "request=0xfff1", "when=nth", "n=6", "action=fw_error",
+                           "error_code=2"}).ExitStatus);
+  E2eResult r = box.Run({"-i", "1", "nvm", "--saveoptions", "-f", "saved.bat"});
+  EXPECT_EQ(0x6C, r.ExitStatus) << r.Out << r.Err;
+  EXPECT_EQ(std::string::npos, r.Out.find("All NVM options are saved"));
+  EXPECT_NE(std::string::npos, r.Err.find("Not all NVM options are saved to saved.bat")) << r.Err;
+  EXPECT_NE(std::string::npos, r.Err.find("    ")) << r.Err;
+  EXPECT_NE(std::string::npos, box.ReadFile("saved.bat").find("@echo off"));
+}
+
+}  // namespace
