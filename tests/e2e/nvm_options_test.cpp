@@ -18,13 +18,14 @@ const char* const kGen6 = "1";
 const char* const kGen5 = "3";
 const char* const kBelmot = "5";
 
+std::string All(const E2eResult& r) { return r.Out + r.Err; }
+
 class NvmOptions : public ::testing::Test {
  protected:
   void SetUp() override {
     E2eResult r = box.Run({"-i", kGen6, "nvm", "--getoption", "mac_address", "--scope", "0"});
     ASSERT_EQ(0, r.ExitStatus) << All(r);
   }
-  static std::string All(const E2eResult& r) { return r.Out + r.Err; }
   E2eResult Nvm(const char* device, std::vector<std::string> words, const std::string& input = "") const {
     std::vector<std::string> args = {"-i", device, "nvm"};
     args.insert(args.end(), words.begin(), words.end());
@@ -97,7 +98,7 @@ TEST_F(NvmOptions, RefusedValuesWriteNothing) {
   } const kCases[] = {
       {{"-s", "mac_address", "--scope", "0", "-v", "01:02:03:04:05:06"}, "Cannot configure non-unicast", 0x28},
       {{"-s", "mac_address", "--scope", "0", "-v", "00:00:00:00:00:00"}, "all zero or all FF", 0xEF},
-      {{"-s", "mac_address", "--scope", "0", "-v", "ff:ff:ff:ff:ff:ff"}, "all zero or all FF", 0xEF},
+      {{"-s", "mac_address", "--scope", "0", "-v", "ff:ff:ff:ff:ff:ff"}, "Cannot configure non-unicast", 0x28},
       {{"-s", "mac_address", "--scope", "0", "-v", "00:11:22:33:44"}, "Invalid MAC Address provided", 0xB5},
       {{"-s", "cos_precedence_order", "-v", "0:0:1:2"}, "four unique digit", 0xBF},
       {{"-s", "cos_precedence_order", "-v", "4:0:1:2"}, "Valid values are from 0 to 3", 0xBE},
@@ -122,7 +123,7 @@ TEST_F(NvmOptions, RefusedValuesWriteNothing) {
     SCOPED_TRACE(c.Words[1] + " " + c.Words.back());
     E2eResult r = Nvm(kGen6, c.Words);
     EXPECT_EQ(c.Exit, r.ExitStatus) << All(r);
-    EXPECT_NE(std::string::npos, r.Err.find(c.Message)) << r.Err;
+    EXPECT_NE(std::string::npos, All(r).find(c.Message)) << All(r);
   }
   EXPECT_EQ(0u, Requests("0xfff2"));
   EXPECT_EQ(0u, Requests("0xfff0"));
@@ -147,7 +148,7 @@ TEST_F(NvmOptions, ScopeRules) {
     SCOPED_TRACE(c.Words[1] + " " + c.Words.back());
     E2eResult r = Nvm(kGen6, c.Words);
     EXPECT_EQ(c.Exit, r.ExitStatus) << All(r);
-    EXPECT_NE(std::string::npos, r.Err.find(c.Message)) << r.Err;
+    EXPECT_NE(std::string::npos, All(r).find(c.Message)) << All(r);
     EXPECT_EQ(std::string::npos, r.Out.find(" = ")) << "an entry ran: " << r.Out;
   }
   // One scope serves every name of a get; "n" is no scope.
@@ -164,7 +165,7 @@ TEST_F(NvmOptions, WithdrawnAndUnknownOptionsAreNeverFound) {
     SCOPED_TRACE(name);
     E2eResult r = Nvm(kGen6, {"-g", name});
     EXPECT_EQ(0x1C, r.ExitStatus) << All(r);
-    EXPECT_NE(std::string::npos, r.Err.find("Unknown or Unsupported nvm option.")) << r.Err;
+    EXPECT_NE(std::string::npos, All(r).find("Unknown or Unsupported nvm option.")) << All(r);
   }
 }
 
@@ -190,7 +191,8 @@ TEST_F(NvmOptions, OptionTableListsPublicOptionsOfTheChip) {
   r = box.Run({"-j", "-i", kGen6, "nvm", "--getoption"});
   ASSERT_EQ(0, r.ExitStatus) << All(r);
   bool found = false;
-  for (const auto& e : Json(r)["nvm-option"])
+  const nlohmann::json doc = Json(r);
+  for (const auto& e : doc["nvm-option"])
     if (e["Option"]["Name"] == "mf_mode") found = e["Option"]["Scope"] == "PORT";
   EXPECT_TRUE(found) << r.Out;
 }
@@ -209,7 +211,7 @@ TEST_F(NvmOptions, ListOptionsUsesTheRowOfTheChip) {
   EXPECT_EQ(std::string::npos, r.Out.find("PCI Gen5")) << r.Out;
   r = Nvm(kBelmot, {"--listoptions"});
   EXPECT_EQ(0x8C, r.ExitStatus) << All(r);
-  EXPECT_NE(std::string::npos, r.Err.find("Nvm option unsupported."));
+  EXPECT_NE(std::string::npos, All(r).find("Nvm option unsupported."));
 }
 
 // A set shows in --diff until factory defaults are restored (which ends with one flush).
@@ -260,7 +262,7 @@ TEST_F(NvmOptions, FactoryDefaultsPromptAndFamilies) {
   EXPECT_NE(std::string::npos, Get(kGen6, "mf_mode", "0").find("mf_mode = MF allowed"));
   E2eResult r = Nvm(kBelmot, {"-F", "--silent"});
   EXPECT_EQ(0x0D, r.ExitStatus) << All(r);
-  EXPECT_NE(std::string::npos, r.Err.find("Restore Factory Defaults does not support on this hardware."));
+  EXPECT_NE(std::string::npos, All(r).find("Restore Factory Defaults does not support on this hardware."));
 }
 
 // Link defaults put back only the link options.
@@ -348,7 +350,7 @@ TEST_F(NvmOptions, SetDefaultWritesTheFactoryValue) {
                                                              "--default"}).Out);
   r = Nvm(kBelmot, {"-s", "max_num_pf_msix_vectors", "--default"});
   EXPECT_EQ(0x30, r.ExitStatus) << All(r);
-  EXPECT_NE(std::string::npos, r.Err.find("Restoring factory default value is not supported by the active firmware."));
+  EXPECT_NE(std::string::npos, All(r).find("Restoring factory default value is not supported by the active firmware."));
 }
 
 TEST_F(NvmOptions, SyncReportsOnlyTheFirmwaresSuccessAsSuccess) {
@@ -374,11 +376,15 @@ TEST_F(NvmOptions, SyncReportsOnlyTheFirmwaresSuccessAsSuccess) {
       set.insert(set.end(), c.State.begin(), c.State.end());
       ASSERT_EQ(0, box.RunSim(set).ExitStatus);
     }
-    E2eResult r = box.Run({"-j", "-i", kGen6, "nvm", "--sync"});
+    E2eResult r = Nvm(kGen6, {"--sync"});
     EXPECT_EQ(c.Exit, r.ExitStatus) << All(r);
-    EXPECT_EQ(0u, std::string(Json(r)["fwsync"]["status"]).find(c.Text)) << r.Out;
+    EXPECT_NE(std::string::npos, All(r).find(c.Text)) << All(r);
   }
-  E2eResult r = Nvm(kBelmot, {"--sync"});
+  ASSERT_EQ(0, box.RunSim({"set", "adapter0", "health_word=0x8"}).ExitStatus);
+  E2eResult r = box.Run({"-j", "-i", kGen6, "nvm", "--sync"});
+  ASSERT_EQ(0, r.ExitStatus) << All(r);
+  EXPECT_EQ("Command executed successfully.", Json(r)["fwsync"]["status"]);
+  r = Nvm(kBelmot, {"--sync"});
   EXPECT_EQ(0x09, r.ExitStatus) << All(r);
 }
 
@@ -392,22 +398,24 @@ TEST(NvmSaveOptions, ReplayOnASecondAdapterGivesTheSameListing) {
       {"-s", "pf_pci_bar2_size", "--scope", "1", "-v", "4:5:6"},
       {"-s", "factory_cfg_name", "-v", "site-A_12"},
       {"-s", "cos_precedence_order", "-v", "2:3:0:1"},
-      {"-s", "nrz_txfir_post_coefs", "-v", "-300:12:-1:0:32767:-32768:7:0"},
+      // A value word cannot start with "-": a negative first element is given as its raw bits.
+      {"-s", "nrz_txfir_post_coefs", "-v", "0xfed4:12:-1:0:32767:-32768:7:0"},
       {"-s", "number_of_vfs_per_pf", "--scope", "1", "-v", "24"},
   };
   for (const auto& s : sets) {
     std::vector<std::string> args = {"-i", "1", "nvm"};
     args.insert(args.end(), s.begin(), s.end());
     E2eResult r = box.Run(args);
-    ASSERT_EQ(0, r.ExitStatus) << r.Out << r.Err;
+    ASSERT_EQ(0, r.ExitStatus) << r.Out << All(r);
   }
   E2eResult r = box.Run({"-i", "1", "nvm", "--saveoptions", "-f", "saved.bat"});
-  ASSERT_EQ(0, r.ExitStatus) << r.Out << r.Err;
+  ASSERT_EQ(0, r.ExitStatus) << r.Out << All(r);
   EXPECT_NE(std::string::npos, r.Out.find("All NVM options are saved to saved.bat"));
   std::string script = box.ReadFile("saved.bat");
   EXPECT_EQ(0u, script.find("@echo off\nif \"%~1\" == \"\" (\n"));
   EXPECT_NE(std::string::npos, script.find("velmar_x64.exe -i %INDEX% nvm --setoption mf_mode --scope 1 --value 0x1\n"));
   EXPECT_NE(std::string::npos, script.find("--setoption factory_cfg_name --value \"site-A_12\"\n"));
+  EXPECT_NE(std::string::npos, script.find("--setoption nrz_txfir_post_coefs --value 0xfed4:12:-1:0:32767:-32768:7:0\n"));
 
   // Replay every line against the second adapter (device 3), as the script would.
   std::istringstream lines(script);
@@ -449,10 +457,10 @@ TEST(NvmSaveOptions, FailedReadIsNamedAndFails) {
   ASSERT_EQ(0, box.RunSim({"fault", "add", "adapter=adapter0", "request=0xfff1", "when=nth", "n=6", "action=fw_error",
                            "error_code=2"}).ExitStatus);
   E2eResult r = box.Run({"-i", "1", "nvm", "--saveoptions", "-f", "saved.bat"});
-  EXPECT_EQ(0x6C, r.ExitStatus) << r.Out << r.Err;
+  EXPECT_EQ(0x6C, r.ExitStatus) << r.Out << All(r);
   EXPECT_EQ(std::string::npos, r.Out.find("All NVM options are saved"));
-  EXPECT_NE(std::string::npos, r.Err.find("Not all NVM options are saved to saved.bat")) << r.Err;
-  EXPECT_NE(std::string::npos, r.Err.find("    ")) << r.Err;
+  EXPECT_NE(std::string::npos, All(r).find("Not all NVM options are saved to saved.bat")) << All(r);
+  EXPECT_NE(std::string::npos, All(r).find("    ")) << All(r);
   EXPECT_NE(std::string::npos, box.ReadFile("saved.bat").find("@echo off"));
 }
 

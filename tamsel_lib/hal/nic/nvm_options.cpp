@@ -56,7 +56,7 @@ bool ParseNumber(const std::string& text, uint64_t max, uint64_t* out) {
     else if (hex && std::isxdigit(c)) d = unsigned(std::tolower(c) - 'a' + 10);
     else return false;
     unsigned base = hex ? 16 : 10;
-    if (v > (max - d) / base) return false;
+    if (d > max || v > (max - d) / base) return false;
     v = v * base + d;
   }
   *out = v;
@@ -459,7 +459,19 @@ std::string niciNvmListText(const NvmOptionDevice& device, const NvmOptionRow& r
 }
 
 std::string niciNvmReplayText(const NvmOptionDevice& device, const NvmOptionRow& row, const NvmOptionReading& r) {
-  if (niciNvmIsArray(row)) return JoinElements(row, r.Elements, std::string(1, PartSeparator(row.Option)).c_str());
+  if (niciNvmIsArray(row)) {
+    std::string text = JoinElements(row, r.Elements, std::string(1, PartSeparator(row.Option)).c_str());
+    // A value word starting with "-" reads as an option on the command line: a negative first
+    // element is given as its raw bits instead.
+    if (!text.empty() && text[0] == '-') {
+      int64_t first = GivenOrder(row, r.Elements).front();
+      text = niciFormat("0x%llx", (unsigned long long)(uint64_t(first) & MaskOf(row.ElemNumBits))) +
+             text.substr(text.find(PartSeparator(row.Option)) == std::string::npos
+                             ? text.size()
+                             : text.find(PartSeparator(row.Option)));
+    }
+    return text;
+  }
   if (IsMacOption(row.Option)) return MacText(r);
   if (row.Option == NVM_OPT_COS_PRECEDENCE_ORDER) return CosText(r.Number);
   if (row.Option == NVM_OPT_FACTORY_CFG_NAME) return SafeOnCommandLine(r.Text) ? r.Text : std::string();
@@ -583,19 +595,25 @@ uint32_t PlanArray(const NvmOptionRow& row, NvmOptionInstance instance, const st
   }
   if (HighestElementFirst(row.Option)) std::reverse(parts.begin(), parts.end());
   bool isSigned = SignedElements(row.Option);
-  uint32_t bits = row.ElemNumBits;
-  int64_t lo = isSigned ? -(int64_t(1) << (std::min<uint32_t>(bits, 63) - 1)) : 0;
-  int64_t hi = isSigned ? (int64_t(1) << (std::min<uint32_t>(bits, 63) - 1)) - 1 : int64_t(MaskOf(std::min(bits, 63u)));
+  uint32_t bits = std::min<uint32_t>(row.ElemNumBits, 63);
+  int64_t lo = isSigned ? -(int64_t(1) << (bits - 1)) : 0;
+  int64_t hi = isSigned ? (int64_t(1) << (bits - 1)) - 1 : int64_t(MaskOf(bits));
+  bool ranged = !isSigned && (row.Min != 0 || row.Max != 0);
+  if (ranged) lo = std::max<int64_t>(lo, row.Min), hi = std::min<int64_t>(hi, row.Max);
   std::vector<int64_t> values(n);
   for (uint32_t e = 0; e < n; ++e) {
-    if (!ParseSigned(parts[e], lo, hi, &values[e])) {
+    bool hex = parts[e].size() > 2 && parts[e][0] == '0' && (parts[e][1] == 'x' || parts[e][1] == 'X');
+    if (!ParseSigned(parts[e], INT64_MIN / 2, INT64_MAX / 2, &values[e]) || (!isSigned && values[e] < 0)) {
       msg->Errors.push_back("Invalid integer values provided.");
       return NVM_OPT_STATUS_BAD_INTEGER;
     }
-    bool ranged = row.Min != 0 || row.Max != 0;
-    if (ranged && !isSigned && (values[e] < int64_t(row.Min) || values[e] > int64_t(row.Max))) {
-      msg->Errors.push_back(
-          niciFormat("Invalid value. Valid range of each element is from %u to %u.", row.Min, row.Max));
+    // A signed element given in hexadecimal is its raw bits.
+    if (isSigned && hex && values[e] <= int64_t(MaskOf(bits))) values[e] = SignExtend(uint64_t(values[e]), bits);
+    // Each element must lie in the option's range and fit its width (an element written wider
+    // than it is would lose its high bits).
+    if (values[e] < lo || values[e] > hi) {
+      msg->Errors.push_back(niciFormat("Invalid value. Valid range of each element is from %lld to %lld.",
+                                       (long long)lo, (long long)hi));
       return NVM_OPT_STATUS_ELEMENT_RANGE;
     }
   }
@@ -603,7 +621,7 @@ uint32_t PlanArray(const NvmOptionRow& row, NvmOptionInstance instance, const st
   for (uint32_t e = n; e-- > 0;) {
     NvmOption o = Transfer(row, instance, int(e));
     o.Operation = NVM_OPTION_OP_SET;
-    PutNumber(&o, uint64_t(values[e]) & MaskOf(bits));
+    PutNumber(&o, uint64_t(values[e]) & MaskOf(row.ElemNumBits));
     plan->Writes.push_back(o);
   }
   return 0;
