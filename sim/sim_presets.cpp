@@ -291,7 +291,7 @@ void NameFunctions(SimHostState& state) {
     }
 }
 
-std::vector<std::string> PresetNames() { return {"default", "single", "large", "pair"}; }
+std::vector<std::string> PresetNames() { return {"default", "single", "large", "twins"}; }
 
 bool BuildPreset(const std::string& name, SimHostState& out, std::string& error) {
   out = SimHostState{};
@@ -306,7 +306,7 @@ bool BuildPreset(const std::string& name, SimHostState& out, std::string& error)
     rows = {{0x6A10, 2}, {0x5A08, 2}, {0x4B07, 4}, {0x3C05, 2}};
   } else if (name == "single") {
     rows = {{0x6A10, 2}};
-  } else if (name == "pair") {
+  } else if (name == "twins") {
     rows = {{0x6A10, 2}, {0x6A10, 2}};
   } else if (name == "large") {
     for (uint32_t i = 0; i < 64; ++i) rows.push_back({SIM_BOARDS[i % std::size(SIM_BOARDS)].DeviceId, 4});

@@ -3,7 +3,7 @@
 //   default  four adapters (ARDEN2, ARDEN, BELMOT, CALDER+), two to four functions each
 //   single   one ARDEN2 adapter with two functions
 //   large    64 adapters of four functions (256 functions), for benchmarks
-//   pair     two ARDEN2 adapters of the same board, two functions each
+//   twins    two ARDEN2 adapters of the same board, two functions each
 #include <string>
 #include <vector>
 

@@ -372,6 +372,9 @@ uint32_t nicNvmRunSaveOptions(const NvmArgs& a, NicDevice* device) {
         leftOut.push_back(what);
         continue;
       }
+      // An address that was never set (all zero) is no setting to replay.
+      bool mac = row.Option == NVM_OPT_MAC_ADDRESS || row.Option == NVM_OPT_BMC_MAC_ADDRESS;
+      if (mac && reading.Number == 0) continue;
       std::string value = niciNvmReplayText(d, row, reading);
       if (value.empty() && !(row.Option == NVM_OPT_FACTORY_CFG_NAME && reading.Text.empty())) {
         leftOut.push_back(what);

@@ -71,7 +71,8 @@ TEST_F(NvmOptions, SetThenGetEveryKindOfValue) {
       {"157", "1", "1", "mf_mode = Forced SF"},                                   // list, by number
       {"drv_speed_capability_mask", "1", "0x5", "drv_speed_capability_mask = 0x5 (5)"},  // bit combination
       {"max_num_pf_msix_vectors", nullptr, "512", "max_num_pf_msix_vectors = 0x200 (512)"},  // range
-      {"l2_max_burst", nullptr, "0x7FFFFFFF", "l2_max_burst = 0x7fffffff (2147483647)"},
+      {"timed_tx_max_overtime", nullptr, "0x7FFFFFFF", "timed_tx_max_overtime = 2147483647"},
+      {"timed_tx_max_overtime", nullptr, "4294967295", "timed_tx_max_overtime = 4294967295"},
       {"MAX_NUM_PF_MSIX_VECTORS", nullptr, "010", "max_num_pf_msix_vectors = 0xa (10)"},  // decimal, not octal
       {"pf_pci_bar2_size", "0", "3:2:15", "pf_pci_bar2_size = 256K : 128K : 1G"},     // array
       {"factory_cfg_name", nullptr, "lab-7.cfg", "factory_cfg_name = lab-7.cfg"},     // text
@@ -105,7 +106,7 @@ TEST_F(NvmOptions, RefusedValuesWriteNothing) {
       {{"-s", "number_of_vfs_per_pf", "--scope", "0", "-v", "12"}, "multiples of 8", 0x96},
       {{"-s", "mf_mode", "--scope", "0", "-v", "MF allowed"}, "supported values", 0x6D},  // not offered
       {{"-s", "mf_mode", "--scope", "0", "-v", "9"}, "supported values", 0x6D},           // not listed
-      {{"-s", "drv_speed_capability_mask", "--scope", "0", "-v", "0x40"}, "supported values", 0x6D},
+      {{"-s", "drv_speed_capability_mask", "--scope", "0", "-v", "0x10000"}, "supported values", 0x6D},
       {{"-s", "max_num_pf_msix_vectors", "-v", "513"}, "Valid range is from 1 to 512", 0xF0},
       {{"-s", "max_num_pf_msix_vectors", "-v", "0x"}, "supported values", 0x6D},
       {{"-s", "max_num_pf_msix_vectors", "-v", "1024"}, "Valid range", 0xF0},
@@ -114,7 +115,7 @@ TEST_F(NvmOptions, RefusedValuesWriteNothing) {
       {{"-s", "pf_pci_bar2_size", "--scope", "0", "-v", "16:1:1"}, "Valid range of each element is from 1 to 15",
        0xF1},
       {{"-s", "pf_pci_bar2_size", "--scope", "0", "-v", "a:1:1"}, "Invalid integer values provided.", 0xD0},
-      {{"-s", "factory_cfg_name", "-v", std::string(40, 'x')}, "Invalid value format.", 0x8D},
+      {{"-s", "factory_cfg_name", "-v", std::string(300, 'x')}, "Invalid value format.", 0x8D},
       {{"-s", "mac_address,mf_mode", "--scope", "0,0", "-v", "00:11:22:33:44:55"},
        "The number of options (2) doesn't match the number of values (1).", 0x12},
   };
@@ -259,7 +260,7 @@ TEST_F(NvmOptions, FactoryDefaultsPromptAndFamilies) {
     EXPECT_NE(std::string::npos, All(r).find("Do you want to continue (y/n)?:"));
     EXPECT_NE(std::string::npos, All(r).find(c.Text)) << All(r);
   }
-  EXPECT_NE(std::string::npos, Get(kGen6, "mf_mode", "0").find("mf_mode = MF allowed"));
+  EXPECT_NE(std::string::npos, Get(kGen6, "mf_mode", "0").find("mf_mode = Forced SF"));
   E2eResult r = Nvm(kBelmot, {"-F", "--silent"});
   EXPECT_EQ(0x0D, r.ExitStatus) << All(r);
   EXPECT_NE(std::string::npos, All(r).find("Restore Factory Defaults does not support on this hardware."));
@@ -295,9 +296,13 @@ TEST_F(NvmOptions, AdviceAfterASet) {
   E2eResult r = Nvm(kGen6, {"-s", "max_num_pf_msix_vectors", "-v", "64"});
   ASSERT_EQ(0, r.ExitStatus) << All(r);
   EXPECT_NE(std::string::npos, r.Out.find("Please reboot the system to apply the configuration"));
-  r = Nvm(kBelmot, {"-s", "cos_precedence_order", "-v", "0:1:2:3"});
+  // An adapter that cannot say which restart is pending: a reboot, and no advice for lldp_cfg.
+  r = Nvm(kBelmot, {"-s", "max_num_pf_msix_vectors", "-v", "64"});
   ASSERT_EQ(0, r.ExitStatus) << All(r);
-  EXPECT_EQ(std::string::npos, r.Out.find("Please"));  // no advice for this option
+  EXPECT_NE(std::string::npos, r.Out.find("Please reboot the system to apply the configuration"));
+  r = Nvm(kBelmot, {"-s", "lldp_cfg", "--scope", "3", "-v", "1"});
+  ASSERT_EQ(0, r.ExitStatus) << All(r);
+  EXPECT_EQ(std::string::npos, r.Out.find("Please"));
   ASSERT_EQ(0, box.RunSim({"fault", "add", "adapter=adapter0", "request=0x00c1", "when=every", "action=fw_error",
                            "error_code=2"}).ExitStatus);
   r = box.Run({"-j", "-i", kGen6, "nvm", "-s", "max_num_pf_msix_vectors", "-v", "65"});
@@ -338,7 +343,7 @@ TEST_F(NvmOptions, GetAndSetJson) {
   EXPECT_EQ("NPAR1.0", Json(r)["getoption"]["mf_mode"]);
   EXPECT_EQ("0:1:2:3", Json(r)["getoption"]["cos_precedence_order"]);
   r = box.Run({"-j", "-i", kGen6, "nvm", "-g", "mf_mode", "--scope", "1", "--default"});
-  EXPECT_EQ("MF allowed", Json(r)["getoption"]["mf_mode"]);
+  EXPECT_EQ("Forced SF", Json(r)["getoption"]["mf_mode"]);
 }
 
 // --default writes the factory default back, where the firmware can.
@@ -380,7 +385,7 @@ TEST_F(NvmOptions, SyncReportsOnlyTheFirmwaresSuccessAsSuccess) {
     EXPECT_EQ(c.Exit, r.ExitStatus) << All(r);
     EXPECT_NE(std::string::npos, All(r).find(c.Text)) << All(r);
   }
-  ASSERT_EQ(0, box.RunSim({"set", "adapter0", "health_word=0x8"}).ExitStatus);
+  ASSERT_EQ(0, box.RunSim({"set", "adapter0", "health_word=0x8", "table.nvm_admin.0.reboot_0=0"}).ExitStatus);
   E2eResult r = box.Run({"-j", "-i", kGen6, "nvm", "--sync"});
   ASSERT_EQ(0, r.ExitStatus) << All(r);
   EXPECT_EQ("Command executed successfully.", Json(r)["fwsync"]["status"]);
@@ -392,7 +397,7 @@ TEST_F(NvmOptions, SyncReportsOnlyTheFirmwaresSuccessAsSuccess) {
 // the same board it gives the same listing.
 TEST(NvmSaveOptions, ReplayOnASecondAdapterGivesTheSameListing) {
   E2eSandbox box;
-  ASSERT_EQ(0, box.RunSim({"create", "--preset", "pair"}).ExitStatus);
+  ASSERT_EQ(0, box.RunSim({"create", "--preset", "twins"}).ExitStatus);
   const std::vector<std::vector<std::string>> sets = {
       {"-s", "mf_mode,mf_mode", "--scope", "0,1", "-v", "2,1"},
       {"-s", "pf_pci_bar2_size", "--scope", "1", "-v", "4:5:6"},
@@ -417,22 +422,20 @@ TEST(NvmSaveOptions, ReplayOnASecondAdapterGivesTheSameListing) {
   EXPECT_NE(std::string::npos, script.find("--setoption factory_cfg_name --value \"site-A_12\"\n"));
   EXPECT_NE(std::string::npos, script.find("--setoption nrz_txfir_post_coefs --value 0xfed4:12:-1:0:32767:-32768:7:0\n"));
 
-  // Replay every line against the second adapter (device 3), as the script would.
+  // Replay the script's commands against the second adapter (device 3) in one batch run.
   std::istringstream lines(script);
+  std::string batch;
   size_t replayed = 0;
+  const std::string prefix = "velmar_x64.exe -i %INDEX% ";
   for (std::string line; std::getline(lines, line);) {
-    if (line.rfind("velmar_x64.exe -i %INDEX% ", 0) != 0) continue;
-    std::vector<std::string> args = {"-i", "3"};
-    std::istringstream words(line.substr(std::string("velmar_x64.exe -i %INDEX% ").size()));
-    for (std::string w; words >> w;) {
-      if (w.size() > 1 && w.front() == '"' && w.back() == '"') w = w.substr(1, w.size() - 2);
-      args.push_back(w);
-    }
-    E2eResult set = box.Run(args);
-    ASSERT_EQ(0, set.ExitStatus) << line << "\n" << set.Out << set.Err;
+    if (line.rfind(prefix, 0) != 0) continue;
+    batch += line.substr(prefix.size()) + "\n";
     ++replayed;
   }
   EXPECT_GT(replayed, 6u);
+  box.WriteFile("replay.txt", batch);
+  r = box.Run({"-i", "3", "--batch", "replay.txt"});
+  ASSERT_EQ(0, r.ExitStatus) << All(r).substr(All(r).size() > 3000 ? All(r).size() - 3000 : 0);
   E2eResult first = box.Run({"-i", "1", "nvm", "--listoptions"});
   E2eResult second = box.Run({"-i", "3", "nvm", "--listoptions"});
   ASSERT_EQ(0, first.ExitStatus);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tamsel_lib/hal/nic/nvm_option_standin.h"
+#include "tamsel_lib/hal/nic/nvm_option_catalogue.h"
 
 constexpr size_t NVM_OPTION_VALUE_BYTES = 512;
 constexpr uint16_t NVM_OPTION_OP_GET = 1;
