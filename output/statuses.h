@@ -103,40 +103,40 @@
   X(NVM_CMD_STATUS_TOO_MANY_ENTRIES, 0x0C007014, "more than 16 options, scopes or values")                            \
   X(NVM_CMD_STATUS_BAD_SCOPE, 0x0C00701A, "a scope that is not a decimal number")                                     \
   X(NVM_CMD_STATUS_PF_COUNT_FAILED, 0x0C00703C, "the adapter's PF count is unknown")                                  \
-  X(NVM_OPT_STATUS_INVALID_VALUE, 0x0C007068, "value or index the option does not take")                              \
+  X(NVM_CMD_STATUS_INVALID_VALUE, 0x0C007068, "value or index the option does not take")                              \
   X(NVM_CMD_STATUS_GET_FAILED, 0x0C00706C, "nvm --getoption failed")                                                  \
   X(NVM_CMD_STATUS_SET_FAILED, 0x0C00706D, "nvm --setoption failed")                                                  \
   X(NVM_CMD_STATUS_RFD_BAD_INPUT, 0x0C007071, "restore factory defaults: answer not y/n")                             \
   X(NVM_CMD_STATUS_RFD_FAILED, 0x0C007073, "restore factory defaults failed")                                         \
   X(NVM_CMD_STATUS_LIST_UNSUPPORTED, 0x0C00708C, "nvm --listoptions on a chip before generation 5")                   \
-  X(NVM_OPT_STATUS_VALUE_TOO_LONG, 0x0C00708D, "value text too long")                                                 \
-  X(NVM_OPT_STATUS_VALUE_FORMAT, 0x0C007091, "value with the wrong number of parts")                                  \
-  X(NVM_OPT_STATUS_VFS_MULTIPLE, 0x0C007096, "number_of_vfs_per_pf not a multiple of 8")                              \
-  X(NVM_OPT_STATUS_PORT_MODE_UNREADABLE, 0x0C00709A, "network port mode unreadable")                                  \
-  X(NVM_OPT_STATUS_FUNC_SCOPE_MISSING, 0x0C0070A4, "function option without --scope")                                 \
-  X(NVM_OPT_STATUS_BAD_FUNC_INDEX, 0x0C0070A5, "function index beyond the adapter's PFs")                             \
-  X(NVM_OPT_STATUS_PORT_SCOPE_MISSING, 0x0C0070A6, "port option without --scope")                                     \
-  X(NVM_OPT_STATUS_CHECK_PORT_MODE, 0x0C0070A8, "port count unknown")                                                 \
-  X(NVM_OPT_STATUS_BAD_PORT_INDEX, 0x0C0070A9, "port index beyond the adapter's ports")                               \
-  X(NVM_OPT_STATUS_BAD_MAC, 0x0C0070B5, "malformed MAC address")                                                      \
-  X(NVM_OPT_STATUS_COS_RANGE, 0x0C0070BE, "precedence order part above 3")                                            \
-  X(NVM_OPT_STATUS_COS_UNIQUE, 0x0C0070BF, "precedence order parts not unique")                                       \
-  X(NVM_OPT_STATUS_BAD_INTEGER, 0x0C0070D0, "a part that is not an integer")                                          \
-  X(NVM_OPT_STATUS_COS_FORMAT, 0x0C0070E6, "precedence order not x:x:x:x")                                            \
-  X(NVM_OPT_STATUS_PORT_ID_FAILED, 0x0C0070EB, "own port id unknown")                                                 \
-  X(NVM_OPT_STATUS_MAC_ZERO_OR_FF, 0x0C0070EF, "MAC address all zero or all FF")                                      \
-  X(NVM_OPT_STATUS_OUT_OF_RANGE, 0x0C0070F0, "value outside the option's range")                                      \
-  X(NVM_OPT_STATUS_ELEMENT_RANGE, 0x0C0070F1, "element outside the option's range")                                   \
+  X(NVM_CMD_STATUS_VALUE_TOO_LONG, 0x0C00708D, "value text too long")                                                 \
+  X(NVM_CMD_STATUS_VALUE_FORMAT, 0x0C007091, "value with the wrong number of parts")                                  \
+  X(NVM_CMD_STATUS_VFS_MULTIPLE, 0x0C007096, "number_of_vfs_per_pf not a multiple of 8")                              \
+  X(NVM_CMD_STATUS_PORT_MODE_UNREADABLE, 0x0C00709A, "network port mode unreadable")                                  \
+  X(NVM_CMD_STATUS_FUNC_SCOPE_MISSING, 0x0C0070A4, "function option without --scope")                                 \
+  X(NVM_CMD_STATUS_BAD_FUNC_INDEX, 0x0C0070A5, "function index beyond the adapter's PFs")                             \
+  X(NVM_CMD_STATUS_PORT_SCOPE_MISSING, 0x0C0070A6, "port option without --scope")                                     \
+  X(NVM_CMD_STATUS_CHECK_PORT_MODE, 0x0C0070A8, "port count unknown")                                                 \
+  X(NVM_CMD_STATUS_BAD_PORT_INDEX, 0x0C0070A9, "port index beyond the adapter's ports")                               \
+  X(NVM_CMD_STATUS_BAD_MAC, 0x0C0070B5, "malformed MAC address")                                                      \
+  X(NVM_CMD_STATUS_COS_RANGE, 0x0C0070BE, "precedence order part above 3")                                            \
+  X(NVM_CMD_STATUS_COS_UNIQUE, 0x0C0070BF, "precedence order parts not unique")                                       \
+  X(NVM_CMD_STATUS_BAD_INTEGER, 0x0C0070D0, "a part that is not an integer")                                          \
+  X(NVM_CMD_STATUS_COS_FORMAT, 0x0C0070E6, "precedence order not x:x:x:x")                                            \
+  X(NVM_CMD_STATUS_PORT_ID_FAILED, 0x0C0070EB, "own port id unknown")                                                 \
+  X(NVM_CMD_STATUS_MAC_ZERO_OR_FF, 0x0C0070EF, "MAC address all zero or all FF")                                      \
+  X(NVM_CMD_STATUS_OUT_OF_RANGE, 0x0C0070F0, "value outside the option's range")                                      \
+  X(NVM_CMD_STATUS_ELEMENT_RANGE, 0x0C0070F1, "element outside the option's range")                                   \
   X(NVM_CMD_STATUS_LIST_FAILED, 0x0C0070F5, "nvm --listoptions failed")                                               \
-  X(NVM_OPT_STATUS_DEVICE_SCOPE_GIVEN, 0x0C007102, "device-wide option with --scope")                                 \
+  X(NVM_CMD_STATUS_DEVICE_SCOPE_GIVEN, 0x0C007102, "device-wide option with --scope")                                 \
   X(NVM_CMD_STATUS_SYNC_UNSUPPORTED, 0x0C007109, "nvm --sync on a family before ARDEN")                               \
   X(NVM_CMD_STATUS_SYNC_TRANSITION, 0x0C00710A, "firmware in transition: reset first")                                \
   X(NVM_CMD_STATUS_RFD_UNSUPPORTED, 0x0C00710D, "restore factory defaults before ARDEN")                              \
   X(NVM_CMD_STATUS_RFD_ABORTED, 0x0C00710E, "restore factory defaults: user said no")                                 \
   X(NVM_CMD_STATUS_SYNC_QUERY_FAILED, 0x0C007111, "nvm --sync: reboot status unreadable")                             \
   X(NVM_CMD_STATUS_SYNC_FAILED, 0x0C007112, "firmware images not synchronised")                                       \
-  X(NVM_OPT_STATUS_MAC_NOT_UNICAST, 0x0C007128, "MAC address with the group bit")                                     \
-  X(NVM_OPT_STATUS_DEFAULT_UNSUPPORTED, 0x0C007130, "firmware cannot write factory defaults")                         \
+  X(NVM_CMD_STATUS_MAC_NOT_UNICAST, 0x0C007128, "MAC address with the group bit")                                     \
+  X(NVM_CMD_STATUS_DEFAULT_UNSUPPORTED, 0x0C007130, "firmware cannot write factory defaults")                         \
   X(NVM_CMD_STATUS_LINK_RFD_UNSUPPORTED, 0x0C007131, "link factory defaults not supported")                           \
   X(NVM_CMD_STATUS_LINK_RFD_FAILED, 0x0C007132, "link factory defaults failed")                                       \
   X(NVM_CMD_STATUS_LINK_RFD_ABORTED, 0x0C007133, "link factory defaults: user said no")                               \
@@ -145,9 +145,9 @@
   X(NVM_CMD_STATUS_ONBOARD_QCAPS_FAILED, 0x0C007138, "remove onboard configuration: capabilities unreadable")         \
   X(NVM_CMD_STATUS_ONBOARD_UNSUPPORTED, 0x0C007139, "remove onboard configuration not supported")                     \
   X(NVM_CMD_STATUS_ONBOARD_NO_DEVICE, 0x0C00713A, "remove onboard configuration without a device")                    \
-  X(NVM_OPT_STATUS_NO_PRIVILEGE, 0x0C00302E, "fastboot mode / administrative privileges needed")                      \
-  X(NVM_OPT_STATUS_NOT_SUPPORTED_HERE, 0x0C00302F, "option of a directory the command does not handle")               \
-  X(NVM_OPT_STATUS_READ_ONLY, 0x0B00313A, "read-only option")                                                         \
+  X(NVM_CMD_STATUS_NO_PRIVILEGE, 0x0C00302E, "fastboot mode / administrative privileges needed")                      \
+  X(NVM_CMD_STATUS_NOT_SUPPORTED_HERE, 0x0C00302F, "option of a directory the command does not handle")               \
+  X(NVM_CMD_STATUS_READ_ONLY, 0x0B00313A, "read-only option")                                                         \
   X(TAMSEL_STATUS_SUCCESS, 0x00000000, "")                                                                          \
   X(TAMSEL_STATUS_FAILED, 0x00000001, "")                                                                           \
   X(TAMSEL_STATUS_INVALID_PARAMETER, 0x00000018, "")                                                                \
@@ -268,7 +268,6 @@
   A(TAMSEL_STATUS_NO_DEVICE_LIST, TAMSEL_STATUS_NOT_INITIALIZED, "the library holds no device list")                \
   A(TAMSEL_STATUS_NIC_VPD_WRITE_FAILED, TAMSEL_STATUS_NIC_NVM_WRITE_FAILED, "the VPD item write failed")            \
   A(NVM_NO_DIR_ENTRIES, TAMSEL_STATUS_NO_DIR_ENTRIES, "niciGetDir: the directory is empty")                         \
-  A(NVM_OPT_STATUS_GET_UNSUPPORTED_HW, ZCL_STATUS_LIST_DEVICES_JSON, "option read not supported on this hardware") \
   A(ZCL_DISCOVERY_ACCESS_DENIED, TAMSEL_STATUS_DISCOVERY_ACCESS_DENIED, "passed through to the exit code")
 
 #define VELMAR_DECLARE_STATUS(name, value, what) constexpr uint32_t name = value;

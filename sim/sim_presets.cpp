@@ -266,12 +266,6 @@ bool BuildAdapter(uint16_t deviceId, uint32_t ordinal, uint8_t bus, uint32_t fun
   }
   // Option 301 (network_port_mode, device-wide): the board's port count and speed.
   SeedOption(a, 301, 0, 0, 8, {PortModeValue(*b)});
-  SimTable& admin = a.Tables[NVM_ADMIN_TABLE];
-  admin.Set(0, NVM_ADMIN_REBOOT_0, 0);
-  admin.Set(0, NVM_ADMIN_REBOOT_1, 0);
-  admin.Set(0, NVM_ADMIN_SYNC_STATUS, 0x80000000);
-  admin.Set(0, NVM_ADMIN_FACTORY_RESULT, 1);
-  admin.Set(0, NVM_ADMIN_ONBOARD_FLAG, 1);
   // Option 101 (pci_gen): the fastest generation the chip's PCIe offers.
   SeedOption(a, 101, 0, 0, b->Generation >= 6 ? 4 : 2, {uint8_t(b->Generation >= 6 ? 4 : b->Generation == 5 ? 3 : 2)});
   return BuildNvmImage(a, error);

@@ -89,7 +89,7 @@ uint32_t GetOne(const NvmOptionDevice& d, const std::string& name, const char* s
   if (status == (TAMSEL_FW_STATUS_BASE | 3)) {
     PrintError("This operation do not have administrative privileges");
     PrintError("%6s %s", "", "for given interface.");
-    return NVM_OPT_STATUS_NO_PRIVILEGE;
+    return NVM_CMD_STATUS_NO_PRIVILEGE;
   }
   if (status != 0) {
     if (status == (TAMSEL_FW_STATUS_BASE | 0x10)) PrintError("Adapter is busy. Please try again after some time.");
@@ -132,7 +132,7 @@ uint32_t SetOne(const NvmOptionDevice& d, const std::string& name, const char* s
   if (status == 0 && factory) {
     if (!niciNvmFactoryDefaultsSupported(d.Handle)) {
       msg.Errors.push_back("Restoring factory default value is not supported by the active firmware.");
-      status = NVM_OPT_STATUS_DEFAULT_UNSUPPORTED;
+      status = NVM_CMD_STATUS_DEFAULT_UNSUPPORTED;
     } else {
       status = niciNvmPlanSetDefault(d, *row, instance, &plan);
     }
@@ -141,7 +141,7 @@ uint32_t SetOne(const NvmOptionDevice& d, const std::string& name, const char* s
   }
   if (status == 0) status = niciNvmApplySet(d, *row, plan, &msg);
   Print(msg);
-  if (status == NVM_OPT_STATUS_INVALID_VALUE || status == NVM_OPT_STATUS_READ_ONLY ||
+  if (status == NVM_CMD_STATUS_INVALID_VALUE || status == NVM_CMD_STATUS_READ_ONLY ||
       status == NVM_CMD_STATUS_LIST_UNSUPPORTED)
     status = NVM_CMD_STATUS_SET_FAILED;
   if (status == NVM_CMD_STATUS_SET_FAILED) PrintError("Nvm command --setoption failed");
@@ -284,7 +284,7 @@ uint32_t nicNvmRunListOptions(const NvmArgs& a, NicDevice* device) {
       if (status == (TAMSEL_FW_STATUS_BASE | 3)) {
         PrintError("The controller must be in fastboot mode, as administrative privileges are required for this "
                    "operation.");
-        return NVM_OPT_STATUS_NO_PRIVILEGE;
+        return NVM_CMD_STATUS_NO_PRIVILEGE;
       }
       now = dflt = niciFormat("unreadable (0x%08X)", status);
       if (first == 0) first = status;
@@ -556,7 +556,7 @@ uint32_t nicNvmRunSync(const NvmArgs&, NicDevice* device) {
     LibDebug("Firmware sync request failed: 0x%x", status);
     return finish(NVM_CMD_STATUS_SYNC_FAILED, "Failed to synchronize firmware images", true);
   }
-  if (syncStatus == QrixFwSyncResponse::STATUS_TRANSITION)
+  if (syncStatus == QrixFwSyncResponse::SYNC_TRANSITION)
     return finish(NVM_CMD_STATUS_SYNC_TRANSITION,
                   "Firmware is in transition state. Please reset/reboot before performing a --sync command.", true);
   // Only the firmware's "done" is success; any other sync status is a failure with its code.

@@ -285,7 +285,7 @@ TEST_F(NvmOptions, RemoveOnboardConfig) {
   EXPECT_EQ(1u, Requests("0xfff0"));
   r = Nvm(kBelmot, {"--remove_onboard_config"});
   EXPECT_EQ(0x39, r.ExitStatus) << All(r);
-  ASSERT_EQ(0, box.RunSim({"set", "adapter0", "table.nvm_admin.0.onboard_flag=0"}).ExitStatus);
+  ASSERT_EQ(0, box.RunSim({"set", "adapter0", "table.nvm_admin.rows=1", "table.nvm_admin.0.onboard_flag=0"}).ExitStatus);
   r = Nvm(kGen6, {"--remove_onboard_config"});
   EXPECT_EQ(0x35, r.ExitStatus) << All(r);
 }
@@ -373,7 +373,8 @@ TEST_F(NvmOptions, SyncReportsOnlyTheFirmwaresSuccessAsSuccess) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.Text);
-    std::vector<std::string> reset = {"set", "adapter0", "health_word=0", "table.nvm_admin.0.sync_status=0x80000000",
+    std::vector<std::string> reset = {"set", "adapter0", "health_word=0", "table.nvm_admin.rows=1",
+                                      "table.nvm_admin.0.sync_status=0x80000000",
                                       "table.nvm_admin.0.reboot_0=0"};
     ASSERT_EQ(0, box.RunSim(reset).ExitStatus);
     if (!c.State.empty()) {

@@ -249,13 +249,13 @@ uint32_t niciNvmResolveScope(const NvmOptionDevice& device, const NvmOptionRow& 
     case NVM_OPTION_DIR_HCAPI_RM_CFG:
       if (scoped) {
         msg->Errors.push_back("This is the device shared configuration. Dont specify the scope.");
-        return NVM_OPT_STATUS_DEVICE_SCOPE_GIVEN;
+        return NVM_CMD_STATUS_DEVICE_SCOPE_GIVEN;
       }
       return 0;
     case NVM_OPTION_DIR_PORT_CFG: {
       if (!scoped) {
         msg->Errors.push_back("This is the device port configuration. Please specify the port index.");
-        return NVM_OPT_STATUS_PORT_SCOPE_MISSING;
+        return NVM_CMD_STATUS_PORT_SCOPE_MISSING;
       }
       uint16_t hostFlags = 0;
       if (niciNvmHostTypeFlags(device.Handle, &hostFlags) != 0) LibDebug("Host type query failed");
@@ -275,16 +275,16 @@ uint32_t niciNvmResolveScope(const NvmOptionDevice& device, const NvmOptionRow& 
       if (status != 0) {
         LibDebug("Unable to get the device port mode. Status : 0x%x", status);
         msg->Errors.push_back("Unable to get the device port mode.");
-        return NVM_OPT_STATUS_PORT_MODE_UNREADABLE;
+        return NVM_CMD_STATUS_PORT_MODE_UNREADABLE;
       }
       if (ports == 0) {
         msg->Errors.push_back("Check port mode failed.");
-        return NVM_OPT_STATUS_CHECK_PORT_MODE;
+        return NVM_CMD_STATUS_CHECK_PORT_MODE;
       }
       uint64_t limit = row.Option == NVM_OPT_BMC_MAC_ADDRESS ? 4 : ports;
       if (index >= limit) {
         msg->Errors.push_back("Invalid device port index. Please specify the correct port index.");
-        return NVM_OPT_STATUS_BAD_PORT_INDEX;
+        return NVM_CMD_STATUS_BAD_PORT_INDEX;
       }
       *instance = {true, uint16_t(index)};
       return 0;
@@ -293,7 +293,7 @@ uint32_t niciNvmResolveScope(const NvmOptionDevice& device, const NvmOptionRow& 
       if (!scoped) {
         msg->Errors.push_back("This is the device function configuration.");
         msg->Errors.push_back("Please specify the function index with '--scope' option.");
-        return NVM_OPT_STATUS_FUNC_SCOPE_MISSING;
+        return NVM_CMD_STATUS_FUNC_SCOPE_MISSING;
       }
       // The MAC address of a virtual function (ids 128-256) goes through the function's
       // capabilities and configuration instead of the option.
@@ -301,12 +301,12 @@ uint32_t niciNvmResolveScope(const NvmOptionDevice& device, const NvmOptionRow& 
       if (!vf) {
         if (index >= 16) {
           msg->Errors.push_back("Invalid device function index. Please specify the correct index.");
-          return NVM_OPT_STATUS_BAD_FUNC_INDEX;
+          return NVM_CMD_STATUS_BAD_FUNC_INDEX;
         }
         if (device.PfCount == 0) return NVM_CMD_STATUS_PF_COUNT_FAILED;
         if (index >= device.PfCount) {
           msg->Errors.push_back("Invalid device function index. Please specify the correct index");
-          return NVM_OPT_STATUS_BAD_FUNC_INDEX;
+          return NVM_CMD_STATUS_BAD_FUNC_INDEX;
         }
       }
       *instance = {true, uint16_t(index)};
@@ -314,7 +314,7 @@ uint32_t niciNvmResolveScope(const NvmOptionDevice& device, const NvmOptionRow& 
     }
     default:
       msg->Errors.push_back(niciFormat("Nvm option '%s' not supported", row.Name));
-      return NVM_OPT_STATUS_NOT_SUPPORTED_HERE;
+      return NVM_CMD_STATUS_NOT_SUPPORTED_HERE;
   }
 }
 
@@ -486,7 +486,7 @@ namespace {
 uint32_t ParseMac(const std::string& text, uint8_t mac[6], NvmOptionMessages* msg) {
   auto bad = [&]() {
     msg->Errors.push_back("Invalid MAC Address provided. Please provide valid MAC Address");
-    return NVM_OPT_STATUS_BAD_MAC;
+    return NVM_CMD_STATUS_BAD_MAC;
   };
   if (text.find_first_of("-:") == std::string::npos) return bad();
   char separator = text[text.find_first_of("-:")];
@@ -500,20 +500,20 @@ uint32_t ParseMac(const std::string& text, uint8_t mac[6], NvmOptionMessages* ms
   }
   if (mac[0] & 1) {
     msg->Errors.push_back("Invalid MAC address provided. Cannot configure non-unicast MAC address.");
-    return NVM_OPT_STATUS_MAC_NOT_UNICAST;
+    return NVM_CMD_STATUS_MAC_NOT_UNICAST;
   }
   bool zero = std::all_of(mac, mac + 6, [](uint8_t b) { return b == 0; });
   bool ff = std::all_of(mac, mac + 6, [](uint8_t b) { return b == 0xFF; });
   if (zero || ff) {
     msg->Errors.push_back("Invalid MAC Address. PF MAC cannot be all zero or all FF.");
-    return NVM_OPT_STATUS_MAC_ZERO_OR_FF;
+    return NVM_CMD_STATUS_MAC_ZERO_OR_FF;
   }
   return 0;
 }
 
 uint32_t InvalidValue(NvmOptionMessages* msg) {
   msg->Errors.push_back("Invalid value provided. Please run '-optionhelp' for supported values.");
-  return NVM_OPT_STATUS_INVALID_VALUE;
+  return NVM_CMD_STATUS_INVALID_VALUE;
 }
 
 // A scalar given as a number or by the name of one of its values.
@@ -540,7 +540,7 @@ uint32_t ScalarValue(const NvmOptionDevice& device, const NvmOptionRow& row, con
   } else if (row.Min != 0 || row.Max != 0) {
     if (v < row.Min || v > row.Max) {
       msg->Errors.push_back(niciFormat("Invalid value provided. Valid range is from %u to %u.", row.Min, row.Max));
-      return NVM_OPT_STATUS_OUT_OF_RANGE;
+      return NVM_CMD_STATUS_OUT_OF_RANGE;
     }
   }
   // A value wider than the option would lose its high bits on the way.
@@ -553,7 +553,7 @@ uint32_t ScalarValue(const NvmOptionDevice& device, const NvmOptionRow& row, con
 uint32_t CheckOptionRules(const NvmOptionRow& row, uint64_t value, NvmOptionMessages* msg) {
   if (row.Option == NVM_OPT_NUMBER_OF_VFS_PER_PF && value % 8 != 0) {
     msg->Errors.push_back("Invalid value provided. Value should be multiples of 8");
-    return NVM_OPT_STATUS_VFS_MULTIPLE;
+    return NVM_CMD_STATUS_VFS_MULTIPLE;
   }
   return 0;
 }
@@ -562,13 +562,13 @@ uint32_t ParseCos(const std::string& text, uint64_t* value, NvmOptionMessages* m
   std::vector<std::string> parts = Split(text, ':');
   if (parts.size() != 4 || !std::all_of(parts.begin(), parts.end(), IsDigits)) {
     msg->Errors.push_back(niciFormat("Invalid value. Valid format to configure %s is x:x:x:x", name));
-    return NVM_OPT_STATUS_COS_FORMAT;
+    return NVM_CMD_STATUS_COS_FORMAT;
   }
   uint64_t p[4];
   for (int i = 0; i < 4; ++i) {
     if (parts[i].size() > 1 || !ParseNumber(parts[i], 3, &p[i])) {
       msg->Errors.push_back("Invalid value. Valid values are from 0 to 3");
-      return NVM_OPT_STATUS_COS_RANGE;
+      return NVM_CMD_STATUS_COS_RANGE;
     }
   }
   bool allZero = p[0] == 0 && p[1] == 0 && p[2] == 0 && p[3] == 0;
@@ -576,7 +576,7 @@ uint32_t ParseCos(const std::string& text, uint64_t* value, NvmOptionMessages* m
     for (int j = i + 1; j < 4; ++j)
       if (p[i] == p[j]) {
         msg->Errors.push_back("Invalid value. A valid setting is four unique digit between 0-3.");
-        return NVM_OPT_STATUS_COS_UNIQUE;
+        return NVM_CMD_STATUS_COS_UNIQUE;
       }
   *value = p[0] << 6 | p[1] << 4 | p[2] << 2 | p[3];
   return 0;
@@ -591,7 +591,7 @@ uint32_t PlanArray(const NvmOptionRow& row, NvmOptionInstance instance, const st
     std::string pattern;
     for (uint32_t i = 0; i < n; ++i) pattern += std::string(i ? std::string(1, separator) : "") + "x";
     msg->Errors.push_back(niciFormat("Invalid value. Valid format to configure %s is %s", row.Name, pattern.c_str()));
-    return NVM_OPT_STATUS_INVALID_VALUE;
+    return NVM_CMD_STATUS_INVALID_VALUE;
   }
   if (HighestElementFirst(row.Option)) std::reverse(parts.begin(), parts.end());
   bool isSigned = SignedElements(row.Option);
@@ -605,7 +605,7 @@ uint32_t PlanArray(const NvmOptionRow& row, NvmOptionInstance instance, const st
     bool hex = parts[e].size() > 2 && parts[e][0] == '0' && (parts[e][1] == 'x' || parts[e][1] == 'X');
     if (!ParseSigned(parts[e], INT64_MIN / 2, INT64_MAX / 2, &values[e]) || (!isSigned && values[e] < 0)) {
       msg->Errors.push_back("Invalid integer values provided.");
-      return NVM_OPT_STATUS_BAD_INTEGER;
+      return NVM_CMD_STATUS_BAD_INTEGER;
     }
     // A signed element given in hexadecimal is its raw bits.
     if (isSigned && hex && values[e] <= int64_t(MaskOf(bits))) values[e] = SignExtend(uint64_t(values[e]), bits);
@@ -614,7 +614,7 @@ uint32_t PlanArray(const NvmOptionRow& row, NvmOptionInstance instance, const st
     if (values[e] < lo || values[e] > hi) {
       msg->Errors.push_back(niciFormat("Invalid value. Valid range of each element is from %lld to %lld.",
                                        (long long)lo, (long long)hi));
-      return NVM_OPT_STATUS_ELEMENT_RANGE;
+      return NVM_CMD_STATUS_ELEMENT_RANGE;
     }
   }
   // Highest element first, so a write that stops part way leaves the low elements untouched.
@@ -635,11 +635,11 @@ uint32_t niciNvmPlanSet(const NvmOptionDevice& device, const NvmOptionRow& row, 
   std::string text = valueText ? valueText : "";
   if (text.size() > 255) {
     msg->Errors.push_back("Invalid value format. Use 'nvm --optionhelp <option>' for valid format.");
-    return NVM_OPT_STATUS_VALUE_TOO_LONG;
+    return NVM_CMD_STATUS_VALUE_TOO_LONG;
   }
   if ((row.Flags & NVM_OPTION_FLAG_READ_ONLY) && !IsMacOption(row.Option)) {
     msg->Errors.push_back("Invalid operation: This is Read-Only NVM option");
-    return NVM_OPT_STATUS_READ_ONLY;
+    return NVM_CMD_STATUS_READ_ONLY;
   }
   if (IsMacOption(row.Option)) {
     uint8_t mac[6];
@@ -661,7 +661,7 @@ uint32_t niciNvmPlanSet(const NvmOptionDevice& device, const NvmOptionRow& row, 
     size_t capacity = row.NumBits / 8;
     if (text.size() > capacity) {
       msg->Errors.push_back("Invalid value format. Use 'nvm --optionhelp <option>' for valid format.");
-      return NVM_OPT_STATUS_VALUE_TOO_LONG;
+      return NVM_CMD_STATUS_VALUE_TOO_LONG;
     }
     NvmOption o = Transfer(row, instance, -1);
     o.Operation = NVM_OPTION_OP_SET;
@@ -721,7 +721,7 @@ void WriteFailureMessage(uint32_t status, const NvmOptionRow& row, const NvmOpti
 
 uint32_t TranslateWriteStatus(uint32_t status) {
   if (status == (TAMSEL_FW_STATUS_BASE | 3) || status == (TAMSEL_FW_CMD_STATUS_BASE | 6))
-    return NVM_OPT_STATUS_NO_PRIVILEGE;
+    return NVM_CMD_STATUS_NO_PRIVILEGE;
   if (status == (TAMSEL_FW_CMD_STATUS_BASE | 1)) return NVM_CMD_STATUS_OPTION_UNSUPPORTED;
   if (status == (TAMSEL_FW_STATUS_BASE | 0x10)) return status;
   return NVM_CMD_STATUS_SET_FAILED;

@@ -482,7 +482,7 @@ namespace QrixFwSyncResponse {
 inline constexpr QrixField STATUS{"sync_status", 8, 4};
 inline constexpr QrixField FIELDS[] = {STATUS};
 constexpr uint16_t SIZE = 16;
-constexpr uint32_t STATUS_TRANSITION = 0xC0000003;
+constexpr uint32_t SYNC_TRANSITION = 0xC0000003;
 static_assert(QrixFieldsFit(FIELDS, SIZE));
 }  // namespace QrixFwSyncResponse
 

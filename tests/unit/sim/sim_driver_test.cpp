@@ -87,18 +87,18 @@ TEST_F(SimDriver, BaseMacOptionComesBackInItsDmaEntry) {
 TEST_F(SimDriver, OptionSetIsReadBackAndCountsAFlush) {
   std::vector<Dma> set = {{16, 0, {0x34, 0x12}}};
   std::vector<uint8_t> resp;
-  ASSERT_EQ(simtest::Exchange(fn0, OptionRequest(0xFFF2, 16, 157, 1, 0), set, resp), 0u);
+  ASSERT_EQ(simtest::Exchange(fn0, OptionRequest(0xFFF2, 16, 1499, 1, 0), set, resp), 0u);
   EXPECT_TRUE(host.Adapter("adapter0")->FlushPending);
   auto log = host.RequestLog();
   ASSERT_EQ(log.size(), 1u);
   EXPECT_EQ(log[0].Type, 0xFFF2);
   EXPECT_EQ(log[0].HostData, (std::vector<std::vector<uint8_t>>{{0x34, 0x12}}));
   std::vector<Dma> get = {{16, 1, std::vector<uint8_t>(2, 0)}};
-  ASSERT_EQ(simtest::Exchange(fn0, OptionRequest(0xFFF1, 16, 157, 1, 0), get, resp), 0u);
+  ASSERT_EQ(simtest::Exchange(fn0, OptionRequest(0xFFF1, 16, 1499, 1, 0), get, resp), 0u);
   EXPECT_EQ(get[0].Data, (std::vector<uint8_t>{0x34, 0x12}));
   // The factory default stays what it was (unknown options start at zero).
   get[0].Data.assign(2, 0xFF);
-  ASSERT_EQ(simtest::Exchange(fn0, OptionRequest(0xFFF1, 16, 157, 1, 0, 1), get, resp), 0u);
+  ASSERT_EQ(simtest::Exchange(fn0, OptionRequest(0xFFF1, 16, 1499, 1, 0, 1), get, resp), 0u);
   EXPECT_EQ(get[0].Data, (std::vector<uint8_t>{0, 0}));
   std::vector<Dma> none;
   ASSERT_EQ(simtest::Exchange(fn0, simtest::Request(0xFFF0, 16), none, resp), 0u);
