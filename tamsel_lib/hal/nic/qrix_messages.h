@@ -356,8 +356,13 @@ static_assert(QrixFieldsFit(FIELDS, SIZE));
 namespace QrixFuncQcapsResponse {
 inline constexpr QrixField FID{"fid", 8, 2};
 inline constexpr QrixField PORT_ID{"port_id", 10, 2};
-inline constexpr QrixField FIELDS[] = {FID, PORT_ID};
+inline constexpr QrixField MAC{"mac_address", 16, 6};        // of a virtual function asked by its id
+inline constexpr QrixField FLAGS_EXT{"flags_ext", 80, 4};    // bit 13 reboot capable, bit 16 NPAR 1.2
+inline constexpr QrixField FLAGS_EXT3{"flags_ext3", 132, 4};  // bit 21 remove onboard configuration
+inline constexpr QrixField FIELDS[] = {FID, PORT_ID, MAC, FLAGS_EXT, FLAGS_EXT3};
 constexpr size_t SIZE = 144;
+constexpr uint32_t FLAGS_EXT_REBOOT_CAPABLE = 1u << 13;
+constexpr uint32_t FLAGS_EXT3_REMOVE_ONBOARD = 1u << 21;
 static_assert(QrixFieldsFit(FIELDS, SIZE));
 }  // namespace QrixFuncQcapsResponse
 
@@ -501,24 +506,6 @@ constexpr uint16_t SIZE = 16;
 static_assert(QrixFieldsFit(FIELDS, SIZE));
 }  // namespace QrixRebootStatusResponse
 
-namespace QrixFuncQcapsRequest {
-inline constexpr QrixField FID{"fid", 16, 2};  // 0xFFFF: the own function; 128-256 a virtual function
-inline constexpr QrixField FIELDS[] = {FID};
-constexpr uint16_t SIZE = 24;
-static_assert(QrixFieldsFit(FIELDS, SIZE));
-}  // namespace QrixFuncQcapsRequest
-namespace QrixFuncQcapsResponse {
-inline constexpr QrixField FID{"fid", 8, 2};
-inline constexpr QrixField PORT_ID{"port_id", 10, 2};
-inline constexpr QrixField MAC{"mac_address", 16, 6};
-inline constexpr QrixField FLAGS_EXT{"flags_ext", 80, 4};    // bit 13 reboot capable, bit 16 NPAR 1.2
-inline constexpr QrixField FLAGS_EXT3{"flags_ext3", 132, 4};  // bit 21 remove onboard configuration
-inline constexpr QrixField FIELDS[] = {FID, PORT_ID, MAC, FLAGS_EXT, FLAGS_EXT3};
-constexpr uint16_t SIZE = 144;
-constexpr uint32_t FLAGS_EXT_REBOOT_CAPABLE = 1u << 13;
-constexpr uint32_t FLAGS_EXT3_REMOVE_ONBOARD = 1u << 21;
-static_assert(QrixFieldsFit(FIELDS, SIZE));
-}  // namespace QrixFuncQcapsResponse
 
 // The function configuration write (0x000F). The header's target id belongs to the channel
 // (and the register mailbox rewrites it), so the function the write is for travels in the body.
