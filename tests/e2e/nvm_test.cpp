@@ -227,7 +227,9 @@ TEST_F(NvmCommand, SyntaxAndUnavailableOperations) {
       {{"-i", "1", "nvm", "-r", "-f", "a.bin"}, "Nvm command has invalid syntax.", "0C007001"},
       {{"nvm", "-g", "mac_address"}, "only '--view', '--list' and '--verify' options are supported in offline mode.",
        "0C007010"},
-      {{"-i", "1", "nvm", "-g", "mac_address"}, "not available in this build", "0C00FFF0"},
+      {{"-i", "1", "nvm", "-g", "mac_address"}, "Please specify the function index with '--scope' option.",
+       "0C0070A4"},
+      {{"-i", "1", "nvm", "--backup"}, "not available in this build", "0C00FFF0"},
   };
   for (const Case& c : cases) {
     E2eResult r = box.Run(c.Args);
