@@ -450,13 +450,25 @@ bool ParseModuleDump(const std::vector<uint8_t>& file, ModuleAreas& areas, std::
       error = "a hex dump holds at most " + std::to_string(kMaxText) + " bytes";
       return false;
     }
-    return ParseHexText(std::string(file.begin(), file.end()), areas, error);
+    if (!ParseHexText(std::string(file.begin(), file.end()), areas, error)) return false;
+  } else {
+    if (file.size() < MODULE_AREA || file.size() > kMaxImage) {
+      error = "a module image holds 128 to " + std::to_string(kMaxImage) + " bytes";
+      return false;
+    }
+    AreasOfImage(file, areas);
   }
-  if (file.size() < MODULE_AREA || file.size() > kMaxImage) {
-    error = "a module image holds 128 to " + std::to_string(kMaxImage) + " bytes";
+  // A module's memory comes in whole 128-byte areas; none, or a cut-off one, is a damaged dump.
+  if (areas.empty()) {
+    error = "the dump holds no module memory";
     return false;
   }
-  AreasOfImage(file, areas);
+  for (const auto& [id, bytes] : areas)
+    if (bytes.size() != MODULE_AREA) {
+      areas.clear();
+      error = "the dump holds a part of a 128-byte area; a module dump has whole areas";
+      return false;
+    }
   return true;
 }
 
