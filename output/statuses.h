@@ -223,6 +223,7 @@
   X(TAMSEL_STATUS_NIC_PKG_INVALID_PROP_LENGTH, 0x0B003131, "")                                                      \
   X(TAMSEL_STATUS_NIC_PKG_INVALID_DATA_OFFSET, 0x0B003132, "")                                                      \
   X(TAMSEL_STATUS_NIC_PKG_CFG_NOT_FOUND, 0x0B003135, "")                                                            \
+  X(TAMSEL_STATUS_NIC_PKG_BAD_MAGIC, 0x0B003136, "package file information: no \"PKG0\" header")                     \
   X(TAMSEL_STATUS_NO_DEVICE_FOUND, 0x00000020, "discovery found no device")                                         \
   X(TAMSEL_STATUS_NO_DIR_ENTRIES, 0x00000021, "the NVM directory is empty")                                         \
   X(TAMSEL_STATUS_NOT_INITIALIZED, 0x0000000B, "the library was not started")                                       \

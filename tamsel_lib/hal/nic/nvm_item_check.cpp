@@ -72,8 +72,13 @@ uint32_t CheckSbiLike(const NvmDirEntry& entry, const uint8_t* data, size_t leng
   return SecureHeaderAt(data, length, at, magic) ? 0 : TAMSEL_STATUS_NIC_NVM_INVALID_SIGNATURE;
 }
 
-bool LastWordIsCrc(const uint8_t* data, size_t length) {
+// The CRC-32 of any bytes followed by their own CRC-32 (little-endian) is this constant, and only
+// then: with the CRC of the whole data known, the last word is checked without a second pass.
+constexpr uint32_t kCrcResidue = 0x2144DF1Cu;
+
+bool LastWordIsCrc(const uint8_t* data, size_t length, const uint32_t* dataCrc) {
   if (length < 4) return false;
+  if (dataCrc != nullptr) return *dataCrc == kCrcResidue;
   return niciNvmCrc32(data, length - 4) == LeGet32(ConstByteSpan(data, length), length - 4);
 }
 
@@ -109,13 +114,17 @@ uint32_t niciNvmComponentTrailerParse(const uint8_t* data, size_t length, uint8_
 }
 
 uint32_t niciVerifyItem(const NvmDirEntry& entry, const uint8_t* data, size_t length) {
+  return niciVerifyItem(entry, data, length, nullptr);
+}
+
+uint32_t niciVerifyItem(const NvmDirEntry& entry, const uint8_t* data, size_t length, const uint32_t* dataCrc) {
   const uint32_t t = entry.Type;
   if (entry.DataLength > entry.ItemLength) return TAMSEL_STATUS_NIC_INVALID_LENGTH;
   if (entry.DataLength > length || (data == nullptr && entry.DataLength != 0)) return TAMSEL_STATUS_NIC_INVALID_LENGTH;
   const size_t n = entry.DataLength;
 
   if (!InList(t, kNeverChecksummed, std::size(kNeverChecksummed)) && !(entry.Attribute & NVM_ATTR_NO_CHECKSUM) &&
-      niciNvmCrc32(data, n) != entry.CheckSum)
+      (dataCrc != nullptr ? *dataCrc : niciNvmCrc32(data, n)) != entry.CheckSum)
     return TAMSEL_STATUS_NIC_INVALID_CHECKSUM;
 
   if (t == NVM_TYPE_SBI_IMAGE) return CheckSbiLike(entry, data, n, NVM_SECURE_HEADER_MAGIC);
@@ -127,7 +136,7 @@ uint32_t niciVerifyItem(const NvmDirEntry& entry, const uint8_t* data, size_t le
     if (n < 32) return TAMSEL_STATUS_NIC_NVM_INVALID_DATA_LENGTH;
     if (LeGet32(ConstByteSpan(data, n), NVM_FW_HDR_MAGIC) != NVM_FW_HEADER_MAGIC) return TAMSEL_STATUS_NIC_NVM_INVALID_SIGNATURE;
     if (data[NVM_FW_HDR_DEVICE] != NVM_FW_DEVICE) return TAMSEL_STATUS_NIC_PKG_INVALID_FILE_HEADER;
-    if (!LastWordIsCrc(data, n)) return TAMSEL_STATUS_NIC_INVALID_CHECKSUM;
+    if (!LastWordIsCrc(data, n, dataCrc)) return TAMSEL_STATUS_NIC_INVALID_CHECKSUM;
     LibDebug("WARNING: Firmware image accepted using CRC-32 integrity check only; cryptographic (RSA) signature "
              "verification is disabled in this build (NIC_NVM_RSA_SIG_VERIFICATION not defined).\n");
     return CheckItemType(t, data, n);
@@ -137,7 +146,7 @@ uint32_t niciVerifyItem(const NvmDirEntry& entry, const uint8_t* data, size_t le
     if (!(entry.Attribute & NVM_ATTR_TRAILER)) return TAMSEL_STATUS_NIC_NVM_TRAILER_NOT_FOUND;
     uint32_t status = niciNvmComponentTrailerParse(data, n, nullptr);
     if (status != 0) return status;
-    if (!LastWordIsCrc(data, n)) return TAMSEL_STATUS_NIC_INVALID_CHECKSUM;
+    if (!LastWordIsCrc(data, n, dataCrc)) return TAMSEL_STATUS_NIC_INVALID_CHECKSUM;
     return CheckItemType(t, data, n);
   }
 

@@ -67,6 +67,9 @@ uint32_t niciNvmComponentTrailerParse(const uint8_t* data, size_t length, uint8_
 
 // Integrity check of an item's first entry.DataLength bytes (data holds length bytes).
 uint32_t niciVerifyItem(const NvmDirEntry& entry, const uint8_t* data, size_t length);
+// The same with the CRC-32 of the DataLength bytes already known (null: computed here), so a
+// caller that has it does not pass over large data again.
+uint32_t niciVerifyItem(const NvmDirEntry& entry, const uint8_t* data, size_t length, const uint32_t* dataCrc);
 
 // Every byte from DataLength up to ItemLength of an installed item must be erased (0xFF).
 // item holds the ItemLength bytes read. On failure fills message and returns
