@@ -38,27 +38,50 @@ inline constexpr size_t CHECKSUM = 20;     // u32 CRC-32 of the data
 inline constexpr size_t SIZE = 24;
 }  // namespace NvmDirEntry
 
-// Package: header, manifest with its item records, data, trailer.
+// Package: header, property stream, manifest with its item records, data, trailer (its last 4
+// bytes, when it has at least 4, are the CRC-32 of everything before the trailer). A package
+// file may come wrapped in a PLDM firmware update package header.
+namespace PkgPldm {
+inline constexpr size_t IDENTIFIER = 0;     // 16 bytes
+inline constexpr size_t REVISION = 16;      // u8, 1
+inline constexpr size_t HEADER_SIZE = 17;   // u16: the package starts here; CRC-32 of the rest at -4
+inline constexpr size_t MIN_FILE = 36;
+}  // namespace PkgPldm
+inline constexpr uint8_t PKG_PLDM_ID[16] = {0xf0, 0x18, 0x87, 0x8c, 0xcb, 0x7d, 0x49, 0x43,
+                                            0x98, 0x00, 0xa0, 0x2f, 0x05, 0x9a, 0xca, 0x02};
+
 namespace PkgHeader {
 inline constexpr size_t MAGIC = 0;            // u32 "PKG0"
 inline constexpr size_t TRAILER_LENGTH = 4;   // u32
-inline constexpr size_t MANIFEST_OFFSET = 8;  // u32
+inline constexpr size_t MANIFEST_OFFSET = 8;  // u32 = 12 + property stream length
 inline constexpr size_t SIZE = 12;
 }  // namespace PkgHeader
+
+// Property entries from offset 12 up to the manifest: type u8 (0 ends), length u16, value.
+namespace PkgProperty {
+inline constexpr size_t TYPE = 0;
+inline constexpr size_t LENGTH = 1;
+inline constexpr size_t VALUE = 3;
+inline constexpr uint8_t DESCRIPTION = 1, DEVICE_IDS = 2, CREATED_BY = 5, CREATED_ON = 6, VERSION = 9,
+                         SUBSYS_VENDOR_ID = 10, SUBSYS_ID = 11, CREATED_WITH = 12;
+}  // namespace PkgProperty
 
 // Item records of D + F bytes start at the manifest's header length.
 namespace PkgManifest {
 inline constexpr size_t MAGIC = 0;               // u32 "Man0"
 inline constexpr size_t HEADER_LENGTH = 4;       // u32
 inline constexpr size_t ITEM_COUNT = 8;          // u32
-inline constexpr size_t DESCRIPTION_LENGTH = 12;  // u32 D
-inline constexpr size_t FIXED_LENGTH = 16;       // u32 F
+inline constexpr size_t DESCRIPTION_LENGTH = 12;  // u32 D (64 as written)
+inline constexpr size_t FIXED_LENGTH = 16;       // u32 F (24 as written)
 inline constexpr size_t SIZE = 20;
 }  // namespace PkgManifest
 
-// A record: the install directive at 0, the fixed field at D.
+// A record: the install directive at 0 and its description text in D, the fixed field in F.
 namespace PkgRecord {
-inline constexpr size_t DIRECTIVE = 0;  // u8
+inline constexpr size_t DIRECTIVE = 0;    // u8
+inline constexpr size_t DESCRIPTION = 1;  // NUL-padded text up to D
+inline constexpr size_t D = 64;
+inline constexpr size_t F = 24;
 }  // namespace PkgRecord
 
 namespace PkgFixedField {
@@ -72,6 +95,7 @@ inline constexpr size_t DATA_LENGTH = 16;   // u32
 inline constexpr size_t CRC = 20;           // u32 CRC-32 of the data
 inline constexpr size_t SIZE = 24;
 }  // namespace PkgFixedField
+static_assert(PkgRecord::F == PkgFixedField::SIZE);
 
 inline constexpr uint32_t PKG_MAGIC = 0x30474B50;  // "PKG0"
 inline constexpr uint32_t PKG_MANIFEST_MAGIC = 0x306E614D;  // "Man0"

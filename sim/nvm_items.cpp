@@ -1,5 +1,7 @@
 #include "sim/nvm_items.h"
 
+#include <cstdio>
+
 #include "sim/sim_bytes.h"
 
 namespace sim {
@@ -52,6 +54,32 @@ std::vector<uint8_t> NvmExpansionRomItem(const uint8_t v[4], size_t size) {
 
 void NvmSetSecureImageVersion(std::vector<uint8_t>& image, const uint8_t v[4]) {
   Put32(image, 56, uint32_t(v[0]) << 24 | uint32_t(v[1]) << 16 | uint32_t(v[2]) << 8 | v[3]);
+}
+
+}  // namespace sim
+
+namespace sim {
+
+std::vector<uint8_t> NvmFirmwareImage(uint8_t codeType, const uint8_t ver[4], size_t size) {
+  std::vector<uint8_t> d(size, 0);
+  for (size_t i = 32; i + 4 < size; ++i) d[i] = uint8_t(i * 7 + codeType);
+  d[0] = 'K', d[1] = 'R', d[2] = 'V', d[3] = 0x1A;
+  d[5] = codeType;
+  d[6] = 19;  // device: this adapter family
+  char text[17];
+  snprintf(text, sizeof text, "%u.%u.%u.%u", ver[0], ver[1], ver[2], ver[3]);
+  PutText(d, 8, 12, text);
+  d[24] = ver[3], d[25] = ver[2], d[26] = ver[1], d[27] = ver[0];
+  Put32(d, size - 4, Crc32(std::span<const uint8_t>(d).first(size - 4)));
+  return d;
+}
+
+std::vector<uint8_t> NvmSecureImage(uint32_t seed, size_t size) {
+  std::vector<uint8_t> d(size, 0);
+  for (size_t i = 64; i < size; ++i) d[i] = uint8_t(i * 13 + seed);
+  Put32(d, 0, 0xA5A5A5A5);
+  Put32(d, 60, 0x45F2D99A);
+  return d;
 }
 
 }  // namespace sim

@@ -24,30 +24,6 @@ constexpr uint8_t MAC_PREFIX[3] = {0x4A, 0x52, 0x56};
 
 std::vector<uint8_t> Bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
 
-// Firmware image: "KRV" 0x1A header with code type and version, body, CRC-32 in the last 4 bytes.
-std::vector<uint8_t> FirmwareImage(uint8_t codeType, const uint8_t ver[4], size_t size) {
-  std::vector<uint8_t> d(size, 0);
-  for (size_t i = 32; i + 4 < size; ++i) d[i] = uint8_t(i * 7 + codeType);
-  d[0] = 'K', d[1] = 'R', d[2] = 'V', d[3] = 0x1A;
-  d[5] = codeType;
-  d[6] = 19;  // device: this adapter family
-  char text[17];
-  snprintf(text, sizeof text, "%u.%u.%u.%u", ver[0], ver[1], ver[2], ver[3]);
-  PutText(d, 8, 12, text);
-  d[24] = ver[3], d[25] = ver[2], d[26] = ver[1], d[27] = ver[0];
-  Put32(d, size - 4, Crc32(std::span<const uint8_t>(d).first(size - 4)));
-  return d;
-}
-
-// Secure image: 0xA5A5A5A5 at 0 and the header signature 0x45F2D99A at 60.
-std::vector<uint8_t> SecureImage(uint32_t seed, size_t size) {
-  std::vector<uint8_t> d(size, 0);
-  for (size_t i = 64; i < size; ++i) d[i] = uint8_t(i * 13 + seed);
-  Put32(d, 0, 0xA5A5A5A5);
-  Put32(d, 60, 0x45F2D99A);
-  return d;
-}
-
 void AddField(std::vector<uint8_t>& v, const char* key, const std::string& value) {
   v.push_back(uint8_t(key[0]));
   v.push_back(uint8_t(key[1]));
@@ -156,14 +132,14 @@ bool BuildNvmImage(SimAdapter& a, std::string& error) {
   snprintf(log, sizeof log, "Korvane %s firmware package\t%s\t2026-10-30\n", a.Model.c_str(), a.PackageVersion.c_str());
   items.push_back({DIR_PKG_LOG, 0, 0, Bytes(log), 4096});
   if (a.Generation >= 5) {
-    items.push_back({DIR_SBI, 0, 0, SecureImage(1, 8192), 16384});
-    items.push_back({DIR_SRT, 0, 0, SecureImage(2, 16384), 32768});
-    items.push_back({DIR_CRT, 0, 0, SecureImage(3, 16384), 32768});
+    items.push_back({DIR_SBI, 0, 0, NvmSecureImage(1, 8192), 16384});
+    items.push_back({DIR_SRT, 0, 0, NvmSecureImage(2, 16384), 32768});
+    items.push_back({DIR_CRT, 0, 0, NvmSecureImage(3, 16384), 32768});
     for (size_t i = items.size() - 2; i < items.size(); ++i) NvmSetSecureImageVersion(items[i].Data, a.FwVersion);
   } else {
-    items.push_back({DIR_VORN_BOOT, 0, 0, FirmwareImage(5, a.FwVersion, 8192), 16384});
-    items.push_back({DIR_VORN_PATCH, 0, 0, FirmwareImage(21, a.FwVersion, 4096), 8192});
-    items.push_back({DIR_VORN_QRIX, 0, 0, FirmwareImage(5, a.FwVersion, 4096), 8192});
+    items.push_back({DIR_VORN_BOOT, 0, 0, NvmFirmwareImage(5, a.FwVersion, 8192), 16384});
+    items.push_back({DIR_VORN_PATCH, 0, 0, NvmFirmwareImage(21, a.FwVersion, 4096), 8192});
+    items.push_back({DIR_VORN_QRIX, 0, 0, NvmFirmwareImage(5, a.FwVersion, 4096), 8192});
   }
   items.push_back({DIR_MBA, 0, ATTR_TRAILER, NvmExpansionRomItem(a.FwVersion, 4096), 8192});
   items.push_back({DIR_VPD, 0, 0, VpdImage(a), 1024});

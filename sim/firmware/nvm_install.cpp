@@ -1,10 +1,10 @@
 // Package installation: QRIX_NVM_INSTALL_UPDATE unpacks the package the host staged in item
 // (2, 0, 0) into the flash, packaged item by packaged item, after checking the whole package.
 //
-// Package format: PkgHeader, PkgManifest, PkgRecord and PkgFixedField in sim/nvm_image.h.
-// Directives: 0 install (create or replace), 1 replace if present, 2 create if absent,
-// 3 remove if present. Records without data are only acted on by "remove"; the staging item
-// itself is never replaced.
+// The package is checked whole first (PkgRead in sim/sim_package.h). Directives: 0 install
+// (create or replace), 1 replace if present, 2 create if absent, 3 remove if present; a patch
+// record (4) changes nothing here. Records without data are only acted on by "remove"; the
+// staging item itself is never replaced.
 //
 // Request: install type and flags. Response: the installed items (bit i: packaged item i was
 // written or removed), the result, the problem item and whether a reset is required.
@@ -14,6 +14,7 @@
 #include "sim/nvm_image.h"
 #include "sim/sim_bytes.h"
 #include "sim/sim_host.h"
+#include "sim/sim_package.h"
 
 namespace sim {
 namespace {
@@ -29,55 +30,9 @@ constexpr uint8_t INSTALL_NO_SPACE = 3;    // the flash cannot take the item (pr
 
 enum Directive : uint8_t { INSTALL = 0, REPLACE_IF_PRESENT = 1, CREATE_IF_ABSENT = 2, REMOVE_IF_PRESENT = 3 };
 
-struct PackagedItem {
-  uint8_t Directive = 0;
-  uint16_t Type = 0, Ordinal = 0, Extension = 0, Attribute = 0;
-  uint32_t ItemLength = 0;
-  std::span<const uint8_t> Data;
-};
-
-// Reads the records; false with `bad` set to the failing record (or -1 for the package itself).
-bool ReadPackage(std::span<const uint8_t> pkg, std::vector<PackagedItem>& items, int64_t& bad) {
-  bad = -1;
-  if (pkg.size() < PkgHeader::SIZE || Get32(pkg, PkgHeader::MAGIC) != PKG_MAGIC) return false;
-  uint32_t trailer = Get32(pkg, PkgHeader::TRAILER_LENGTH), manifest = Get32(pkg, PkgHeader::MANIFEST_OFFSET);
-  if (manifest < PkgHeader::SIZE || manifest > pkg.size() || pkg.size() - manifest < trailer) return false;
-  size_t body = pkg.size() - trailer;
-  if (!Fits(body, manifest, PkgManifest::SIZE) || Get32(pkg, manifest + PkgManifest::MAGIC) != PKG_MANIFEST_MAGIC)
-    return false;
-  uint32_t headerLength = Get32(pkg, manifest + PkgManifest::HEADER_LENGTH);
-  uint32_t count = Get32(pkg, manifest + PkgManifest::ITEM_COUNT);
-  uint64_t d = Get32(pkg, manifest + PkgManifest::DESCRIPTION_LENGTH), f = Get32(pkg, manifest + PkgManifest::FIXED_LENGTH);
-  if (f < PkgFixedField::SIZE || !Fits(body, manifest, headerLength)) return false;
-  uint64_t at = uint64_t(manifest) + headerLength;
-  for (uint32_t i = 0; i < count; ++i, at += d + f) {
-    bad = i;
-    if (!Fits(body, at, d + f)) return false;
-    size_t x = size_t(at + d);
-    namespace F = PkgFixedField;
-    PackagedItem it;
-    it.Directive = Get8(pkg, size_t(at) + PkgRecord::DIRECTIVE);
-    it.Type = Get16(pkg, x + F::TYPE);
-    it.Ordinal = Get16(pkg, x + F::ORDINAL);
-    it.Extension = Get16(pkg, x + F::EXTENSION);
-    it.Attribute = Get16(pkg, x + F::ATTRIBUTE);
-    uint32_t location = Get32(pkg, x + F::DATA_LOCATION), dataLength = Get32(pkg, x + F::DATA_LENGTH);
-    it.ItemLength = Get32(pkg, x + F::ITEM_LENGTH);
-    if (it.Directive > REMOVE_IF_PRESENT || it.Type == 0) return false;
-    if (location != 0 && dataLength != 0) {
-      if (!Fits(body, location, dataLength)) return false;
-      it.Data = pkg.subspan(location, dataLength);
-      if (Crc32(it.Data) != Get32(pkg, x + F::CRC)) return false;
-    }
-    items.push_back(it);
-  }
-  bad = -1;
-  return true;
-}
-
 // Writes one item: in place when its reserved length suffices, else as a new item that replaces
 // the old entry only once it is written (the old space stays a hole until defragmented).
-bool PutItem(std::vector<uint8_t>& nvm, const PackagedItem& it) {
+bool PutItem(std::vector<uint8_t>& nvm, const PkgItem& it) {
   uint32_t old;
   bool present = NvmFindItem(nvm, it.Type, it.Ordinal, it.Extension, old) == NvmResult::Ok;
   NvmEntry e;
@@ -115,16 +70,16 @@ void InstallUpdate(FwExchange& ex) {
     Put8(ex.Response, R::RESULT, INSTALL_NO_PACKAGE);
     return;
   }
-  std::vector<PackagedItem> items;
+  std::vector<PkgItem> items;
   int64_t bad;
-  if (!ReadPackage(pkg, items, bad)) {
+  if (!PkgRead(pkg, items, bad)) {
     Put8(ex.Response, R::RESULT, bad < 0 ? INSTALL_NO_PACKAGE : INSTALL_BAD_ITEM);
     Put8(ex.Response, R::PROBLEM_ITEM, bad < 0 ? 0 : uint8_t(std::min<int64_t>(bad, 0xFF)));
     return;
   }
   uint64_t installed = 0;
   for (size_t i = 0; i < items.size(); ++i) {
-    const PackagedItem& it = items[i];
+    const PkgItem& it = items[i];
     if (it.Type == STAGING_TYPE && it.Ordinal == 0 && it.Extension == 0) continue;
     uint32_t index;
     bool present = NvmFindItem(nvm, it.Type, it.Ordinal, it.Extension, index) == NvmResult::Ok;

@@ -1,5 +1,10 @@
 // velmar-sim: creates, inspects and fault-injects simulated hosts.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -9,6 +14,7 @@
 #include "sim/presets_discovery.h"
 #include "sim/sim_host.h"
 #include "sim/sim_modules.h"
+#include "sim/sim_package.h"
 #include "sim/sim_presets.h"
 #include "sim/sim_store.h"
 
@@ -48,6 +54,11 @@ const char* kHelp =
     "  log on|off               record every firmware request in requests.log\n"
     "  log show                 print the request log\n"
     "  log clear                empty the request log\n"
+    "  package ADAPTER -o FILE [--version X.Y.Z.W] [--size BYTES] [--corrupt crc|manifest|header]\n"
+    "          [--pldm]         write a firmware package for that adapter: its device and subsystem\n"
+    "                           IDs, version (default: its firmware with the build number + 1) and\n"
+    "                           images; --size grows the main image, --corrupt damages one part,\n"
+    "                           --pldm wraps it in a PLDM firmware update header\n"
     "  clock on|off             virtual clock: sleeps advance time at once, calls cost 50 us\n"
     "  module ADAPTER PORT --load FILE\n"
     "                           put a module dump into the port's cage: the hex text of a Linux\n"
@@ -175,6 +186,71 @@ bool ApplyWords(const std::vector<std::string>& words, sim::KeyValues& kv, std::
     else kv[k] = v;
   }
   return true;
+}
+
+// Writes FILE whole through a temporary in the same folder, so a failure leaves no partial file.
+bool WriteWhole(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
+  std::string temp = path + ".tmpXXXXXX";
+  int fd = mkstemp(temp.data());
+  if (fd < 0) {
+    error = "cannot create a file beside " + path + ": " + strerror(errno);
+    return false;
+  }
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += size_t(n);
+  }
+  bool ok = done == bytes.size() && fchmod(fd, 0644) == 0 && fsync(fd) == 0;
+  ok = close(fd) == 0 && ok;
+  if (!ok || rename(temp.c_str(), path.c_str()) != 0) {
+    error = "cannot write " + path + ": " + strerror(errno);
+    unlink(temp.c_str());
+    return false;
+  }
+  return true;
+}
+
+int PackageCommand(sim::SimHost& host, const std::vector<std::string>& args) {
+  std::string adapter, file, error;
+  sim::PkgBuildOptions o;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    const bool valued = a == "-o" || a == "--version" || a == "--size" || a == "--corrupt";
+    if (valued && i + 1 >= args.size()) return Usage(a + " needs a value");
+    if (a == "-o") {
+      file = args[++i];
+    } else if (a == "--version") {
+      o.Version = args[++i];
+    } else if (a == "--size") {
+      char* end = nullptr;
+      errno = 0;
+      o.Size = strtoull(args[++i].c_str(), &end, 0);
+      if (errno != 0 || end == args[i].c_str() || *end != 0) return Usage("--size needs a number of bytes");
+    } else if (a == "--corrupt") {
+      const std::string& k = args[++i];
+      if (k == "crc") o.Corrupt = sim::PkgCorruption::Crc;
+      else if (k == "manifest") o.Corrupt = sim::PkgCorruption::Manifest;
+      else if (k == "header") o.Corrupt = sim::PkgCorruption::Header;
+      else return Usage("--corrupt takes crc, manifest or header");
+    } else if (a == "--pldm") {
+      o.Pldm = true;
+    } else if (adapter.empty() && a[0] != '-') {
+      adapter = a;
+    } else {
+      return Usage("package does not take '" + a + "'");
+    }
+  }
+  if (adapter.empty() || file.empty()) return Usage("package needs an adapter and -o FILE");
+  const sim::SimAdapter* found = host.FindAdapter(adapter);
+  if (!found) return Usage("no adapter '" + adapter + "'");
+  std::vector<uint8_t> bytes;
+  if (!sim::PkgBuildForAdapter(*found, o, bytes, error)) return Usage(error);
+  if (!WriteWhole(file, bytes, error)) return Fail(error);
+  printf("Wrote %s (%zu bytes) for %s\n", file.c_str(), bytes.size(), adapter.c_str());
+  return 0;
 }
 
 // Mutating commands run as one call on the host: the lock is held from the (re)load through the
@@ -341,7 +417,7 @@ int main(int argc, char** argv) {
     printf("Created the \"%s\" host in %s\n", preset.c_str(), dir.c_str());
     return 0;
   }
-  static const char* const kCommands[] = {"list", "show", "set", "fault", "log", "clock", "module"};
+  static const char* const kCommands[] = {"list", "show", "set", "fault", "log", "clock", "module", "package"};
   if (std::find(std::begin(kCommands), std::end(kCommands), cmd) == std::end(kCommands))
     return Usage("unknown command '" + cmd + "'");
   if (cmd == "fault" && !args.empty() && args[0] == "add") {
@@ -359,5 +435,6 @@ int main(int argc, char** argv) {
   if (cmd == "log") return LogCommand(host, args);
   if (cmd == "clock") return ClockCommand(host, args);
   if (cmd == "module") return ModuleCommand(host, args);
+  if (cmd == "package") return PackageCommand(host, args);
   return Usage("unknown command '" + cmd + "'");
 }

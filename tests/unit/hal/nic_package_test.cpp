@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "nvm_fixtures.h"
+#include "sim/sim_package.h"
+#include "sim/sim_testing.h"
 #include "tamsel_lib/hal/nic/nic_package.h"
 #include "tamsel_lib/hal/nic/tamsel_status.h"
 #include "tamsel_lib/platform/host.h"
@@ -446,6 +448,59 @@ TEST(Package, ViewsShowThePackageAndItsRecords) {
   EXPECT_EQ(records[1].Description, "shared");
   EXPECT_NE(list.find("install_directive    item_description"), std::string::npos);
   EXPECT_NE(list.find(" Replace              shared"), std::string::npos) << list;
+}
+
+// The simulator writes and checks packages with code of its own; both sides must agree on every
+// package either writes, sound or damaged.
+TEST(Package, SimulatorAndProgramAgreeOnEachOthersPackages) {
+  sim::SimTestHost host("default");
+  for (const std::string& name : host.AdapterNames()) {
+    SCOPED_TRACE(name);
+    const sim::SimAdapter& a = *host.Adapter(name);
+    const struct {
+      sim::PkgCorruption Corrupt;
+      bool Pldm;
+      uint32_t Status;
+    } kinds[] = {
+        {sim::PkgCorruption::None, false, 0},
+        {sim::PkgCorruption::None, true, 0},
+        {sim::PkgCorruption::Crc, false, TAMSEL_STATUS_NIC_INVALID_CHECKSUM},
+        {sim::PkgCorruption::Manifest, false, TAMSEL_STATUS_NIC_PKG_INVALID_MANIFEST},
+        {sim::PkgCorruption::Header, true, TAMSEL_STATUS_NIC_PKG_INVALID_FILE_HEADER},
+    };
+    for (const auto& k : kinds) {
+      sim::PkgBuildOptions o;
+      o.Corrupt = k.Corrupt;
+      o.Pldm = k.Pldm;
+      o.Version = "231.1.2.3";
+      Bytes file;
+      std::string error;
+      ASSERT_TRUE(sim::PkgBuildForAdapter(a, o, file, error)) << error;
+      size_t start = 99;
+      ASSERT_EQ(niciPkgStripPldm(file, &start), 0u);
+      EXPECT_EQ(start, k.Pldm ? 40u : 0u);
+      Bytes pkg(file.begin() + long(start), file.end());
+      EXPECT_EQ(Verify(pkg), k.Status) << int(k.Corrupt);
+      std::vector<sim::PkgItem> items;
+      int64_t bad;
+      EXPECT_EQ(sim::PkgRead(pkg, items, bad), k.Status == 0) << int(k.Corrupt);
+      if (k.Status != 0) continue;
+      EXPECT_EQ(niciPkgPropertyText(pkg, 9), "231.1.2.3");
+      EXPECT_EQ(niciPkgMatchDevice(pkg, {a.VendorId, a.DeviceId, a.SubsysVendorId, a.SubsysId, a.Revision, true}), 0u);
+      EXPECT_EQ(niciPkgMatchDevice(pkg, {a.VendorId, uint16_t(a.DeviceId + 1), a.SubsysVendorId, a.SubsysId, 0, true}),
+                TAMSEL_STATUS_NIC_UNSUPPORTED_DEVICE_ID);
+    }
+  }
+  // The program's writer output passes the simulator's check, and its damaged forms do not.
+  Bytes out = Typical().Build();
+  std::vector<sim::PkgItem> items;
+  int64_t bad;
+  ASSERT_TRUE(sim::PkgRead(out, items, bad));
+  EXPECT_EQ(items.size(), 3u);
+  LePut32(out, Pkg::Record(out, 1) + 72, LeGet32(out, Pkg::Record(out, 0) + 72) + 8);
+  Pkg::Seal(out);
+  EXPECT_FALSE(sim::PkgRead(out, items, bad));
+  EXPECT_EQ(bad, 1);
 }
 
 }  // namespace
