@@ -43,8 +43,13 @@ bool PkgRead(std::span<const uint8_t> pkg, std::vector<PkgItem>& items, int64_t&
   const uint64_t f = Get32(pkg, size_t(manifest) + PkgManifest::FIXED_LENGTH);
   if (headerLength < PkgManifest::SIZE || !Fits(end, manifest, headerLength)) return false;
   const uint64_t first = manifest + headerLength;
-  if (count > 0 && (d < 1 || f < PkgFixedField::SIZE || count > MAX_ITEMS || !Fits(end, first, (d + f) * count)))
-    return false;
+  if (count > 0 && (d < 1 || f < PkgFixedField::SIZE || count > MAX_ITEMS)) return false;
+  // The first record that does not fit before the trailer is the one at fault.
+  for (uint64_t i = 0; i < count; ++i) {
+    bad = int64_t(i);
+    if (!Fits(end, first + (d + f) * i, d + f)) return false;
+  }
+  bad = -1;
   const uint64_t recordsEnd = first + (d + f) * count;
   struct Span {
     uint64_t At, Length;

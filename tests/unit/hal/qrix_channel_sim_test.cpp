@@ -28,7 +28,7 @@ struct PackagedItem {
 };
 
 // A package file of the given items: header, empty property stream, manifest of 88-byte records,
-// item data, 4-byte trailer.
+// item data, 4-byte trailer with the package CRC.
 Bytes Package(const std::vector<PackagedItem>& items) {
   const size_t manifest = 12, records = manifest + 20;
   Bytes p(records + 88 * items.size(), 0);
@@ -53,6 +53,7 @@ Bytes Package(const std::vector<PackagedItem>& items) {
     p.insert(p.end(), it.data.begin(), it.data.end());
   }
   p.insert(p.end(), 4, 0);
+  LeWrite<uint32_t>(ByteSpan(p), p.size() - 4, sim::Crc32(ConstByteSpan(p).first(p.size() - 4)));
   return p;
 }
 
