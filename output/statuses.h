@@ -148,6 +148,15 @@
   X(NVM_CMD_STATUS_NO_PRIVILEGE, 0x0C00302E, "fastboot mode / administrative privileges needed")                      \
   X(NVM_CMD_STATUS_NOT_SUPPORTED_HERE, 0x0C00302F, "option of a directory the command does not handle")               \
   X(NVM_CMD_STATUS_READ_ONLY, 0x0B00313A, "read-only option")                                                         \
+  X(NVM_CMD_STATUS_PKG_OPEN_FAILED, 0x0C007125, "nvm -f: the package file cannot be opened")                         \
+  X(NVM_CMD_STATUS_PKG_UNSUPPORTED, 0x0C007126, "nvm -f: not a package file")                                        \
+  X(NVM_CMD_STATUS_PKG_VERIFY_FAILED, 0x0C007127, "nvm -f: the package file does not verify")                        \
+  X(VERIFY_CMD_STATUS_NOT_OPERATIONAL, 0x0C007113, "verify: the selected adapter is not operational")               \
+  X(VERIFY_CMD_STATUS_OPEN_FAILED, 0x0C007120, "verify: a package file cannot be opened")                             \
+  X(VERIFY_CMD_STATUS_UNSUPPORTED_FILE, 0x0C007121, "verify: not a package file")                                     \
+  X(VERIFY_CMD_STATUS_FILE_FAILED, 0x0C00712C, "verify: a package file does not verify")                             \
+  X(TAMSEL_STATUS_NIC_PKG_BAD_MAGIC, 0x0B003136, "package file information: no \"PKG0\" header")                     \
+  X(TAMSEL_STATUS_NIC_NVM_VERIFY_FAILED, 0x0B003060, "verify: the NVM items do not verify")                           \
   X(TAMSEL_STATUS_SUCCESS, 0x00000000, "")                                                                          \
   X(TAMSEL_STATUS_FAILED, 0x00000001, "")                                                                           \
   X(TAMSEL_STATUS_INVALID_PARAMETER, 0x00000018, "")                                                                \
@@ -223,7 +232,6 @@
   X(TAMSEL_STATUS_NIC_PKG_INVALID_PROP_LENGTH, 0x0B003131, "")                                                      \
   X(TAMSEL_STATUS_NIC_PKG_INVALID_DATA_OFFSET, 0x0B003132, "")                                                      \
   X(TAMSEL_STATUS_NIC_PKG_CFG_NOT_FOUND, 0x0B003135, "")                                                            \
-  X(TAMSEL_STATUS_NIC_PKG_BAD_MAGIC, 0x0B003136, "package file information: no \"PKG0\" header")                     \
   X(TAMSEL_STATUS_NO_DEVICE_FOUND, 0x00000020, "discovery found no device")                                         \
   X(TAMSEL_STATUS_NO_DIR_ENTRIES, 0x00000021, "the NVM directory is empty")                                         \
   X(TAMSEL_STATUS_NOT_INITIALIZED, 0x0000000B, "the library was not started")                                       \

@@ -1,5 +1,204 @@
-// Placeholder until the devid command is built.
-#include "commands/command_placeholder.h"
-#include "commands/handlers.h"
+// The devid command: the PCI identities a package file targets, then those of the selected
+// adapter or of every adapter. Each row is named once and printed as text and, with JSON output,
+// into the "devid" object.
+#include <cstring>
+#include <string>
+#include <vector>
 
-VELMAR_PLACEHOLDER_COMMAND(nicDevid, "devid", "Query Korvane device id's.")
+#include "cli/zcl_cli.h"
+#include "cli/zcl_devices.h"
+#include "commands/command_desc.h"
+#include "commands/command_targets.h"
+#include "commands/handlers.h"
+#include "commands/package_files.h"
+#include "output/field_printer.h"
+#include "output/json_document.h"
+#include "output/messages.h"
+#include "output/statuses.h"
+#include "tamsel_lib/hal/nic/nic_device_info.h"
+#include "tamsel_lib/hal/nic/nic_device_tables.h"
+#include "tamsel_lib/hal/nic/nic_package.h"
+#include "tamsel_lib/hal/nic/tamsel_status.h"
+#include "tamsel_lib/hal/nic/tamsel_text.h"
+
+namespace {
+
+struct DevidArgs {
+  uint8_t File, Help;
+  OPTION_LIST Files;
+};
+using DevidOption = COMMAND_OPTION<DevidArgs>;
+
+uint32_t RunDevid(const DevidArgs& a, NicDevice* device);
+uint32_t RunHelp(const DevidArgs& a, NicDevice* device);
+
+const char* const kDescription[] = {
+    "Query Korvane device id's.",
+    "This command shows the PCI IDs a firmware package file targets and the PCI IDs of the adapters.",
+};
+const char* const kExamples[] = {"devid -f firmware.pkg", "-i 1 devid"};
+
+// "-f" is the one operation: devid without files still runs it (the adapters alone).
+constexpr DevidOption kOptions[] = {
+    {.Short = "-f", .Kind = OPTION_KIND_STRING_LIST, .Given = &DevidArgs::File, .List = &DevidArgs::Files,
+     .Help = "Firmware package file(s) whose target PCI IDs are shown.", .Operation = true, .Handler = RunDevid,
+     .Offline = true, .SyntaxGroup = 1, .Syntax = "devid [-f <firmware package file> ...]"},
+    {.Long = "--help", .Short = "-h", .Given = &DevidArgs::Help, .Help = "prints the devid help", .Operation = true,
+     .Handler = RunHelp, .Offline = true},
+};
+static_assert(zclCommandTableIsSound<DevidArgs>(kOptions));
+
+uint32_t Validate(const DevidArgs& a, const DevidOption** operation);
+uint32_t Offline(const DevidOption&) { return ZCL_STATUS_INVALID_SYNTAX; }
+
+const COMMAND_DESC<DevidArgs> kDevid = {
+    {"devid", kDescription, kExamples}, kOptions, ZCL_STATUS_INVALID_SYNTAX, "Devid command has invalid syntax.",
+    Validate, Offline,
+};
+
+uint32_t Validate(const DevidArgs& a, const DevidOption** operation) {
+  const uint32_t operations = zclGivenOperations(kDevid, a, operation);
+  if (a.Help) return operations == 1 ? 0 : ZCL_STATUS_INVALID_SYNTAX;
+  *operation = &kOptions[0];
+  return 0;
+}
+
+uint32_t RunHelp(const DevidArgs&, NicDevice* device) {
+  zclPrintCommandHelp(kDevid, device);
+  return 0;
+}
+
+// What a package file targets: its device IDs with the subsystem IDs as "0x%04X:..." texts.
+struct PackageTargets {
+  bool Readable = false;
+  bool Sound = false;
+  std::vector<std::string> Ids;
+};
+
+PackageTargets ReadTargets(const char* file) {
+  PackageTargets t;
+  NicPackage package;
+  uint32_t status = readPackage(file, &package);
+  t.Readable = status != TAMSEL_STATUS_FILE_OPEN_FAILED && status != TAMSEL_STATUS_NIC_FILE_READ_FAILURE &&
+               status != TAMSEL_STATUS_NIC_INVALID_LENGTH && status != TAMSEL_STATUS_NIC_INVALID_FILE_SIZE;
+  if (status == 0) status = qelpkgVerify(package.Bytes(), nullptr);
+  t.Sound = status == 0;
+  if (!t.Sound) return t;
+  const ConstByteSpan pkg = package.Bytes();
+  ConstByteSpan value;
+  const uint16_t subsysVendor =
+      niciPkgFindProperty(pkg, PKG_PROP_SUBSYS_VENDOR_ID, &value) == 0 && value.size() == 2 ? LeGet16(value, 0) : 0x1000;
+  const uint16_t subsys =
+      niciPkgFindProperty(pkg, PKG_PROP_SUBSYS_ID, &value) == 0 && value.size() == 2 ? LeGet16(value, 0) : 0xFFFF;
+  for (uint16_t id : niciPkgSupportedDeviceIds(pkg))
+    t.Ids.push_back(niciFormat("0x%04X:0x%04X:0x%04X:0x%04X", TAMSEL_KRVN_VENDOR_ID, id, subsysVendor, subsys));
+  return t;
+}
+
+void PrintTargets(const char* file, uint32_t number, const PackageTargets& t, FieldPrinter& out) {
+  const std::string title = niciFormat("%2s %s  : %s", " ", "Package File", file);
+  out.Begin(niciFormat("Package File %u", number).c_str(), &title);
+  if (out.Json()) out.Row("file", file);
+  if (!t.Sound) {
+    const std::string line = niciFormat("%2s Package File '%s' : UNSUPPORTED", " ", file);
+    out.Row("status", "UNSUPPORTED", &line);
+    out.Text("");
+  } else if (t.Ids.empty()) {
+    const std::string line = "Package is a configuration file.";
+    out.Row("status", line, &line);
+  } else if (out.Json()) {
+    out.BeginArray("Target PCI-ID");
+    for (const std::string& id : t.Ids) out.Element(id);
+    out.EndArray();
+  } else {
+    for (size_t i = 0; i < t.Ids.size(); ++i) {
+      const std::string label = t.Ids.size() == 1 ? "Target PCI-ID" : niciFormat("Target PCI-ID %zu", i + 1);
+      out.Text(niciFormat("%2s %s : %s", " ", label.c_str(), t.Ids[i].c_str()));
+    }
+  }
+  out.End();
+}
+
+// The identity rows of one adapter.
+void PrintAdapter(const TamselDeviceInfo* info, FieldPrinter& out) {
+  const bool operational = info->HealthState != ZCL_HEALTH_NOT_OPERATIONAL;
+  const struct {
+    const char* Label;
+    std::string Value;
+  } rows[] = {
+      {"Device Interface Name", operational ? info->InterfaceName : "Not Avaliable"},
+      {"PCI Vendor ID", niciFormat("0x%X", info->VendorId)},
+      {"PCI Device ID", niciFormat("0x%X", info->DeviceId)},
+      {"PCI Revision ID", niciFormat("0x%X", info->RevisionId)},
+      {"PCI Subsys Vendor ID", niciFormat("0x%X", info->SubsystemVendorId)},
+      {"PCI Subsys Device ID", niciFormat("0x%04X", info->SubsystemId)},
+      {"PCI Address", niciFormat("%04x:%02x:%02x.%x", info->Segment, info->Bus, info->Device, info->Function)},
+  };
+  for (const auto& row : rows) {
+    const std::string line = niciFormat("%-35s : %s", row.Label, row.Value.c_str());
+    out.Row(row.Label, row.Value, &line);
+  }
+}
+
+// Runs one walk through a printer: text always, JSON when the document is on.
+template <typename Walk>
+void PrintBoth(JSON_NODE* json, Walk walk) {
+  TextFieldPrinter text;
+  walk(static_cast<FieldPrinter&>(text));
+  if (gJsonEnabled) {
+    JsonFieldPrinter j(json);
+    walk(static_cast<FieldPrinter&>(j));
+  }
+}
+
+uint32_t RunDevid(const DevidArgs& a, NicDevice* selected) {
+  JSON_NODE json = zclJsonNewObject("devid", "devid");
+  for (uint32_t i = 0; a.File && i < a.Files.Count; ++i) {
+    const char* file = a.Files.PtrItems[i];
+    const PackageTargets targets = ReadTargets(file);
+    // A file that cannot be read or verified ends the command; later files are left unread.
+    if (!targets.Readable) {
+      PrintText("%2s %s  : %s\n", " ", "Package File", file);
+      PrintError("%s firmware file read error.", file);
+    } else {
+      PrintBoth(&json, [&](FieldPrinter& p) {
+        PrintTargets(file, i + 1, targets, p);
+        return true;
+      });
+    }
+    if (!targets.Sound) {
+      if (gJsonEnabled) zclJsonAddCollection(&json);
+      return ZCL_STATUS_INVALID_SYNTAX;
+    }
+  }
+  if (selected != nullptr) PrintText("Adapter #%d :\n", selected->PtrDeviceInfo->AdapterNumber);
+  zclRunOnTargets(selected, [&](NicDevice* device, bool) {
+    const TamselDeviceInfo* info = device->PtrDeviceInfo;
+    PrintLine("------------");
+    const std::string key = niciFormat("Adapter %u", info->AdapterNumber);
+    PrintBoth(&json, [&](FieldPrinter& p) {
+      if (p.Json()) p.Begin(key.c_str());
+      PrintAdapter(info, p);
+      if (p.Json()) p.End();
+      return true;
+    });
+    return 0u;
+  });
+  if (gJsonEnabled) zclJsonAddCollection(&json);
+  return 0;
+}
+
+}  // namespace
+
+uint32_t nicDevidCommand(uint32_t wordCount, char** words) {
+  if (!zclPackageFilesGiven(wordCount, words, "devid")) return ZCL_STATUS_INVALID_SYNTAX;
+  if (wordCount <= 1) return RunDevid(DevidArgs{}, gPtrCurrentDevice);
+  return zclRunCommand(kDevid, gPtrCurrentDevice, wordCount, words);
+}
+
+uint32_t nicDevidHelp() {
+  zclPrintCommandHelp(kDevid, gPtrCurrentDevice);
+  return 0;
+}
+
+COMMAND_INDEX nicDevidIndex() { return zclCommandIndex(kDevid); }

@@ -16,6 +16,7 @@
 #include "commands/nvm/nvm_args.h"
 #include "commands/nvm/nvm_option_ops.h"
 #include "commands/nvm/nvm_status.h"
+#include "commands/package_files.h"
 #include "output/field_printer.h"
 #include "output/json_document.h"
 #include "output/messages.h"
@@ -44,7 +45,7 @@ void PrintLines(const std::string& text, bool error) {
   }
 }
 
-uint32_t NotAvailable(const char* operation) { return zclOperationNotAvailable("nvm", operation); }
+[[maybe_unused]] uint32_t NotAvailable(const char* operation) { return zclOperationNotAvailable("nvm", operation); }
 
 uint32_t RunDefrag(const NvmArgs&, NicDevice* device) {
   PrintLine("NVM defragmentation is in progress. Please wait for few minutes to complete");
@@ -130,8 +131,8 @@ uint32_t RunView(const NvmArgs& a, NicDevice* device) {
   return status;
 }
 
-// Listing records of one adapter as a JSON object "Adapter %d".
-void AddListJson(JSON_NODE* root, uint32_t adapter, const std::vector<NvmListRecord>& records) {
+// Listing records of one adapter (or package) as a JSON object "Adapter %d" (or the title).
+void AddListJson(JSON_NODE* root, const std::string& title, const std::vector<NvmListRecord>& records) {
   static const struct {
     const char* Key;
     std::string NvmListRecord::*Field;
@@ -142,7 +143,7 @@ void AddListJson(JSON_NODE* root, uint32_t adapter, const std::vector<NvmListRec
       {"offset", &NvmListRecord::Offset},     {"description", &NvmListRecord::Description},
   };
   JsonFieldPrinter json(root);
-  json.Begin(niciFormat("Adapter %u", adapter).c_str());
+  json.Begin(title.c_str());
   for (size_t i = 0; i < records.size(); ++i) {
     json.Begin(niciFormat("item %zu", i).c_str());
     for (const auto& column : kColumns) json.Row(column.Key, records[i].*column.Field);
@@ -163,15 +164,99 @@ uint32_t ListOrVerifyDevice(uint32_t handle, bool verify, bool verbose, uint32_t
     o.Totals = verbose;
     std::vector<NvmListRecord> records;
     status = niciNvmListDirectory(handle, o, &out, &records);
-    if (status == 0 && json != nullptr) AddListJson(json, adapter, records);
+    if (status == 0 && json != nullptr) AddListJson(json, niciFormat("Adapter %u", adapter), records);
   }
   PrintLines(out, false);
   PrintLines(err, true);
   return status;
 }
 
+// A package file named with -f, read and checked before anything is shown of it.
+uint32_t ReadCheckedPackage(const char* file, NicPackage* package) {
+  PackageFileCheck check = zclCheckPackageFile(file, package);
+  if (check.Status == 0) return 0;
+  PrintError("%s", check.Detail.c_str());
+  if (check.Status == TAMSEL_STATUS_FILE_OPEN_FAILED) {
+    PrintError("Could not open the file");
+    return NVM_CMD_STATUS_PKG_OPEN_FAILED;
+  }
+  if (check.Status == TAMSEL_STATUS_NIC_PKG_INVALID_SIGNATURE) {
+    PrintError("Unsupported file type");
+    return NVM_CMD_STATUS_PKG_UNSUPPORTED;
+  }
+  PrintError("Package verification failed");
+  return NVM_CMD_STATUS_PKG_VERIFY_FAILED;
+}
+
+// --list -f and --verify -f: each package file is checked; --list then lists its items.
+uint32_t RunPackageListOrVerify(const NvmArgs& a, bool verify) {
+  JSON_NODE json = zclJsonNewObject("nvmlist", "nvmlist");
+  for (uint32_t i = 0; i < a.Files.Count; ++i) {
+    const char* file = a.Files.PtrItems[i];
+    NicPackage package;
+    uint32_t status = ReadCheckedPackage(file, &package);
+    if (status != 0) return status;
+    if (verify) {
+      PrintText("%s: Package verification successful\n", file);
+      continue;
+    }
+    NvmListOptions o;
+    o.Detail = a.Verbose ? 2 : 1;
+    std::string out;
+    std::vector<NvmListRecord> records;
+    status = niciPkgListItems(package.Bytes(), o, &out, &records);
+    PrintText("\n%s: %s\n", "Package File", file);
+    PrintLines(out, false);
+    if (status != 0) {
+      PrintError("Nvm list command failed.");
+      return status;
+    }
+    AddListJson(&json, niciFormat("Package %u", i + 1), records);
+  }
+  if (gJsonEnabled && !verify) zclJsonAddCollection(&json);
+  return 0;
+}
+
+// --view -f: the description of each package file, its records filtered by --type.
+uint32_t RunPackageView(const NvmArgs& a) {
+  int32_t filter = -1;
+  if (a.Type && a.TypeText != nullptr && strcasecmp(a.TypeText, "all") != 0) {
+    uint16_t type = 0;
+    if (niciNvmDirTypeFromName(a.TypeText, &type) != 0) {
+      PrintError("Invalid nvm directory type. Please provide valid nvm directory type.");
+      return TAMSEL_STATUS_INVALID_PARAMETER;
+    }
+    filter = type;
+  }
+  for (uint32_t i = 0; i < a.Files.Count; ++i) {
+    const char* file = a.Files.PtrItems[i];
+    NicPackage package;
+    uint32_t status = ReadCheckedPackage(file, &package);
+    if (status != 0) return status;
+    PackageDescription view;
+    status = niciPkgDescribe(package.Bytes(), a.Verbose ? 2 : 1, filter, &view);
+    PrintLines(view.Text, false);
+    for (const std::string& line : niciTextLines(view.Log)) PrintDebug("%s\n", line.c_str());
+    PrintLines(view.Errors, true);
+    if (gJsonEnabled) {
+      JSON_NODE info = zclJsonNewObject("pkginfo", "pkginfo");
+      {
+        JsonFieldPrinter json(&info);
+        json.Row("Package File", file);
+        for (const auto& [key, value] : view.Fields) json.Row(key.c_str(), value);
+      }
+      zclJsonAddCollection(&info);
+    }
+    if (status != 0) {
+      PrintError("Package '%s' view error: %s", file, TamselStatusName(status).c_str());
+      return status;
+    }
+  }
+  return 0;
+}
+
 uint32_t RunListOrVerify(const NvmArgs& a, NicDevice* selected, bool verify) {
-  if (a.File) return NotAvailable(verify ? "--verify -f" : "--list -f");
+  if (a.File) return RunPackageListOrVerify(a, verify);
   if (selected != nullptr && selected->PtrDeviceInfo->HealthState == ZCL_HEALTH_NOT_OPERATIONAL) {
     PrintError("Controller is not operational.");
     PrintError(verify ? "verify command will not be supported." : "Getting nvmlist information will not be supported.");
@@ -196,7 +281,7 @@ uint32_t RunList(const NvmArgs& a, NicDevice* device) { return RunListOrVerify(a
 uint32_t RunVerify(const NvmArgs& a, NicDevice* device) { return RunListOrVerify(a, device, true); }
 
 uint32_t RunViewOnTargets(const NvmArgs& a, NicDevice* selected) {
-  if (a.File) return NotAvailable("--view -f");
+  if (a.File) return RunPackageView(a);
   return zclRunOnTargets(selected, [&](NicDevice* device, bool) { return RunView(a, device); });
 }
 

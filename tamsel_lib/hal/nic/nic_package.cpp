@@ -133,6 +133,7 @@ size_t WalkStream(ConstByteSpan s, F f) {
 
 std::string Text(ConstByteSpan value, size_t maxChars) {
   size_t n = std::min(value.size(), maxChars);
+  if (n == 0) return std::string();
   const uint8_t* nul = static_cast<const uint8_t*>(memchr(value.data(), 0, n));
   if (nul != nullptr) n = size_t(nul - value.data());
   return std::string(reinterpret_cast<const char*>(value.data()), n);
@@ -465,6 +466,14 @@ uint32_t qelpkgVerify(ConstByteSpan pkg, int32_t* failingItem) {
   if (l.Header.TrailerLength <= 3) return 0;
   if (CheckedRegionCrc(pkg, l, regions) != LeGet32(pkg, pkg.size() - 4)) return TAMSEL_STATUS_NIC_INVALID_CHECKSUM;
   return 0;
+}
+
+uint32_t niciPkgVerifyFile(const char* fileName, int32_t* failingItem, NicPackage* package) {
+  NicPackage local;
+  NicPackage& pkg = package ? *package : local;
+  if (failingItem != nullptr) *failingItem = -1;
+  uint32_t status = readPackage(fileName, &pkg);
+  return status != 0 ? status : qelpkgVerify(pkg.Bytes(), failingItem);
 }
 
 uint32_t niciQelPackageGetFileInformation(ConstByteSpan file, PackageFileInfo* info) {

@@ -198,6 +198,9 @@ uint32_t niciPkgChecksum(ConstByteSpan pkg, uint32_t* checksum);
 // *failingItem: the record at fault, -1 when the failure is not an item's.
 uint32_t qelpkgVerify(ConstByteSpan pkg, int32_t* failingItem);
 
+// readPackage and qelpkgVerify of a file; *package (optional) keeps the bytes read.
+uint32_t niciPkgVerifyFile(const char* fileName, int32_t* failingItem, NicPackage* package = nullptr);
+
 // What fw and show print about a package file (wrapper included in `file`).
 struct PackageFileInfo {
   std::string Version;      // property 9
