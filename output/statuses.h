@@ -151,10 +151,10 @@
   X(NVM_CMD_STATUS_PKG_OPEN_FAILED, 0x0C007125, "nvm -f: the package file cannot be opened")                         \
   X(NVM_CMD_STATUS_PKG_UNSUPPORTED, 0x0C007126, "nvm -f: not a package file")                                        \
   X(NVM_CMD_STATUS_PKG_VERIFY_FAILED, 0x0C007127, "nvm -f: the package file does not verify")                        \
-  X(VERIFY_CMD_STATUS_NOT_OPERATIONAL, 0x0C007113, "verify: the selected adapter is not operational")               \
-  X(VERIFY_CMD_STATUS_OPEN_FAILED, 0x0C007120, "verify: a package file cannot be opened")                             \
-  X(VERIFY_CMD_STATUS_UNSUPPORTED_FILE, 0x0C007121, "verify: not a package file")                                     \
-  X(VERIFY_CMD_STATUS_FILE_FAILED, 0x0C00712C, "verify: a package file does not verify")                             \
+  X(ZCL_STATUS_VERIFY_NOT_OPERATIONAL, 0x0C007113, "verify: the selected adapter is not operational")               \
+  X(ZCL_STATUS_VERIFY_OPEN_FAILED, 0x0C007120, "verify: a package file cannot be opened")                             \
+  X(ZCL_STATUS_VERIFY_UNSUPPORTED_FILE, 0x0C007121, "verify: not a package file")                                     \
+  X(ZCL_STATUS_VERIFY_FILE_FAILED, 0x0C00712C, "verify: a package file does not verify")                             \
   X(TAMSEL_STATUS_NIC_PKG_BAD_MAGIC, 0x0B003136, "package file information: no \"PKG0\" header")                     \
   X(TAMSEL_STATUS_NIC_NVM_VERIFY_FAILED, 0x0B003060, "verify: the NVM items do not verify")                           \
   X(TAMSEL_STATUS_SUCCESS, 0x00000000, "")                                                                          \

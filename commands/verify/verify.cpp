@@ -76,7 +76,7 @@ uint32_t RunVerify(const VerifyArgs& a, NicDevice* selected) {
   if (selected != nullptr && selected->PtrDeviceInfo->HealthState == ZCL_HEALTH_NOT_OPERATIONAL) {
     PrintError("Controller is not operational.");
     PrintDebug("verify command will not be supported.");
-    return VERIFY_CMD_STATUS_NOT_OPERATIONAL;
+    return ZCL_STATUS_VERIFY_NOT_OPERATIONAL;
   }
   const uint32_t detail = a.Verbose3 ? 3 : a.Verbose2 ? 2 : a.Verbose1 ? 1 : 0;
   JSON_NODE json = zclJsonNewObject("verify", "verify");
@@ -101,7 +101,7 @@ uint32_t RunVerify(const VerifyArgs& a, NicDevice* selected) {
     }
     if (a.File) out.EndArray();
   }
-  uint32_t status = fileFailed ? VERIFY_CMD_STATUS_FILE_FAILED : 0;
+  uint32_t status = fileFailed ? ZCL_STATUS_VERIFY_FILE_FAILED : 0;
   if (selected == nullptr && a.File) {
     if (gJsonEnabled) zclJsonAddCollection(&json);
     return status;
