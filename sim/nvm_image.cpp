@@ -133,4 +133,45 @@ NvmResult NvmItemData(std::span<const uint8_t> nvm, uint32_t index, std::vector<
   return NvmResult::Ok;
 }
 
+NvmResult NvmCompact(std::vector<uint8_t>& nvm) {
+  uint32_t count = 0, entryLength = 0;
+  if (NvmResult r = NvmDirectoryInfo(nvm, count, entryLength); r != NvmResult::Ok) return r;
+  std::vector<NvmEntry> live;
+  for (uint32_t i = 0; i < count; ++i) {
+    NvmEntry e;
+    if (NvmGetEntry(nvm, i, e) == NvmResult::Ok && e.Type != 0) live.push_back(e);
+  }
+  std::vector<size_t> order(live.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return live[a].Offset < live[b].Offset; });
+  uint64_t previousEnd = NVM_ITEMS_START;
+  for (size_t k : order) {
+    const NvmEntry& e = live[k];
+    if (e.Offset < previousEnd || !Fits(nvm.size(), e.Offset, e.ItemLength)) return NvmResult::OutOfRange;
+    previousEnd = uint64_t(e.Offset) + e.ItemLength;
+  }
+  // New places first: nothing is changed unless every item fits.
+  std::vector<uint32_t> places(live.size());
+  uint64_t at = NVM_ITEMS_START;
+  for (size_t k : order) {
+    at = (at + NVM_ITEM_ALIGN - 1) / NVM_ITEM_ALIGN * NVM_ITEM_ALIGN;
+    if (!Fits(nvm.size(), at, live[k].ItemLength)) return NvmResult::OutOfRange;
+    places[k] = uint32_t(at);
+    at += live[k].ItemLength;
+  }
+  // Copied from a snapshot: an item whose old place was not aligned may move up over the next.
+  const std::vector<uint8_t> before = nvm;
+  for (size_t k : order) {
+    NvmEntry& e = live[k];
+    std::copy(before.begin() + e.Offset, before.begin() + e.Offset + e.ItemLength, nvm.begin() + places[k]);
+    e.Offset = places[k];
+  }
+  // Rewrite the directory with the live entries only, in their previous order.
+  size_t dirStart = NvmDirEntryPos(0, entryLength);
+  std::fill(nvm.begin() + dirStart, nvm.begin() + NVM_DIR_OFFSET + NVM_DIR_BLOCK, uint8_t(0));
+  Put32(nvm, NVM_DIR_OFFSET + NvmDirHeader::COUNT, live.size());
+  for (size_t i = 0; i < live.size(); ++i) NvmPutEntry(nvm, uint32_t(i), live[i]);
+  return NvmResult::Ok;
+}
+
 }  // namespace sim

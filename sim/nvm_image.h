@@ -108,6 +108,7 @@ inline constexpr uint32_t NVM_DIR_HEADER = NvmDirHeader::SIZE;
 inline constexpr uint32_t NVM_ITEMS_START = 0x2000;
 inline constexpr uint32_t NVM_ITEM_ALIGN = 0x1000;
 inline constexpr uint32_t NVM_ENTRY_SIZE = NvmDirEntry::SIZE;
+inline constexpr uint16_t NVM_STAGING_TYPE = 2;  // the update staging area, (2, 0, 0)
 
 struct NvmEntry {
   uint16_t Type = 0;
@@ -140,5 +141,9 @@ NvmResult NvmFindItem(std::span<const uint8_t> nvm, uint16_t type, uint16_t ordi
                       uint32_t& index);
 // The data bytes of an entry (DataLength bytes).
 NvmResult NvmItemData(std::span<const uint8_t> nvm, uint32_t index, std::vector<uint8_t>& out);
+// Defragmentation: moves every live item down to the lowest free aligned offset, in offset
+// order, and drops deleted entries. An item that runs past the flash or over another item gives
+// OutOfRange and nothing is changed.
+NvmResult NvmCompact(std::vector<uint8_t>& nvm);
 
 }  // namespace sim

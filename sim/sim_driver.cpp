@@ -451,16 +451,16 @@ uint32_t InstallUpdate(Call& c) {
   uint64_t installType;
   if (!InNumber(c, "install_type", 0xFFFFFFFF, installType)) return SIM_WMI_INVALID_PARAMETER;
   std::vector<uint8_t> req = NewRequest(QRIX_NVM_INSTALL_UPDATE, DRV_NVM_INSTALL_LENGTH);
-  Put32(req, FwNvmInstallRequest::INSTALL_TYPE, installType);
+  Put(req, FwNvmInstallRequest::INSTALL_TYPE, installType);
   FwExchange ex = RunFirmware(c, std::move(req), nullptr, "InstallUpdate");
   if (uint32_t st = MethodStatus(c, ex)) return st;
   if (EmptyOutputFault(ex)) return 0;
   namespace R = FwNvmInstallResponse;
-  c.Out.push_back(DriverNumber("result", Get8(ex.Response, R::RESULT)));
-  c.Out.push_back(DriverNumber("problem_item", Get8(ex.Response, R::PROBLEM_ITEM)));
-  c.Out.push_back(DriverNumber("reset_required", Get8(ex.Response, R::RESET_REQUIRED)));
-  c.Out.push_back(DriverNumber("installed_items_0", Get32(ex.Response, R::INSTALLED_ITEMS_0)));
-  c.Out.push_back(DriverNumber("installed_items_1", Get32(ex.Response, R::INSTALLED_ITEMS_1)));
+  c.Out.push_back(DriverNumber("result", Get(ex.Response, R::RESULT)));
+  c.Out.push_back(DriverNumber("problem_item", Get(ex.Response, R::PROBLEM_ITEM)));
+  c.Out.push_back(DriverNumber("reset_required", Get(ex.Response, R::RESET_REQUIRED)));
+  c.Out.push_back(DriverNumber("installed_items_0", Get(ex.Response, R::INSTALLED_ITEMS_0)));
+  c.Out.push_back(DriverNumber("installed_items_1", Get(ex.Response, R::INSTALLED_ITEMS_1)));
   return 0;
 }
 

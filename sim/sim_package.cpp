@@ -92,6 +92,22 @@ bool PkgRead(std::span<const uint8_t> pkg, std::vector<PkgItem>& items, int64_t&
   return true;
 }
 
+std::string PkgPropertyText(std::span<const uint8_t> pkg, uint8_t type) {
+  if (pkg.size() < PkgHeader::SIZE || Get32(pkg, PkgHeader::MAGIC) != PKG_MAGIC) return {};
+  const uint64_t manifest = std::min<uint64_t>(Get32(pkg, PkgHeader::MANIFEST_OFFSET), pkg.size());
+  uint64_t pos = PkgHeader::SIZE;
+  while (Fits(manifest, pos, PkgProperty::VALUE) && Get8(pkg, size_t(pos) + PkgProperty::TYPE) != 0) {
+    const uint64_t length = Get16(pkg, size_t(pos) + PkgProperty::LENGTH), value = pos + PkgProperty::VALUE;
+    if (!Fits(manifest, value, length)) break;
+    if (Get8(pkg, size_t(pos) + PkgProperty::TYPE) == type) {
+      auto v = pkg.subspan(size_t(value), size_t(length));
+      return std::string(v.begin(), std::find(v.begin(), v.end(), uint8_t(0)));
+    }
+    pos = value + length;
+  }
+  return {};
+}
+
 namespace {
 
 constexpr uint16_t DIR_VORN_PATCH = 3, DIR_VORN_BOOT = 4, DIR_MBA = 6, DIR_VORN_QRIX = 18, DIR_SBI = 61,

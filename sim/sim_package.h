@@ -24,6 +24,9 @@ struct PkgItem {
 // records' data may overlap unless they are the same bytes, and every CRC must hold.
 bool PkgRead(std::span<const uint8_t> pkg, std::vector<PkgItem>& items, int64_t& bad);
 
+// The first property of `type` as text (cut at a NUL); empty when absent or the header is bad.
+std::string PkgPropertyText(std::span<const uint8_t> pkg, uint8_t type);
+
 enum class PkgCorruption { None, Crc, Manifest, Header };
 
 struct PkgBuildOptions {

@@ -169,6 +169,7 @@ static const DottedField kDotted[] = {
     VELMAR_SIM_DOTTED("fw_version", FwVersion),
     VELMAR_SIM_DOTTED("interface_version", InterfaceVersion),
     VELMAR_SIM_DOTTED("min_version", MinVersion),
+    VELMAR_SIM_DOTTED("otp_revision_ids", OtpRevisionIds),
     VELMAR_SIM_DOTTED("temperatures", Temperatures),
 };
 #undef VELMAR_SIM_DOTTED

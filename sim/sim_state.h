@@ -115,6 +115,9 @@ struct SimAdapter {
   uint16_t MaxRequestLength = 1024;
   std::string PackageVersion;      // active package version text
   uint16_t MinVersion[4] = {};     // mandated minimum (anti-rollback)
+  // Manufacturing OTP revision ids: SBI chip revision id (0x8001: not enforced), SRT, CRT and
+  // SBI revision ids.
+  uint16_t OtpRevisionIds[4] = {0x8001, 0, 0, 0};
   uint32_t HealthWord = 0;         // QRIX_FW_HEALTH_CHECK status word; bits of 0x1E2A = degraded
   uint32_t DriverMode = 0;
   uint8_t Temperatures[3] = {52, 47, 38};  // device, PHY, optical module (Celsius)

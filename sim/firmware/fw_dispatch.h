@@ -36,6 +36,7 @@ inline constexpr uint16_t QRIX_PORT_PHY_I2C_READ = 0x002C;
 inline constexpr uint16_t QRIX_PORT_SFP_SIDEBAND_CFG = 0x00D6;
 inline constexpr uint16_t QRIX_PORT_MODULE_DIAG_QSTATS = 0x0236;
 inline constexpr uint16_t QRIX_FW_HEALTH_CHECK = 0x00C2;
+inline constexpr uint16_t QRIX_MFG_OTP_QUERY = 0x0208;
 inline constexpr uint16_t QRIX_TEMP_MONITOR_QUERY = 0x00E0;
 inline constexpr uint16_t QRIX_FUNC_CFG_WRITE = 0x000F;
 inline constexpr uint16_t QRIX_REBOOT_STATUS = 0x00C1;

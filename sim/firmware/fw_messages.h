@@ -304,18 +304,22 @@ static_assert(FwFieldsFit(FIELDS, MIN_LENGTH));
 }  // namespace FwNvmDefragRequest
 
 namespace FwNvmInstallRequest {
-inline constexpr size_t INSTALL_TYPE = 16;  // u32
-inline constexpr size_t FLAGS = 20;         // u16
+inline constexpr FwField INSTALL_TYPE{"install_type", 16, 4};
+inline constexpr FwField FLAGS{"flags", 20, 2};  // 4: the firmware may defragment
+inline constexpr FwField FIELDS[] = {INSTALL_TYPE, FLAGS};
 inline constexpr size_t MIN_LENGTH = 22;
+static_assert(FwFieldsFit(FIELDS, MIN_LENGTH));
 }  // namespace FwNvmInstallRequest
 
 namespace FwNvmInstallResponse {
-inline constexpr size_t INSTALLED_ITEMS_0 = 8;   // u32, bit i: packaged item i
-inline constexpr size_t INSTALLED_ITEMS_1 = 12;  // u32, packaged items 32..63
-inline constexpr size_t RESULT = 16;             // u8
-inline constexpr size_t PROBLEM_ITEM = 17;       // u8
-inline constexpr size_t RESET_REQUIRED = 18;     // u8
+inline constexpr FwField INSTALLED_ITEMS_0{"installed_items_0", 8, 4};   // bit i: packaged item i
+inline constexpr FwField INSTALLED_ITEMS_1{"installed_items_1", 12, 4};  // packaged items 32..63
+inline constexpr FwField RESULT{"install_result", 16, 1};
+inline constexpr FwField PROBLEM_ITEM{"problem_item", 17, 1};
+inline constexpr FwField RESET_REQUIRED{"reset_required", 18, 1};
+inline constexpr FwField FIELDS[] = {INSTALLED_ITEMS_0, INSTALLED_ITEMS_1, RESULT, PROBLEM_ITEM, RESET_REQUIRED};
 inline constexpr size_t LENGTH = 24;
+static_assert(FwFieldsFit(FIELDS, LENGTH));
 }  // namespace FwNvmInstallResponse
 
 // ---- Transceiver modules ------------------------------------------------------------------
@@ -394,6 +398,24 @@ inline constexpr size_t LENGTH = 24;
 inline constexpr size_t LANE_FLAGS = 16;  // u8 x 7, copies of the record's lane masks
 static_assert(FwFieldsFit(FIELDS, LENGTH));
 }  // namespace FwModuleDiagQstatsResponse
+// Manufacturing OTP query (0x0208): the chip's one-time-programmable revision ids.
+namespace FwMfgOtpRequest {
+inline constexpr FwField SELECTOR{"selector", 16, 2};
+inline constexpr FwField FIELDS[] = {SELECTOR};
+inline constexpr size_t MIN_LENGTH = 18;
+inline constexpr uint16_t SELECTOR_REVISION_IDS = 15;
+static_assert(FwFieldsFit(FIELDS, MIN_LENGTH));
+}  // namespace FwMfgOtpRequest
+
+namespace FwMfgOtpResponse {
+inline constexpr FwField SBI_CRID{"sbi_crid", 8, 2};  // 0x8001: revision ids not enforced
+inline constexpr FwField SRT_REVID{"srt_revid", 10, 2};
+inline constexpr FwField CRT_REVID{"crt_revid", 12, 2};
+inline constexpr FwField SBI_REVID{"sbi_revid", 14, 2};
+inline constexpr FwField FIELDS[] = {SBI_CRID, SRT_REVID, CRT_REVID, SBI_REVID};
+inline constexpr size_t LENGTH = 32;
+static_assert(FwFieldsFit(FIELDS, LENGTH));
+}  // namespace FwMfgOtpResponse
 
 // ---- The driver's passthrough buffer (QrixPtVb) --------------------------------------------
 // In and out buffers share the layout: a header, n entries, then data and the message.

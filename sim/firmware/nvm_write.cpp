@@ -83,8 +83,21 @@ void Write(FwExchange& ex) {
   uint32_t dataLength = Get(ex.Request, Q::DIR_DATA_LENGTH), itemLength = Get(ex.Request, Q::DIR_ITEM_LENGTH);
   if (type == 0) return ex.Fail(FW_ERR_INVALID_PARAMS);
   uint32_t existing;
-  if (NvmFindItem(nvm, type, ordinal, ext, existing) == NvmResult::Ok)
-    return ex.Fail(FW_ERR_INVALID_PARAMS, NVM_WRITE_ERR_EXISTS);
+  if (NvmFindItem(nvm, type, ordinal, ext, existing) == NvmResult::Ok) {
+    // The update staging area is scratch space: creating it again replaces it (its old space
+    // becomes a hole), which is how a host grows it for a larger package. A refused creation
+    // keeps the old one.
+    if (!(type == NVM_STAGING_TYPE && ordinal == 0 && ext == 0))
+      return ex.Fail(FW_ERR_INVALID_PARAMS, NVM_WRITE_ERR_EXISTS);
+    std::vector<uint8_t> before = nvm;
+    NvmEntry old;
+    NvmGetEntry(nvm, existing, old);
+    old.Type = 0;
+    NvmPutEntry(nvm, existing, old);
+    Write(ex);
+    if (ex.ErrorCode != 0) nvm = std::move(before);
+    return;
+  }
   std::vector<uint8_t> data;
   if (dataLength != 0 && !ex.DmaRead(ex.HostAddress(), dataLength, data)) return;
   uint64_t need = (std::max<uint64_t>(itemLength, dataLength) + 3) & ~uint64_t(3);
@@ -141,48 +154,13 @@ void RawWrite(FwExchange& ex) {
   ex.Respond(FW_HEADER_SIZE);
 }
 
-// QRIX_NVM_DEFRAG: moves every live item down to the lowest free aligned offset,
-// in offset order, drops deleted entries and erases what is left behind. A directory with an
-// item that runs past the flash or over another item is refused and nothing is changed: moving
-// it would lose or mix data.
+// QRIX_NVM_DEFRAG: compacts the flash (NvmCompact). A directory with an item that runs past the
+// flash or over another item is refused and nothing is changed: moving it would lose or mix data.
 void Defrag(FwExchange& ex) {
   auto& nvm = ex.Host->Nvm(*ex.Adapter);
   uint32_t count = 0, entryLength = 0;
   if (NvmDirectoryInfo(nvm, count, entryLength) != NvmResult::Ok) return ex.Fail(FW_ERR_RESOURCE);
-  std::vector<NvmEntry> live;
-  for (const NvmEntry& e : Entries(nvm))
-    if (e.Type != 0) live.push_back(e);
-  std::vector<size_t> order(live.size());
-  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return live[a].Offset < live[b].Offset; });
-  uint64_t previousEnd = NVM_ITEMS_START;
-  for (size_t k : order) {
-    const NvmEntry& e = live[k];
-    if (e.Offset < previousEnd || !Fits(nvm.size(), e.Offset, e.ItemLength))
-      return ex.Fail(FW_ERR_RESOURCE, NVM_DEFRAG_ERR_DAMAGED);
-    previousEnd = uint64_t(e.Offset) + e.ItemLength;
-  }
-  // New places first: nothing is changed unless every item fits.
-  std::vector<uint32_t> places(live.size());
-  uint64_t at = NVM_ITEMS_START;
-  for (size_t k : order) {
-    at = AlignUp(at);
-    if (!Fits(nvm.size(), at, live[k].ItemLength)) return ex.Fail(FW_ERR_RESOURCE, NVM_DEFRAG_ERR_DAMAGED);
-    places[k] = uint32_t(at);
-    at += live[k].ItemLength;
-  }
-  // Copied from a snapshot: an item whose old place was not aligned may move up over the next.
-  const std::vector<uint8_t> before = nvm;
-  for (size_t k : order) {
-    NvmEntry& e = live[k];
-    std::copy(before.begin() + e.Offset, before.begin() + e.Offset + e.ItemLength, nvm.begin() + places[k]);
-    e.Offset = places[k];
-  }
-  // Rewrite the directory with the live entries only, in their previous order.
-  size_t dirStart = NvmDirEntryPos(0, entryLength);
-  std::fill(nvm.begin() + dirStart, nvm.begin() + NVM_DIR_OFFSET + NVM_DIR_BLOCK, uint8_t(0));
-  Put32(nvm, NVM_DIR_OFFSET + NvmDirHeader::COUNT, live.size());
-  for (size_t i = 0; i < live.size(); ++i) NvmPutEntry(nvm, uint32_t(i), live[i]);
+  if (NvmCompact(nvm) != NvmResult::Ok) return ex.Fail(FW_ERR_RESOURCE, NVM_DEFRAG_ERR_DAMAGED);
   ex.Host->MarkNvm(*ex.Adapter);
   ex.Respond(FW_HEADER_SIZE);
 }
