@@ -157,6 +157,33 @@
   X(ZCL_STATUS_VERIFY_FILE_FAILED, 0x0C00712C, "verify: a package file does not verify")                             \
   X(TAMSEL_STATUS_NIC_PKG_BAD_MAGIC, 0x0B003136, "package file information: no \"PKG0\" header")                     \
   X(TAMSEL_STATUS_NIC_NVM_VERIFY_FAILED, 0x0B003060, "verify: the NVM items do not verify")                           \
+  X(FW_CMD_STATUS_INVALID_SYNTAX, 0x0C002001, "fw command")                                                         \
+  X(FW_CMD_STATUS_NOT_OPERATIONAL, 0x0C002002, "fw command: only --update on a controller that is not operational") \
+  X(FW_CMD_STATUS_ONLINE_WITH_RECOVERY, 0x0C002003, "fw command")                                                   \
+  X(FW_CMD_STATUS_NO_ID_CHECK_WITHOUT_RECOVERY, 0x0C002004, "fw command")                                           \
+  X(FW_CMD_STATUS_ONLINE_WITH_FILES, 0x0C002005, "fw command")                                                      \
+  X(FW_CMD_STATUS_INSTALL_FAILED, 0x0C002025, "fw --update")                                                        \
+  X(FW_CMD_STATUS_OTP_QUERY_FAILED, 0x0C002026, "fw --update")                                                      \
+  X(FW_CMD_STATUS_DOWNGRADE_PROHIBITED, 0x0C002027, "fw --update")                                                  \
+  X(FW_CMD_STATUS_NO_PACKAGE_FILES, 0x0C002028, "fw --update")                                                      \
+  X(FW_CMD_STATUS_PACKAGE_UNREADABLE, 0x0C002029, "fw --update")                                                    \
+  X(FW_CMD_STATUS_INVALID_PACKAGE, 0x0C00202A, "fw --update")                                                       \
+  X(FW_CMD_STATUS_RESOURCES_LOCKED, 0x0C00202B, "fw --update")                                                      \
+  X(FW_CMD_STATUS_NVM_FRAGMENTED, 0x0C00202C, "fw --update")                                                        \
+  X(FW_CMD_STATUS_PCI_ID_MISMATCH, 0x0C00202D, "fw --update")                                                       \
+  X(FW_CMD_STATUS_MULTIPLE_PACKAGES, 0x0C00202E, "fw --update")                                                     \
+  X(FW_CMD_STATUS_LIVEPATCH_IN_RECOVERY, 0x0C00202F, "fw --update")                                                 \
+  X(FW_CMD_STATUS_NO_UPDATE_DIR, 0x0C002030, "fw --update")                                                         \
+  X(FW_CMD_STATUS_UP_TO_DATE, 0x0C002031, "fw --update")                                                            \
+  X(FW_CMD_STATUS_RECOVERY_FAILED, 0x0C002032, "fw --update")                                                       \
+  X(FW_CMD_STATUS_INVALID_INPUT, 0x0C002033, "fw --update: answer other than yes or no")                            \
+  X(FW_CMD_STATUS_VR_UNSUPPORTED, 0x0C002034, "fw --update")                                                        \
+  X(FW_CMD_STATUS_ADMIN_REQUIRED, 0x0C002035, "fw --update")                                                        \
+  X(FW_CMD_STATUS_PATH_IS_FOLDER, 0x0C002038, "fw --update")                                                        \
+  X(FW_CMD_STATUS_VERIFICATION_FAILED, 0x0C002039, "fw --update")                                                   \
+  X(FW_CMD_STATUS_SELECT_DEVICE, 0x0C00203A, "fw: the operation needs a selected adapter")                          \
+  X(FW_CMD_STATUS_RECOVERY_UNSUPPORTED, 0x0C00203B, "fw --update")                                                  \
+  X(FW_CMD_STATUS_NO_FILES, 0x0C00FFFA, "fw --update without a selected adapter: no or empty file names")           \
   X(TAMSEL_STATUS_SUCCESS, 0x00000000, "")                                                                          \
   X(TAMSEL_STATUS_FAILED, 0x00000001, "")                                                                           \
   X(TAMSEL_STATUS_INVALID_PARAMETER, 0x00000018, "")                                                                \
@@ -232,6 +259,20 @@
   X(TAMSEL_STATUS_NIC_PKG_INVALID_PROP_LENGTH, 0x0B003131, "")                                                      \
   X(TAMSEL_STATUS_NIC_PKG_INVALID_DATA_OFFSET, 0x0B003132, "")                                                      \
   X(TAMSEL_STATUS_NIC_PKG_CFG_NOT_FOUND, 0x0B003135, "")                                                            \
+  X(TAMSEL_STATUS_NIC_ADMIN_REQUIRED, 0x0B003012, "installation refused without administrative privileges")         \
+  X(TAMSEL_STATUS_NIC_PKG_MULTIPLE_SUPPORTED, 0x0B003013, "more than one package file suits the adapter")           \
+  X(TAMSEL_STATUS_NIC_UP_TO_DATE, 0x0B003016, "the adapter already has this package version or a newer one")        \
+  X(TAMSEL_STATUS_NIC_ANTI_ROLLBACK, 0x0B00303D, "the firmware refused a package below its minimum version")        \
+  X(TAMSEL_STATUS_NIC_VR_UPDATE_UNSUPPORTED, 0x0B00303E, "the firmware cannot update the voltage regulators")       \
+  X(TAMSEL_STATUS_NIC_OTP_QUERY_FAILED, 0x0B00303F, "the manufacturing OTP query failed")                           \
+  X(TAMSEL_STATUS_NIC_RECOVERY_NOT_SUPPORTED, 0x0B003043, "adapter recovery not supported")                         \
+  X(TAMSEL_STATUS_NIC_UPDATE_DIR_NOT_FOUND, 0x0B003062, "no update staging item in the NVM")                        \
+  X(TAMSEL_STATUS_NIC_PKG_NOT_APPLICABLE, 0x0B003137, "the package does not suit the adapter's PCI ids")            \
+  X(TAMSEL_STATUS_NIC_PKG_LIVEPATCH_IN_RECOVERY, 0x0B003138, "a live-patch package given for a recovery")           \
+  X(TAMSEL_STATUS_NIC_PKG_CRID_MISMATCH, 0x0B00313B, "the package's secure image is for another chip revision")     \
+  X(TAMSEL_STATUS_NIC_ONBOARD_CFG_NOT_FOUND, 0x0B003204, "the package needs an onboard configuration item")         \
+  X(TAMSEL_STATUS_NIC_CFG_PKG_UPDATED, 0x0B003303, "a configuration package was installed (a success)")             \
+  X(TAMSEL_STATUS_USER_CANCELLED, 0x00000002, "the user answered no at the confirmation prompt")                    \
   X(TAMSEL_STATUS_NO_DEVICE_FOUND, 0x00000020, "discovery found no device")                                         \
   X(TAMSEL_STATUS_NO_DIR_ENTRIES, 0x00000021, "the NVM directory is empty")                                         \
   X(TAMSEL_STATUS_NOT_INITIALIZED, 0x0000000B, "the library was not started")                                       \

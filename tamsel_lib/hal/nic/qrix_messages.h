@@ -156,6 +156,7 @@ constexpr uint16_t QRIX_REQ_TEMPERATURE = 0x00E0;        // temperatures
 constexpr uint16_t QRIX_REQ_FW_CLI = 0xFF1A;             // firmware command line (text at offset 32)
 constexpr uint16_t QRIX_REQ_FF12 = 0xFF12;            // sent by the recovery path
 constexpr uint16_t QRIX_REQ_ERASE = 0xFF15;
+constexpr uint16_t QRIX_REQ_MFG_OTP = 0x0208;            // manufacturing OTP revision ids
 
 // "QRIX_..." name of a request type, or nullptr for a type without a name.
 const char* QrixRequestTypeName(uint32_t requestType);
@@ -308,14 +309,57 @@ constexpr size_t SIZE = 96;
 static_assert(QrixFieldsFit(FIELDS, SIZE));
 }  // namespace QrixNvmDevInfoResponse
 
+// QRIX_NVM_INSTALL_UPDATE: the firmware installs the package staged in item (2, 0, 0).
+namespace QrixNvmInstallRequest {
+inline constexpr QrixField INSTALL_TYPE{"install_type", 16, 4};
+inline constexpr QrixField FLAGS{"flags", 20, 2};
+inline constexpr QrixField FIELDS[] = {INSTALL_TYPE, FLAGS};
+constexpr size_t SIZE = 24;
+constexpr uint16_t FLAGS_FIRST_ATTEMPT = 0;
+constexpr uint16_t FLAGS_MAY_DEFRAGMENT = 4;  // the retry after a fragmentation error
+static_assert(QrixFieldsFit(FIELDS, SIZE));
+}  // namespace QrixNvmInstallRequest
+
+namespace QrixNvmInstallResponse {
+inline constexpr QrixField INSTALLED_ITEMS_0{"installed_items_0", 8, 4};
+inline constexpr QrixField INSTALLED_ITEMS_1{"installed_items_1", 12, 4};
+inline constexpr QrixField RESULT{"install_result", 16, 1};  // 0 = success
+inline constexpr QrixField PROBLEM_ITEM{"problem_item", 17, 1};
+inline constexpr QrixField RESET_REQUIRED{"reset_required", 18, 1};
+inline constexpr QrixField FIELDS[] = {INSTALLED_ITEMS_0, INSTALLED_ITEMS_1, RESULT, PROBLEM_ITEM, RESET_REQUIRED};
+constexpr size_t SIZE = 24;
+static_assert(QrixFieldsFit(FIELDS, SIZE));
+}  // namespace QrixNvmInstallResponse
+
 // The longest request and response of the NVM store requests: the store's message buffers are
 // sized from these, so a longer message declared above grows them with it.
 constexpr size_t QRIX_NVM_REQUEST_MAX =
     std::max({QrixRequestHeader::SIZE, QrixNvmDirEntriesRequest::SIZE, QrixNvmReadRequest::SIZE,
               QrixNvmModifyRequest::SIZE, QrixNvmWriteRequest::SIZE, QrixNvmRawRequest::SIZE,
-              QrixNvmDefragRequest::SIZE, QrixNvmDevInfoRequest::SIZE});
+              QrixNvmDefragRequest::SIZE, QrixNvmDevInfoRequest::SIZE, QrixNvmInstallRequest::SIZE});
 constexpr size_t QRIX_NVM_RESPONSE_MAX =
-    std::max({QRIX_PLAIN_RESPONSE_SIZE, QrixNvmDirInfoResponse::SIZE, QrixNvmDevInfoResponse::SIZE});
+    std::max({QRIX_PLAIN_RESPONSE_SIZE, QrixNvmDirInfoResponse::SIZE, QrixNvmDevInfoResponse::SIZE,
+              QrixNvmInstallResponse::SIZE});
+
+// ---- Manufacturing OTP query (generations 5 and 6): the chip's revision ids. ----
+namespace QrixMfgOtpRequest {
+inline constexpr QrixField SELECTOR{"selector", 16, 2};
+inline constexpr QrixField FIELDS[] = {SELECTOR};
+constexpr size_t SIZE = 24;
+constexpr uint16_t SELECTOR_REVISION_IDS = 15;
+static_assert(QrixFieldsFit(FIELDS, SIZE));
+}  // namespace QrixMfgOtpRequest
+
+namespace QrixMfgOtpResponse {
+inline constexpr QrixField SBI_CRID{"sbi_crid", 8, 2};
+inline constexpr QrixField SRT_REVID{"srt_revid", 10, 2};
+inline constexpr QrixField CRT_REVID{"crt_revid", 12, 2};
+inline constexpr QrixField SBI_REVID{"sbi_revid", 14, 2};
+inline constexpr QrixField FIELDS[] = {SBI_CRID, SRT_REVID, CRT_REVID, SBI_REVID};
+constexpr size_t SIZE = 32;
+constexpr uint16_t CRID_NOT_ENFORCED = 0x8001;
+static_assert(QrixFieldsFit(FIELDS, SIZE));
+}  // namespace QrixMfgOtpResponse
 
 // ---- QRIX_FUNC_QCFG: the function's configuration. ----
 namespace QrixFuncQcfg {
