@@ -55,6 +55,8 @@ class HostServices {
   // Console input: one line without its line end. At most maxChars characters are kept; when
   // the line was longer the rest is drained and `truncated` is set.
   virtual HostReadResult ReadConsoleLine(std::string& line, size_t maxChars, bool& truncated) = 0;
+  // Whether standard output is a terminal (progress characters are only for a person watching).
+  virtual bool StdoutIsTerminal() { return false; }
 
   // Runs a program (argv[0] is its path, no shell) with standard output and error written to
   // outputFile (empty: inherited), waits at most timeoutMs and kills it after that.
@@ -87,6 +89,7 @@ class LinuxForwardingHost : public HostServices {
   HostReadResult ReadConsoleLine(std::string& line, size_t maxChars, bool& truncated) override {
     return LinuxHost().ReadConsoleLine(line, maxChars, truncated);
   }
+  bool StdoutIsTerminal() override { return LinuxHost().StdoutIsTerminal(); }
   HostChildResult RunChild(const std::vector<std::string>& argv, const std::string& outputFile,
                            uint32_t timeoutMs) override {
     return LinuxHost().RunChild(argv, outputFile, timeoutMs);

@@ -86,6 +86,8 @@ class LinuxHostServices final : public HostServices {
     return std::filesystem::is_directory(path, ec);
   }
 
+  bool StdoutIsTerminal() override { return isatty(STDOUT_FILENO) == 1; }
+
   HostReadResult ReadConsoleLine(std::string& line, size_t maxChars, bool& truncated) override {
     line.clear();
     truncated = false;

@@ -1,0 +1,447 @@
+#include "tamsel_lib/hal/nic/fw_update.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "output/messages.h"
+#include "tamsel_lib/hal/nic/fw_update_package.h"
+#include "tamsel_lib/hal/nic/nic_device_tables.h"
+#include "tamsel_lib/hal/nic/nvm_install.h"
+#include "tamsel_lib/hal/nic/nvm_ops.h"
+#include "tamsel_lib/hal/nic/nvm_store.h"
+#include "tamsel_lib/hal/nic/qrix_channel.h"
+#include "tamsel_lib/hal/nic/tamsel_device.h"
+#include "tamsel_lib/hal/nic/tamsel_status.h"
+#include "tamsel_lib/platform/host.h"
+
+namespace {
+
+constexpr uint32_t STATUS_NO_DEVICE_TYPE = 34;
+constexpr uint32_t STATUS_BAD_FILE_COUNT = 24;
+constexpr uint32_t STATUS_PROGRESS_RETRY = 2;  // niciInstallPackage's "run me once more"
+constexpr uint32_t STATUS_INSTALL_ABORTED = 16;
+
+// NVM types the classification and the checks look at.
+constexpr uint16_t NVM_TYPE_VORN_PATCH = 3;
+constexpr uint16_t NVM_TYPE_SHARED_CFG = 40;
+constexpr uint16_t NVM_TYPE_PORT_CFG = 41;
+constexpr uint16_t NVM_TYPE_FUNC_CFG = 42;
+constexpr uint16_t NVM_TYPE_SYSTEM_CFG = 46;
+constexpr uint16_t NVM_TYPE_FACTORY_CFG = 47;
+constexpr uint16_t NVM_TYPE_SBI = 61;
+constexpr uint16_t NVM_TYPE_ONBOARD_CFG = 82;
+constexpr uint16_t NVM_TYPE_LOGGING_CFG = 106;
+
+constexpr size_t SBI_CRID_OFFSET = 282;
+constexpr size_t SBI_MIN_DATA = 320;
+constexpr uint32_t MAX_RECORDS_CONSIDERED = 100;
+
+// The adapter as the procedure sees it.
+struct Target {
+  uint32_t Handle = 0;
+  uint32_t DeviceType = 0;  // board family code
+  const TamselDeviceInfo* Info = nullptr;
+  std::string Location;     // "%04x:%02x:%02x:%01x"
+};
+
+std::string Location(const TamselDeviceInfo& i) {
+  char text[32];
+  snprintf(text, sizeof text, "%04x:%02x:%02x:%01x", i.Segment, i.Bus, i.Device, i.Function);
+  return text;
+}
+
+// Configuration-package classification.
+bool IsCfgPackage(const Target& t, const std::string& file, bool recoveryForce) {
+  std::vector<uint8_t> pkg;
+  if (readPackage(file, &pkg) != 0) return false;
+  std::vector<PackageRecord> records;
+  if (pkgReadRecords(pkg, &records) != 0) return false;
+  if (records.size() > MAX_RECORDS_CONSIDERED) records.resize(MAX_RECORDS_CONSIDERED);
+  auto has = [&](uint16_t type) {
+    return std::any_of(records.begin(), records.end(), [&](const PackageRecord& r) { return r.Type == type; });
+  };
+  if (t.DeviceType >= NIC_FAMILY_CODE_ARDEN) {
+    if (records.empty()) return true;
+    if (records.size() == 1 && (records[0].Type == NVM_TYPE_SYSTEM_CFG || records[0].Type == NVM_TYPE_FACTORY_CFG ||
+                                records[0].Type == NVM_TYPE_LOGGING_CFG)) {
+      LibDebug("%s: Item count %d of the pkg file. Mostly its a backup cfg.\n", file.c_str(), 1);
+      return true;
+    }
+    if (records.size() <= 3 && records[0].Type == NVM_TYPE_ONBOARD_CFG) return true;
+    if (recoveryForce && records.size() > 1 && has(NVM_TYPE_FACTORY_CFG)) return true;
+    for (const PackageRecord& r : records)
+      if (r.Type != NVM_TYPE_SYSTEM_CFG && r.Type != NVM_TYPE_FACTORY_CFG && r.Type != NVM_TYPE_ONBOARD_CFG) {
+        LibDebug("itemCount:%zu: directory no:%u is of non-config type:%u", records.size(), r.Index, r.Type);
+        return false;
+      }
+    return true;
+  }
+  return has(NVM_TYPE_SHARED_CFG) && has(NVM_TYPE_PORT_CFG) && has(NVM_TYPE_FUNC_CFG) &&
+         (recoveryForce || !has(NVM_TYPE_VORN_PATCH));
+}
+
+struct Selection {
+  std::vector<std::string> Supported;
+  std::string Version;
+  bool LivePatch = false;
+};
+
+// Whether the package suits the adapter's identity (ids, chip revision, subsystem).
+uint32_t CheckApplicable(const std::vector<uint8_t>& pkg, const TamselDeviceInfo& id) {
+  std::vector<uint8_t> ids;
+  if (pkgProperty(pkg, PKG_PROP_SUPPORTED_DEVICE_IDS, &ids)) {
+    bool found = false;
+    for (size_t i = 0; i + 1 < ids.size(); i += 2) found = found || uint16_t(ids[i] | ids[i + 1] << 8) == id.DeviceId;
+    if (!found) return TAMSEL_STATUS_NIC_UNSUPPORTED_DEVICE_ID;
+  }
+  std::vector<uint8_t> v;
+  uint8_t minRev = 0, maxRev = 255;
+  if (pkgProperty(pkg, PKG_PROP_MIN_CHIP_REV, &v) && !v.empty()) minRev = v[0];
+  if (pkgProperty(pkg, PKG_PROP_MAX_CHIP_REV, &v) && !v.empty()) maxRev = v[0];
+  if (id.RevisionId < minRev || id.RevisionId > maxRev) return TAMSEL_STATUS_NIC_UNSUPPORTED_CHIP_REV;
+  if (pkgProperty(pkg, PKG_PROP_SUBSYS_VENDOR_ID, &v) && v.size() == 2 && id.SubsystemVendorId != 0 &&
+      uint16_t(v[0] | v[1] << 8) != id.SubsystemVendorId)
+    return TAMSEL_STATUS_NIC_UNSUPPORTED_SUBSYS_VENDOR;
+  if (pkgProperty(pkg, PKG_PROP_SUBSYS_ID, &v) && v.size() == 2 && id.SubsystemId != 0 &&
+      uint16_t(v[0] | v[1] << 8) != id.SubsystemId)
+    return TAMSEL_STATUS_NIC_UNSUPPORTED_SUBSYS_ID;
+  return 0;
+}
+
+std::string Text(const std::vector<uint8_t>& v, size_t max) {
+  std::string s(v.begin(), v.end());
+  s = s.substr(0, strnlen(s.c_str(), s.size()));
+  if (s.size() > max) s.resize(max);
+  return s;
+}
+
+uint32_t CheckPackageSupported(const Target& t, const std::vector<std::string>& files, const UpdateOptions& o,
+                               const std::string& nvmVersion, Selection* out) {
+  static const char* kOp = "niciCheckPackageSupported";
+  uint32_t last = TAMSEL_STATUS_FAILED;
+  for (const std::string& file : files) {
+    std::vector<uint8_t> pkg;
+    uint32_t status = readPackage(file, &pkg);
+    if (status != 0) {
+      LibDebug("%s: Package %s read error: %s\n", kOp, file.c_str(), TamselStatusName(status).c_str());
+      last = status;
+      continue;
+    }
+    std::vector<PackageRecord> records;
+    if (pkgReadRecords(pkg, &records) != 0 || records.empty()) {
+      LibDebug(records.empty() ? "%s: Package '%s' skipped (empty)\n" : "%s: Package '%s' item count error\n", kOp,
+               file.c_str());
+      last = TAMSEL_STATUS_NIC_PKG_INVALID_FILE;
+      continue;
+    }
+    std::vector<uint8_t> v;
+    if (pkgProperty(pkg, PKG_PROP_REQUIRE_ONBOARD_CFG, &v)) {
+      LibDebug("RequireOnboardConfig property is enabled.\n");
+      uint32_t index = 0;
+      if (niciNvmGetDirectoryEntry(t.Handle, NVM_TYPE_ONBOARD_CFG, 0, 0, &index, nullptr) != 0) {
+        LibDebug("NVM ONBOARD CFG directory not found.\n");
+        last = TAMSEL_STATUS_NIC_ONBOARD_CFG_NOT_FOUND;
+        continue;
+      }
+    }
+    const bool livePatch = pkgProperty(pkg, PKG_PROP_LIVEPATCH, &v) && !v.empty();
+    if (livePatch && o.Recovery) return TAMSEL_STATUS_NIC_PKG_LIVEPATCH_IN_RECOVERY;
+    if (!(o.NoIdCheck && o.Recovery) && t.Info != nullptr && CheckApplicable(pkg, *t.Info) != 0) {
+      LibDebug("%s: Package '%s' skipped (not applicable to this device)\n", kOp, file.c_str());
+      last = TAMSEL_STATUS_NIC_PKG_NOT_APPLICABLE;
+      continue;
+    }
+    if (pkgProperty(pkg, PKG_PROP_REQUIRES_INSTALLED, &v)) {
+      const std::string required(v.begin(), v.end());
+      // An empty requirement never matches; otherwise the NVM version must be lower over the
+      // required value's length.
+      if (required.empty() || nvmVersion.compare(0, required.size(), required) >= 0) {
+        LibDebug("%s: Package '%s' skipped (prerequisite not met: %s)\n", kOp, file.c_str(), required.c_str());
+        last = TAMSEL_STATUS_NIC_PKG_INVALID_FILE;
+        continue;
+      }
+    }
+    int32_t item = -1;
+    status = pkgVerify(pkg, &item);
+    if (status != 0) {
+      if (item < 0)
+        LibDebug("[%s:%d] Package '%s' verification error: %s\n", kOp, __LINE__, file.c_str(),
+                 TamselStatusName(status).c_str());
+      else
+        LibDebug("[%s:%d] Package '%s' verification error: %s with  packaged item #%d\n", kOp, __LINE__,
+                 file.c_str(), TamselStatusName(status).c_str(), item + 1);
+      last = TAMSEL_STATUS_NIC_PKG_VERIFICATION_FAILED;
+      continue;
+    }
+    if (out->Supported.empty()) {
+      out->Version = pkgProperty(pkg, PKG_PROP_VERSION, &v) ? Text(v, 127) : std::string();
+      out->LivePatch = livePatch;
+    }
+    out->Supported.push_back(file);
+  }
+  if (out->Supported.empty()) return last;
+  // Newest adapters also match the package's secure boot image to the chip revision.
+  if (t.DeviceType == NIC_FAMILY_CODE_ARDEN2 && t.Info != nullptr && t.Info->HealthState == 0 && !o.Force) {
+    MfgOtpDetails otp;
+    if (niciQueryMfgOtpDetails(t.Handle, &otp) != 0) return TAMSEL_STATUS_NIC_OTP_QUERY_FAILED;
+    if (otp.SbiCrid != QrixMfgOtpResponse::CRID_NOT_ENFORCED) {
+      std::vector<uint8_t> pkg;
+      PackageRecord sbi;
+      if (readPackage(out->Supported[0], &pkg) == 0 && pkgFindRecord(pkg, NVM_TYPE_SBI, 0, 0, &sbi)) {
+        std::vector<uint8_t> data;
+        if (!pkgRecordData(pkg, sbi, &data) || data.size() < SBI_MIN_DATA) return TAMSEL_STATUS_NIC_PKG_VERIFICATION_FAILED;
+        if (uint16_t(data[SBI_CRID_OFFSET] | data[SBI_CRID_OFFSET + 1] << 8) != otp.SbiCrid)
+          return TAMSEL_STATUS_NIC_PKG_CRID_MISMATCH;
+      }
+    }
+  }
+  return 0;
+}
+
+uint32_t SelectionStatus(uint32_t status) {
+  switch (status) {
+    case 0:
+      return 0;
+    case TAMSEL_STATUS_FILE_OPEN_FAILED:
+      LibDebug("No file found in the given path.");
+      return status;
+    case TAMSEL_STATUS_NIC_INVALID_LENGTH:
+      LibDebug("No valid data in the package file");
+      return TAMSEL_STATUS_NIC_FILE_READ_FAILURE;
+    case TAMSEL_STATUS_NIC_FILE_READ_FAILURE:
+      LibDebug("Failed to read the contents of the package file.");
+      return status;
+    case TAMSEL_STATUS_NIC_PKG_INVALID_FILE:
+      LibDebug("Invalid package file. Package installation failed\n");
+      return status;
+    case TAMSEL_STATUS_NIC_PKG_VERIFICATION_FAILED:
+      LibDebug("Package file verification failed.Please provide a valid package file to update the firmware.\n");
+      return status;
+    case TAMSEL_STATUS_NIC_PKG_INVALID_SIGNATURE:
+      LibDebug("Invalid signature in the package file.");
+      return status;
+    case TAMSEL_STATUS_NIC_PKG_NOT_APPLICABLE:
+      LibDebug("PCI ID(s) mismatch. Package installation failed\n");
+      return status;
+    case TAMSEL_STATUS_NIC_PKG_LIVEPATCH_IN_RECOVERY:
+      LibDebug("Given package file is a livepatch package file which is not supported with recovery.\n");
+      return status;
+    case TAMSEL_STATUS_NIC_OTP_QUERY_FAILED:
+    case TAMSEL_STATUS_NIC_PKG_CRID_MISMATCH:
+    case TAMSEL_STATUS_NIC_ONBOARD_CFG_NOT_FOUND:
+      return status;
+    default:
+      LibDebug("Package installation failed rc 0x%x.", status);
+      return TAMSEL_STATUS_NIC_FIRMWARE_UPDATE_FAILURE;
+  }
+}
+
+// "yes"/"y" go on, "no"/"n" cancel, anything else (or no answer at all) ends the update.
+uint32_t Confirm() {
+  LibText(nullptr, 1, "\nDo you want to continue (y/n)?");
+  std::string line;
+  bool truncated = false;
+  HostReadResult read = Host().ReadConsoleLine(line, 19, truncated);
+  if (read == HostReadResult::Line && !truncated) {
+    if (strcasecmp(line.c_str(), "yes") == 0 || strcasecmp(line.c_str(), "y") == 0) return 0;
+    if (strcasecmp(line.c_str(), "no") == 0 || strcasecmp(line.c_str(), "n") == 0) return TAMSEL_STATUS_USER_CANCELLED;
+  }
+  LibDebug("Invalid input value. Exiting\n");
+  return TAMSEL_STATUS_BAD_DESCRIPTOR;  // 0x0B000018, the "invalid input" status
+}
+
+void ResetAdvice(const Target& t, bool cfg, bool livePatch, uint8_t resetRequired) {
+  if (livePatch) return;
+  if (cfg) {
+    if (t.DeviceType < NIC_FAMILY_CODE_BELMOT || t.DeviceType >= NIC_FAMILY_CODE_ARDEN)
+      LibText(nullptr, 1, "A system cold boot is needed for configuration package update to take effect.\n");
+    return;
+  }
+  uint32_t rebootType = 0;
+  if (t.DeviceType >= NIC_FAMILY_CODE_ARDEN) {
+    TamselDevice* d = TamselFindDevice(t.Handle);
+    uint8_t request[24] = {}, response[16] = {};
+    LeWrite<uint16_t>(ByteSpan(request), QrixRequestHeader::REQ_TYPE, QRIX_REQ_REBOOT_STATUS);
+    if (d == nullptr || QrixSend(d, QRIX_REQ_REBOOT_STATUS, request, sizeof request, response, sizeof response, 0,
+                                 nullptr, 0, nullptr) != 0) {
+      LibDebug("boot processor reboot status query failed\n");
+    } else {
+      rebootType = response[8];
+      LibDebug("rebootType = %d\n", rebootType);
+    }
+  }
+  if (rebootType == 3)
+    LibText(nullptr, 1, "A system cold boot is needed for firmware update to take effect.\n");
+  else if (resetRequired || rebootType == 2 || t.DeviceType == NIC_FAMILY_CODE_BELMOT)
+    LibText(nullptr, 1, "A system reboot or device reset is needed for the firmware update to take effect.\n");
+}
+
+uint32_t Installation(const Target& t, const std::string& file, bool cfg, bool livePatch,
+                      const UpdateProgress* progress) {
+  std::vector<uint8_t> pkg;
+  uint32_t status = readPackage(file, &pkg);
+  if (status != 0) {
+    LibText(nullptr, 1, status > 1284 ? "\nPackage %s unsupported: %s\n" : "\nPackage %s read error: %s\n",
+            file.c_str(), TamselStatusName(status).c_str());
+    return status;
+  }
+  uint32_t index = 0;
+  NvmDirEntry staging{};
+  bool stagingPresent = niciNvmGetDirectoryEntry(t.Handle, NVM_TYPE_UPDATE_STAGING, 0, 0, &index, &staging) == 0;
+  if (!stagingPresent && (livePatch || cfg)) {
+    LibDebug("Update directory not found in the NVM.");
+    return TAMSEL_STATUS_NIC_UPDATE_DIR_NOT_FOUND;
+  }
+  // A configuration package must not change the package log: it is kept and written back.
+  std::vector<uint8_t> keptLog;
+  if (cfg) {
+    NvmDirEntry log{};
+    if (niciNvmGetDirectoryEntry(t.Handle, NVM_TYPE_PKG_LOG, 0, 0, &index, &log) == 0 && log.DataLength != 0 &&
+        log.DataLength <= log.ItemLength) {
+      keptLog.resize(log.DataLength);
+      if (niciLinuxGetItem(t.Handle, index, 0, keptLog.data(), log.DataLength) != 0) keptLog.clear();
+    }
+  }
+  uint32_t stagingRecord = 0;
+  PackageRecord r;
+  if (pkgFindRecord(pkg, NVM_TYPE_UPDATE_STAGING, 0, 0, &r)) stagingRecord = r.Length;
+
+  if (progress && progress->Start) progress->Start(progress->Context);
+  NvmInstallOutcome outcome;
+  status = niciInstallPackage(t.Handle, pkg.data(), static_cast<uint32_t>(pkg.size()), stagingRecord, 0, &outcome);
+  if (status == STATUS_PROGRESS_RETRY)
+    status = niciInstallPackage(t.Handle, pkg.data(), static_cast<uint32_t>(pkg.size()), stagingRecord, 0, &outcome);
+  if (progress && progress->Stop) progress->Stop(progress->Context);
+  LibText(nullptr, 1, "\n");
+
+  if (status == STATUS_INSTALL_ABORTED) {
+    LibDebug("Package installation failed. ");
+    return status;
+  }
+  if (status != 0) {
+    std::string message;
+    uint32_t mapped = niciInstallFailureStatus(status, &message);
+    if (!message.empty()) {
+      LibDebug("%s", message.c_str());
+    } else {
+      if (outcome.Result != 0)
+        LibDebug("%s: Install error %s with packaged item #%d\n", file.c_str(), TamselStatusName(status).c_str(),
+                 outcome.ProblemItem + 1);
+      else
+        LibDebug("%s: Install error %s\n", file.c_str(), TamselStatusName(status).c_str());
+      LibDebug("\n\nPackage installation failed.\n");
+    }
+    return mapped;
+  }
+  if (!keptLog.empty()) {
+    keptLog.resize((keptLog.size() + 3) & ~size_t(3), 0);
+    niciNvmImageWriteItem(t.Handle, NVM_TYPE_PKG_LOG, 0, 0, 0, keptLog.data(), static_cast<uint32_t>(keptLog.size()), 0);
+  }
+  LibText(nullptr, 1, cfg ? "\nConfiguration package update is completed.\n" : "\nFirmware update is completed.\n");
+  ResetAdvice(t, cfg, livePatch, outcome.ResetRequired);
+  return cfg ? TAMSEL_STATUS_NIC_CFG_PKG_UPDATED : 0;
+}
+
+// Up to four numbers of "%d.%d.%d.%d"; the count of numbers read.
+int ParseVersion(const std::string& text, int (&v)[4]) {
+  v[0] = v[1] = v[2] = v[3] = 0;
+  int n = sscanf(text.c_str(), "%d.%d.%d.%d", &v[0], &v[1], &v[2], &v[3]);
+  return n < 0 ? 0 : n;
+}
+
+}  // namespace
+
+UpdateRecoveryScope::UpdateRecoveryScope(uint32_t handle) : handle_(handle), before_(niciNvmRecoveryMode(handle)) {
+  niciNvmSetRecoveryMode(handle_, true);
+}
+
+UpdateRecoveryScope::~UpdateRecoveryScope() { niciNvmSetRecoveryMode(handle_, before_); }
+
+bool niciNvmVersionAtLeast(const std::string& nvmVersion, const std::string& packageVersion) {
+  int nvm[4], pkg[4];
+  // A text with fewer than three numbers counts as the older one.
+  if (ParseVersion(nvmVersion, nvm) < 3) return false;
+  if (ParseVersion(packageVersion, pkg) < 3) return true;
+  // Versions of the old numbering (21, 201 and above) are older than the current 1..19.
+  if ((nvm[0] == 21 || nvm[0] >= 201) && pkg[0] <= 19) return false;
+  for (int i = 0; i < 4; ++i)
+    if (nvm[i] != pkg[i]) return nvm[i] > pkg[i];
+  return true;
+}
+
+uint32_t TamselNicUpdateFirmware(uint32_t handle, const std::vector<std::string>& files, const UpdateOptions& o,
+                                 const UpdateProgress* progress) {
+  TamselDevice* device = TamselFindDevice(handle);
+  if (device == nullptr) return TAMSEL_STATUS_NOT_NIC_FAMILY;
+  Target t;
+  t.Handle = handle;
+  t.Info = &device->Info;
+  const NicBoardRow* board = nicFindBoard(device->Info.DeviceId);
+  if (board == nullptr) {
+    LibDebug("niciGetDevType: failed with status %d\n", STATUS_NO_DEVICE_TYPE);
+    return STATUS_NO_DEVICE_TYPE;
+  }
+  t.DeviceType = board->FamilyCode;
+  t.Location = Location(device->Info);
+  if (files.empty() || files.size() > UPDATE_MAX_FILES) {
+    LibText(nullptr, 1, "ERROR:Invalid files specified. File count=%zu:Max file count=%u\n", files.size(),
+            UPDATE_MAX_FILES + 1);
+    return STATUS_BAD_FILE_COUNT;
+  }
+  if (o.Recovery) {
+    // The recovery preparation (preserving the adapter's own data, entering the recovery
+    // firmware) is not in this build: refused before anything is sent.
+    UpdateRecoveryScope recovery(handle);
+    return TAMSEL_STATUS_NIC_RECOVERY_NOT_SUPPORTED;
+  }
+  bool cfg = IsCfgPackage(t, files[0], false);
+  if (o.NoIdCheck) t.Info = nullptr;
+
+  std::string nvmVersion;
+  niciNvmGetInstalledPackageVersion(handle, &nvmVersion);
+  Selection sel;
+  uint32_t status = SelectionStatus(CheckPackageSupported(t, files, o, nvmVersion, &sel));
+  if (status != 0) return status;
+  if (sel.Supported.size() > 1) {
+    LibDebug("ERROR: Multiple[%zu] supported package files found:", sel.Supported.size());
+    for (const std::string& f : sel.Supported) LibDebug("\t%s\n", f.c_str());
+    return TAMSEL_STATUS_NIC_PKG_MULTIPLE_SUPPORTED;
+  }
+  const std::string& file = sel.Supported[0];
+  if (files.size() > 1) cfg = IsCfgPackage(t, file, false);
+
+  uint8_t verGet[QrixVerGetResponse::SIZE] = {};
+  std::string active;
+  if (QrixInterfaceHandshake(device, verGet) == 0)
+    active = std::string(reinterpret_cast<const char*>(verGet + QrixVerGetResponse::ACTIVE_PKG_VERSION),
+                         strnlen(reinterpret_cast<const char*>(verGet + QrixVerGetResponse::ACTIVE_PKG_VERSION),
+                                 QrixVerGetResponse::ACTIVE_PKG_VERSION_SIZE));
+  LibText(nullptr, 1, "Active Package Version - %s : Package Version on NVM - %s\n\n",
+          active.empty() ? "N/A" : active.c_str(), nvmVersion.empty() ? "N/A" : nvmVersion.c_str());
+  LibText(nullptr, 1, "Orvex-E Controller at PCI Domain %s\n", t.Location.c_str());
+  LibText(nullptr, 1, cfg ? "Device at PCI %s : Installing package file %s\n" : "Device %s : Installing package file %s\n",
+          t.Location.c_str(), file.c_str());
+
+  if (!o.Force && !cfg && niciNvmVersionAtLeast(nvmVersion, sel.Version)) {
+    LibDebug("Controller is already up-to-date,hence skipping update. Please use '--force' option to update the "
+             "image.\n\n");
+    return TAMSEL_STATUS_NIC_UP_TO_DATE;
+  }
+  if (!sel.LivePatch) {
+    std::string target = sel.Version;
+    if (cfg && target.empty()) target = nvmVersion;
+    LibText(nullptr, 1, "Device %s : will be updated to package version %s\n", t.Location.c_str(),
+            target.empty() ? "(N/A)" : target.c_str());
+  }
+  if (!o.Yes) {
+    status = Confirm();
+    if (status != 0) return status;
+  }
+  LibText(nullptr, 1,
+          cfg ? "Configuration package update is in progress. Please wait ...\n"
+              : "Firmware Update is in progress. Please wait ...\n");
+  return Installation(t, file, cfg, sel.LivePatch, progress);
+}

@@ -1,0 +1,58 @@
+#pragma once
+// The library's firmware update procedure: picks the one package file that suits the adapter,
+// checks it, shows the versions, asks for confirmation, stages it and has the firmware install
+// it, and says what must happen for the update to take effect. Console lines go out through the
+// library's text logger; the caller turns the returned status into its own message.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Flag bytes (1 = set) filled by the fw command.
+struct UpdateOptions {
+  uint8_t Reserved0 = 0;
+  uint8_t Force = 0;      // install even when the adapter is up to date
+  uint8_t Online = 0;     // the package file was downloaded
+  uint8_t Recovery = 0;   // recover the adapter (not in this build)
+  uint8_t Yes = 0;        // do not ask for confirmation
+  uint8_t Reserved5 = 0;
+  uint8_t NoIdCheck = 0;  // skip the adapter identity match (recovery only)
+  uint8_t Reserved[9] = {};
+};
+static_assert(sizeof(UpdateOptions) == 16);
+
+constexpr uint32_t UPDATE_MAX_FILES = 99;
+
+// What the caller shows while the firmware installs (a progress indicator); both may be null.
+struct UpdateProgress {
+  void (*Start)(void* context) = nullptr;
+  void (*Stop)(void* context) = nullptr;
+  void* Context = nullptr;
+};
+
+// 0 for a firmware package, TAMSEL_STATUS_NIC_CFG_PKG_UPDATED for a configuration package (also
+// a success: niciUpdateSucceeded), TAMSEL_STATUS_USER_CANCELLED when the user answered no, else
+// the failure.
+uint32_t TamselNicUpdateFirmware(uint32_t handle, const std::vector<std::string>& files, const UpdateOptions& options,
+                                 const UpdateProgress* progress);
+
+// The one test every caller uses: a configuration package's own success status is a success.
+inline bool niciUpdateSucceeded(uint32_t status) { return status == 0 || status == 0x0B003303; }
+
+// Version comparison of the up-to-date test: true when the NVM version is at least the
+// package's ("%d.%d.%d.%d" texts).
+bool niciNvmVersionAtLeast(const std::string& nvmVersion, const std::string& packageVersion);
+
+// The one switch point of recovery mode (small NVM transfers for the device): on for the
+// lifetime of the scope, and back to what it was when the scope ends, however the update ends,
+// so a later command of the same batch or interactive run reaches the device as usual.
+class UpdateRecoveryScope {
+ public:
+  explicit UpdateRecoveryScope(uint32_t handle);
+  ~UpdateRecoveryScope();
+  UpdateRecoveryScope(const UpdateRecoveryScope&) = delete;
+  UpdateRecoveryScope& operator=(const UpdateRecoveryScope&) = delete;
+
+ private:
+  uint32_t handle_;
+  bool before_;
+};
