@@ -1,5 +1,130 @@
-// Placeholder until the fw command is built.
-#include "commands/command_placeholder.h"
+// The fw command: its option table (kOptions) drives parsing, help, checks and dispatch. The
+// operations live in files of their own (fw_args.h); a row without a handler is an operation
+// that is not in this build.
+#include "cli/zcl_cli.h"
+#include "cli/zcl_devices.h"
+#include "commands/command_desc.h"
+#include "commands/fw/fw_args.h"
 #include "commands/handlers.h"
+#include "output/messages.h"
+#include "output/zcl_status.h"
+#include "tamsel_lib/hal/nic/nic_device_info.h"
 
-VELMAR_PLACEHOLDER_COMMAND(nicFw, "fw", "Performs Firmware operations")
+namespace {
+
+using FwOption = COMMAND_OPTION<FwArgs>;
+
+uint32_t RunHelp(const FwArgs&, NicDevice* device);
+
+const char* const kDescription[] = {
+    "Performs Firmware operations",
+    "This command provides :",
+    "- Firmware update of a device, or of every device, from package files.",
+    "- Reset of the device so that new firmware runs.",
+    "- Live patch operations on the running firmware.",
+};
+
+const char* const kExamples[] = {
+    "fw --update -f firmware.pkg",
+    "fw -u -y -f firmware.pkg",
+    "fw --update --force -f firmware.pkg",
+    "fw --reset",
+    "fw --livepatch --show",
+};
+
+constexpr FwOption kOptions[] = {
+    {.Long = "--update", .Short = "-u", .Given = &FwArgs::Update, .Help = "Update the firmware from a package file.",
+     .Operation = true, .Handler = nicFwRunUpdate, .Offline = true, .SyntaxGroup = 1,
+     .Syntax = "fw -u|--update [-y|--yes] [--force] -f <package file(s)>",
+     .Companions = {&FwArgs::Yes, &FwArgs::Force, &FwArgs::Online, &FwArgs::Recovery, &FwArgs::NoIdCheck,
+                    &FwArgs::File}},
+    {.Long = "--yes", .Short = "-y", .Given = &FwArgs::Yes, .Help = "Answer yes to the confirmation prompt."},
+    {.Long = "--force", .Given = &FwArgs::Force, .Help = "Install even when the device is up to date."},
+    {.Long = "--reset", .Given = &FwArgs::Reset, .Help = "Reset the device so that new firmware runs.",
+     .Operation = true, .SyntaxGroup = 2, .Syntax = "fw --reset [--immediate]", .Companions = {&FwArgs::Immediate}},
+    {.Long = "--immediate", .Given = &FwArgs::Immediate, .Help = "With --reset: reset without reloading the drivers."},
+    {.Long = "--show", .Given = &FwArgs::Show, .Help = "With --livepatch: show the live patch versions."},
+    {.Long = "--livepatch", .Short = "-l", .Given = &FwArgs::LivePatch, .Help = "Live patch operations.",
+     .Operation = true, .SyntaxGroup = 3,
+     .Syntax = "fw -l|--livepatch --show | -a|--activate [target_fw] | -d|--deactivate [target_fw]",
+     .SyntaxMore = "| -p|--patch_update [target_fw] -f <file>",
+     .Companions = {&FwArgs::Show, &FwArgs::Activate, &FwArgs::Deactivate, &FwArgs::PatchUpdate, &FwArgs::File}},
+    {.Long = "--activate", .Short = "-a", .Kind = OPTION_KIND_OPTIONAL_STRING, .Given = &FwArgs::Activate,
+     .Text = &FwArgs::ActivateText, .Help = "Activate the live patch stored in the NVM."},
+    {.Long = "--deactivate", .Short = "-d", .Kind = OPTION_KIND_OPTIONAL_STRING, .Given = &FwArgs::Deactivate,
+     .Text = &FwArgs::DeactivateText, .Help = "Deactivate the active live patch."},
+    {.Long = "--patch_update", .Short = "-p", .Kind = OPTION_KIND_OPTIONAL_STRING, .Given = &FwArgs::PatchUpdate,
+     .Text = &FwArgs::PatchUpdateText, .Help = "Load a patch file into the running firmware."},
+    {.Long = "--online", .Given = &FwArgs::Online, .Help = "Download the package for the device and install it."},
+    {.Long = "--recovery", .Short = "-r", .Given = &FwArgs::Recovery, .Help = "Recover the device and install."},
+    {.Long = "--no_id_check", .Short = "-n", .Given = &FwArgs::NoIdCheck,
+     .Help = "Skip the package to device identity match (with --recovery only)."},
+    {.Long = "--file", .Short = "-f", .Kind = OPTION_KIND_STRING_LIST, .Given = &FwArgs::File, .List = &FwArgs::Files,
+     .Help = "One or more package files."},
+    {.Long = "--help", .Short = "-h", .Given = &FwArgs::Help, .Help = "prints the fw help", .Operation = true,
+     .Handler = RunHelp, .Offline = true},
+};
+static_assert(zclCommandTableIsSound<FwArgs>(kOptions));
+
+uint32_t ValidateOptions(const FwArgs& a, const FwOption** operation);
+uint32_t Offline(const FwOption& operation);
+
+const COMMAND_DESC<FwArgs> kFw = {
+    {"fw", kDescription, kExamples}, kOptions, FW_CMD_STATUS_INVALID_SYNTAX, "Command 'fw' has invalid syntax.",
+    ValidateOptions, Offline,
+};
+
+uint32_t RunHelp(const FwArgs&, NicDevice* device) {
+  zclPrintCommandHelp(kFw, device);
+  return 0;
+}
+
+uint32_t ValidateUpdate(const FwArgs& a) {
+  if (a.Immediate || a.Show || a.Activate || a.Deactivate || a.PatchUpdate) return FW_CMD_STATUS_INVALID_SYNTAX;
+  if (!a.Online && !a.File) return FW_CMD_STATUS_INVALID_SYNTAX;
+  if (a.Online && a.Recovery) {
+    PrintError("online option is not supported along with recovery option.");
+    return FW_CMD_STATUS_ONLINE_WITH_RECOVERY;
+  }
+  if (a.NoIdCheck && (!a.Recovery || a.Online)) {
+    PrintError("no_id_check is only supported with recovery option.");
+    return FW_CMD_STATUS_NO_ID_CHECK_WITHOUT_RECOVERY;
+  }
+  if (a.Online && a.File) {
+    PrintError("online option does not require firmware package file input");
+    return FW_CMD_STATUS_ONLINE_WITH_FILES;
+  }
+  return 0;
+}
+
+uint32_t ValidateOptions(const FwArgs& a, const FwOption** operation) {
+  if (zclGivenOperations(kFw, a, operation) != 1) return FW_CMD_STATUS_INVALID_SYNTAX;
+  if (a.Help) return 0;
+  const NicDevice* device = gPtrCurrentDevice;
+  if (!a.Update && device != nullptr && device->PtrDeviceInfo->HealthState == ZCL_HEALTH_NOT_OPERATIONAL) {
+    PrintError("Invalid 'fw' request. Controller is not operational.");
+    return FW_CMD_STATUS_NOT_OPERATIONAL;
+  }
+  if (a.Update)
+    if (uint32_t status = ValidateUpdate(a)) return status;
+  if (!zclCompanionsFit(kFw, a, **operation)) return FW_CMD_STATUS_INVALID_SYNTAX;
+  return 0;
+}
+
+uint32_t Offline(const FwOption& operation) {
+  PrintError("Please select a specific device using '-i <index>' before issuing 'fw %s'.", operation.Long);
+  return FW_CMD_STATUS_SELECT_DEVICE;
+}
+
+}  // namespace
+
+uint32_t nicFwCommand(uint32_t wordCount, char** words) {
+  return zclRunCommand(kFw, gPtrCurrentDevice, wordCount, words);
+}
+
+uint32_t nicFwHelp() {
+  zclPrintCommandHelp(kFw, gPtrCurrentDevice);
+  return 0;
+}
+
+COMMAND_INDEX nicFwIndex() { return zclCommandIndex(kFw); }

@@ -16,6 +16,7 @@
 
 #include "e2e/e2e_harness.h"
 #include "sim/nvm_image.h"
+#include "unit/hal/package_fixture.h"
 
 namespace {
 
@@ -50,6 +51,8 @@ const SweepRow kRows[] = {
      {{"-i", "1", "nvm", "-s", "mf_mode", "--scope", "0", "-v", "2"}},
      {"-i", "1", "nvm", "--restore_factory_defaults", "--silent"},
      {}},
+    // The package's item and the package log; the staging item is scratch space.
+    {"firmware update", {}, {"-i", "1", "fw", "--update", "-y", "-f", "update.pkg"}, {50, 1}},
 };
 
 void PrintTo(const SweepRow& row, std::ostream* os) { *os << row.Name; }
@@ -116,6 +119,12 @@ TEST_P(FaultSweep, EveryFailedRequestLeavesTheNvmConsistent) {
   ASSERT_EQ(0, box.Run({"-i", "1", "nvm", "--verify"}).ExitStatus);  // creates the host
   box.WriteFile("old.bin", E2eRandomBytes(1, 10000));
   box.WriteFile("new.bin", E2eRandomBytes(2, 10000));
+  {
+    pkgtest::Spec update;
+    update.Records.push_back({0, 50, 0, 0, 0, 0, pkgtest::Bytes(10000, 5)});
+    const std::vector<uint8_t> pkg = pkgtest::Build(update);
+    box.WriteFile("update.pkg", std::string(pkg.begin(), pkg.end()));
+  }
   box.WriteFile("vpd.txt", ";PN=\n;SN=\nProduct Name = s, \"Swept Adapter\"\nPN = s, SWEEP-1\nSN = s, SWEEP0001\n");
   for (const auto& args : row.Setup) ASSERT_EQ(0, box.Run(args).ExitStatus);
   const std::string baseline = box.Root + "/baseline";

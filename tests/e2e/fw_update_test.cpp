@@ -1,0 +1,225 @@
+// End-to-end tests of fw --update against a fresh simulated host: one adapter, every card,
+// the refusals and what each leaves in the adapter.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "e2e/e2e_harness.h"
+#include "sim/nvm_image.h"
+#include "unit/hal/package_fixture.h"
+
+namespace {
+
+constexpr uint16_t kWebData = 50;
+const std::string kNewVersion = "231.1.2.0";
+
+class FwUpdate : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    E2eResult r = box.Run({"-i", "1", "nvm", "--verify"});  // creates the default host
+    ASSERT_EQ(0, r.ExitStatus) << r.Out << r.Err;
+  }
+  std::vector<uint8_t> Flash(const char* adapter = "adapter0") const {
+    std::ifstream f(box.SimDir + "/" + adapter + ".nvm", std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
+  }
+  void WritePackage(const std::string& name, const pkgtest::Spec& spec) const {
+    std::vector<uint8_t> b = pkgtest::Build(spec);
+    box.WriteFile(name, std::string(b.begin(), b.end()));
+  }
+  static pkgtest::Spec Package(const std::string& version = kNewVersion, std::vector<uint16_t> ids = {}) {
+    pkgtest::Spec s;
+    s.Version = version;
+    s.DeviceIds = std::move(ids);
+    s.Records.push_back({0, kWebData, 0, 0, 0, 0, pkgtest::Bytes(6000, 9)});
+    return s;
+  }
+  static std::string All(const E2eResult& r) { return r.Out + r.Err; }
+
+  E2eSandbox box;
+};
+
+TEST_F(FwUpdate, InstallShowsTheNewVersionInTheListings) {
+  WritePackage("new.pkg", Package());
+  E2eResult r = box.Run({"-i", "1", "fw", "--update", "-y", "-f", "new.pkg"});
+  ASSERT_EQ(0, r.ExitStatus) << All(r);
+  EXPECT_NE(std::string::npos, r.Out.find("Active Package Version - 230.0.155.0 : Package Version on NVM - 230.0.155.0"));
+  EXPECT_NE(std::string::npos, r.Out.find("will be updated to package version " + kNewVersion));
+  EXPECT_NE(std::string::npos, r.Out.find("Firmware update is completed."));
+  EXPECT_NE(std::string::npos, r.Out.find("A system reboot or device reset is needed"));
+  // A pipe is not a terminal: no progress characters after the progress line.
+  EXPECT_NE(std::string::npos, r.Out.find("Please wait ...\n\n"));
+
+  E2eResult list = box.Run({"--list"});
+  EXPECT_NE(std::string::npos, list.Out.find(kNewVersion)) << list.Out;
+  E2eResult nvm = box.Run({"-i", "1", "nvm", "--list"});
+  EXPECT_NE(std::string::npos, nvm.Out.find(kNewVersion)) << nvm.Out;
+  EXPECT_EQ(0, box.Run({"-i", "1", "nvm", "--verify"}).ExitStatus);
+}
+
+TEST_F(FwUpdate, JsonOutputHoldsOneInstallObjectAndNoProgress) {
+  WritePackage("new.pkg", Package());
+  E2eResult r = box.Run({"--json", "-i", "1", "fw", "--update", "-y", "-f", "new.pkg"});
+  ASSERT_EQ(0, r.ExitStatus) << All(r);
+  size_t start = r.Out.find('{');
+  ASSERT_NE(std::string::npos, start) << r.Out;
+  nlohmann::json doc = nlohmann::json::parse(r.Out.substr(start), nullptr, false);
+  ASSERT_FALSE(doc.is_discarded()) << r.Out;
+  EXPECT_EQ("Firmware update completed successfully.", doc["velmar"]["collections"]["install"]["status"]) << doc.dump(2);
+}
+
+TEST_F(FwUpdate, DamagedPackageIsRefusedAndTheAdapterIsUnchanged) {
+  std::vector<uint8_t> pkg = pkgtest::Build(Package());
+  pkg[pkg.size() - 100] ^= 0x5A;  // inside the item's data
+  box.WriteFile("bad.pkg", std::string(pkg.begin(), pkg.end()));
+  const std::vector<uint8_t> before = Flash();
+  E2eResult r = box.Run({"-i", "1", "fw", "--update", "-y", "-f", "bad.pkg"});
+  EXPECT_EQ(0x39, r.ExitStatus) << All(r);
+  EXPECT_NE(std::string::npos, All(r).find("ERROR: Unsupported package file. Package verification failed."));
+  EXPECT_TRUE(before == Flash());
+}
+
+TEST_F(FwUpdate, UpToDateIsSkippedUnlessForced) {
+  WritePackage("same.pkg", Package("230.0.155.0"));
+  const std::vector<uint8_t> before = Flash();
+  E2eResult r = box.Run({"-i", "1", "fw", "--update", "-y", "-f", "same.pkg"});
+  EXPECT_EQ(0x31, r.ExitStatus) << All(r);
+  EXPECT_NE(std::string::npos, All(r).find("Controller is already up-to-date,hence skipping update."));
+  EXPECT_TRUE(before == Flash());
+  r = box.Run({"-i", "1", "fw", "--update", "-y", "--force", "-f", "same.pkg"});
+  EXPECT_EQ(0, r.ExitStatus) << All(r);
+  EXPECT_NE(std::string::npos, r.Out.find("Firmware update is completed."));
+}
+
+TEST_F(FwUpdate, ConfirmationAnswers) {
+  WritePackage("new.pkg", Package());
+  const std::vector<uint8_t> before = Flash();
+  const struct {
+    const char* Answer;
+    int Exit;
+  } kCases[] = {{"n\n", 0}, {"NO\n", 0}, {"maybe\n", 0x33}, {"", 0x33}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.Answer);
+    E2eResult r = box.Run({"-i", "1", "fw", "--update", "-f", "new.pkg"}, c.Answer);
+    EXPECT_EQ(c.Exit, r.ExitStatus) << All(r);
+    EXPECT_NE(std::string::npos, r.Out.find("Do you want to continue (y/n)?"));
+    EXPECT_EQ(std::string::npos, r.Out.find("Please wait"));
+    EXPECT_TRUE(before == Flash());
+  }
+  E2eResult r = box.Run({"-i", "1", "fw", "--update", "-f", "new.pkg"}, "Y\n");
+  EXPECT_EQ(0, r.ExitStatus) << All(r);
+  EXPECT_FALSE(before == Flash());
+}
+
+TEST_F(FwUpdate, FragmentedNvmIsRetriedOnceThenReported) {
+  WritePackage("new.pkg", Package());
+  ASSERT_EQ(0, box.RunSim({"log", "on"}).ExitStatus);
+  ASSERT_EQ(0, box.RunSim({"fault", "add", "adapter=adapter0", "request=0xfff3", "when=nth", "n=1", "action=fw_error",
+                           "error_code=0x4", "cmd_err=1"})
+                   .ExitStatus);
+  E2eResult r = box.Run({"-i", "1", "fw", "--update", "-y", "-f", "new.pkg"});
+  EXPECT_EQ(0, r.ExitStatus) << All(r);
+  std::string log = box.RunSim({"log", "show"}).Out;
+  size_t first = log.find("type=0xfff3"), second = log.find("type=0xfff3", first + 1);
+  EXPECT_NE(std::string::npos, second) << log;
+
+  ASSERT_EQ(0, box.RunSim({"fault", "clear"}).ExitStatus);
+  ASSERT_EQ(0, box.RunSim({"fault", "add", "adapter=adapter0", "request=0xfff3", "when=nth", "n=1", "action=fw_error",
+                           "error_code=0x4", "cmd_err=1"})
+                   .ExitStatus);
+  ASSERT_EQ(0, box.RunSim({"fault", "add", "adapter=adapter0", "request=0xfff3", "when=nth", "n=2", "action=fw_error",
+                           "error_code=0x4", "cmd_err=2"})
+                   .ExitStatus);
+  r = box.Run({"-i", "1", "fw", "--update", "-y", "--force", "-f", "new.pkg"});
+  EXPECT_EQ(0x2C, r.ExitStatus) << All(r);
+  EXPECT_NE(std::string::npos, All(r).find("ERROR: Package installation failed, Because NVM is fragmented."));
+  EXPECT_NE(std::string::npos, All(r).find("Please use --recovery option with --force"));
+}
+
+TEST_F(FwUpdate, EveryCardWithASummary) {
+  // adapter1 refuses the installation; the others take it.
+  WritePackage("new.pkg", Package());
+  ASSERT_EQ(0, box.RunSim({"fault", "add", "adapter=adapter1", "request=0xfff3", "when=every", "action=fw_error",
+                           "error_code=0x11"})
+                   .ExitStatus);
+  E2eResult r = box.Run({"fw", "--update", "-y", "-f", "new.pkg"});
+  EXPECT_EQ(0x01, r.ExitStatus) << All(r);
+  EXPECT_NE(std::string::npos, r.Out.find("Multi-card firmware update mode detected"));
+  EXPECT_NE(std::string::npos, r.Out.find("Total cards discovered: 4"));
+  EXPECT_NE(std::string::npos, r.Out.find("Updating Device 1: NIC [0000:03:00.0]"));
+  // Only the lowest function of each card is updated.
+  EXPECT_EQ(std::string::npos, r.Out.find("NIC [0000:03:00.1]"));
+  EXPECT_NE(std::string::npos, r.Out.find("[SUCCESS] Device 1: NIC [0000:03:00.0]"));
+  EXPECT_NE(std::string::npos, r.Out.find("[FAILED]  Device 2: NIC [0000:04:00.0]\n"
+                                          "          Error: Package installation failed, because firmware resources are locked"));
+  EXPECT_NE(std::string::npos, r.Out.find("Successful:    3\nFailed:        1"));
+  EXPECT_NE(std::string::npos, r.Out.find("Total number of cards updated: 4"));
+  // The package's item is on the adapters that took it only.
+  auto holdsItem = [&](const char* adapter) {
+    std::vector<uint8_t> nvm = Flash(adapter);
+    uint32_t index = 0;
+    return sim::NvmFindItem(nvm, kWebData, 0, 0, index) == sim::NvmResult::Ok;
+  };
+  EXPECT_TRUE(holdsItem("adapter0"));
+  EXPECT_FALSE(holdsItem("adapter1"));
+}
+
+TEST_F(FwUpdate, PciIdMismatchIsSkippedNotCounted) {
+  WritePackage("only6a10.pkg", Package(kNewVersion, {0x6A10}));
+  E2eResult r = box.Run({"fw", "--update", "-y", "-f", "only6a10.pkg"});
+  EXPECT_EQ(0, r.ExitStatus) << All(r);
+  EXPECT_NE(std::string::npos,
+            r.Out.find("Device 2: SKIPPED - Package not applicable to this device (PCI ID mismatch)"));
+  EXPECT_NE(std::string::npos, r.Out.find("Successful:    1\nFailed:        0"));
+  EXPECT_NE(std::string::npos, r.Out.find("Total number of cards updated: 1"));
+  // On a selected adapter the same package is a mismatch.
+  const std::vector<uint8_t> before = Flash("adapter1");
+  r = box.Run({"-i", "3", "fw", "--update", "-y", "-f", "only6a10.pkg"});
+  EXPECT_EQ(0x2D, r.ExitStatus) << All(r);
+  EXPECT_NE(std::string::npos, All(r).find("PCI ID(s) mismatch. Package installation failed."));
+  EXPECT_TRUE(before == Flash("adapter1"));
+}
+
+TEST_F(FwUpdate, OptionRules) {
+  WritePackage("new.pkg", Package());
+  const struct {
+    std::vector<std::string> Args;
+    int Exit;
+    const char* Message;
+  } kCases[] = {
+      {{"-i", "1", "fw", "--update"}, 0x01, "Command 'fw' has invalid syntax."},
+      {{"-i", "1", "fw", "--update", "--reset", "-f", "new.pkg"}, 0x01, "Command 'fw' has invalid syntax."},
+      {{"-i", "1", "fw", "--update", "--no_id_check", "-f", "new.pkg"}, 0x04,
+       "no_id_check is only supported with recovery option."},
+      {{"-i", "1", "fw", "--update", "--online", "--recovery"}, 0x03,
+       "online option is not supported along with recovery option."},
+      {{"-i", "1", "fw", "--update", "--online", "-f", "new.pkg"}, 0x05,
+       "online option does not require firmware package file input"},
+      {{"-i", "1", "fw", "--update", "--recovery", "-f", "new.pkg"}, 0xF0, "is not available in this build."},
+      {{"-i", "1", "fw", "--update", "-y", "-f", "missing.pkg"}, 0x29, "Could not read the given package file(s)."},
+  };
+  const std::vector<uint8_t> before = Flash();
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.Args.back());
+    E2eResult r = box.Run(c.Args);
+    EXPECT_EQ(c.Exit, r.ExitStatus) << All(r);
+    EXPECT_NE(std::string::npos, All(r).find(c.Message)) << All(r);
+  }
+  EXPECT_TRUE(before == Flash());
+}
+
+// A refused recovery leaves nothing switched on: the next commands of the same interactive run
+// reach the adapter as usual.
+TEST_F(FwUpdate, RefusedRecoveryDoesNotLeakIntoLaterCommands) {
+  WritePackage("new.pkg", Package());
+  E2eResult r = box.Run({"-i", "1"}, "fw --update --recovery -f new.pkg\nfw --update -y -f new.pkg\nnvm --list\nquit\n");
+  EXPECT_NE(std::string::npos, All(r).find("is not available in this build.")) << All(r);
+  EXPECT_NE(std::string::npos, r.Out.find("Firmware update is completed.")) << All(r);
+  EXPECT_NE(std::string::npos, r.Out.find(kNewVersion)) << All(r);
+}
+
+}  // namespace
