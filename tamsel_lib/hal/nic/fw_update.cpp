@@ -35,8 +35,13 @@ constexpr uint16_t NVM_TYPE_SBI = 61;
 constexpr uint16_t NVM_TYPE_ONBOARD_CFG = 82;
 constexpr uint16_t NVM_TYPE_LOGGING_CFG = 106;
 
+constexpr uint16_t NVM_TYPE_SRT = 62;
+constexpr uint16_t NVM_TYPE_CRT = 63;
 constexpr size_t SBI_CRID_OFFSET = 282;
+constexpr size_t SBI_REVID_OFFSET = 274;
 constexpr size_t SBI_MIN_DATA = 320;
+constexpr size_t RT_REVID_OFFSET = 26;
+constexpr size_t RT_MIN_DATA = 64;
 constexpr uint32_t MAX_RECORDS_CONSIDERED = 100;
 
 // The adapter as the procedure sees it.
@@ -352,7 +357,113 @@ int ParseVersion(const std::string& text, int (&v)[4]) {
   return n < 0 ? 0 : n;
 }
 
+// A check that cannot run: the trace line, and the console line that the update goes on.
+void Unchecked(const char* what, const char* why) {
+  LibDebug("%s: %s, skipping check.\n", what, why);
+  LibText(nullptr, 1, "WARNING: %s could not run (%s); the update goes on without it.\n", what, why);
+}
+
+uint16_t U16(const std::vector<uint8_t>& d, size_t at) { return static_cast<uint16_t>(d[at] | d[at + 1] << 8); }
+
+// With a firmware version of the form a.b.c (two dots), update and patch fold into one number.
+void Fold(unsigned (&v)[4]) {
+  v[2] = v[2] * 1000 + v[3];
+  v[3] = 0;
+}
+
 }  // namespace
+
+uint32_t niciCheckMinimumVersion(uint32_t handle, const std::string& file) {
+  static const char* kWhat = "Anti-rollback check";
+  TamselDevice* d = TamselFindDevice(handle);
+  if (d == nullptr) return TAMSEL_STATUS_INVALID_HANDLE;
+  uint8_t ver[QrixVerGetResponse::SIZE] = {};
+  if (uint32_t status = QrixInterfaceHandshake(d, ver)) {
+    char why[64];
+    snprintf(why, sizeof why, "the firmware version query failed (0x%x)", status);
+    Unchecked(kWhat, why);
+    return 0;
+  }
+  unsigned min[4];
+  for (int i = 0; i < 4; ++i) min[i] = LeGet16(ConstByteSpan(ver), QrixVerGetResponse::MIN_VERSION + 2 * i);
+  if (!min[0] && !min[1] && !min[2] && !min[3]) {
+    LibDebug("Anti-rollback check: No minimum version mandated.\n");
+    return 0;
+  }
+  const char* fw = reinterpret_cast<const char*>(ver + QrixVerGetResponse::ACTIVE_PKG_VERSION);
+  const std::string fwText(fw, strnlen(fw, QrixVerGetResponse::ACTIVE_PKG_VERSION_SIZE));
+  const bool twoDots = std::count(fwText.begin(), fwText.end(), '.') == 2;
+  if (twoDots) Fold(min);
+  std::vector<uint8_t> pkg, value;
+  if (readPackage(file, &pkg) != 0) {
+    Unchecked(kWhat, "the package file cannot be read");
+    return 0;
+  }
+  if (!pkgProperty(pkg, PKG_PROP_VERSION, &value)) {
+    Unchecked(kWhat, "the package has no version");
+    return 0;
+  }
+  const std::string text = Text(value, 31);
+  unsigned v[4] = {};
+  if (sscanf(text.c_str(), "%u.%u.%u.%u", &v[0], &v[1], &v[2], &v[3]) < 3) {
+    Unchecked(kWhat, ("the package version '" + text + "' cannot be read").c_str());
+    return 0;
+  }
+  if (twoDots) Fold(v);
+  for (int i = 0; i < 4; ++i) {
+    if (v[i] == min[i]) continue;
+    if (v[i] > min[i]) break;
+    LibDebug("Anti-rollback violation: package %u.%u.%u.%u < minimum %u.%u.%u.%u\n", v[0], v[1], v[2], v[3], min[0],
+             min[1], min[2], min[3]);
+    LibText(nullptr, 1,
+            "Recovery package version %u.%u.%u.%u is below the minimum required version %u.%u.%u.%u. Recovery "
+            "aborted.\nPlease use a package with version greater than or equal to %u.%u.%u.%u.\n",
+            v[0], v[1], v[2], v[3], min[0], min[1], min[2], min[3], min[0], min[1], min[2], min[3]);
+    return TAMSEL_STATUS_NIC_ANTI_ROLLBACK;
+  }
+  LibDebug("Anti-rollback check passed: package %u.%u.%u.%u >= minimum %u.%u.%u.%u\n", v[0], v[1], v[2], v[3], min[0],
+           min[1], min[2], min[3]);
+  return 0;
+}
+
+uint32_t niciCheckOtpRevisions(uint32_t handle, const std::string& file) {
+  static const char* kWhat = "OTP revision check";
+  MfgOtpDetails otp;
+  if (niciQueryMfgOtpDetails(handle, &otp) != 0) {
+    Unchecked(kWhat, "querying manufacturing OTP failed");
+    return 0;
+  }
+  LibDebug("board nvm_sbi_crid = %d nvm_sbi_revid = %d nvm_srt_revid = %d nvm_crt_revid = %d\n", otp.SbiCrid,
+           otp.SbiRevId, otp.SrtRevId, otp.CrtRevId);
+  std::vector<uint8_t> pkg;
+  if (readPackage(file, &pkg) != 0) return TAMSEL_STATUS_NIC_FILE_READ_FAILURE;
+  int32_t item = -1;
+  if (pkgVerify(pkg, &item) != 0) {
+    LibDebug("qelpkgVerify failed\n");
+    return TAMSEL_STATUS_NIC_PKG_VERIFICATION_FAILED;
+  }
+  // The package's ids; an image the package does not carry is not compared.
+  PackageRecord r;
+  std::vector<uint8_t> data;
+  if (pkgFindRecord(pkg, NVM_TYPE_SBI, 0, 0, &r)) {
+    if (!pkgRecordData(pkg, r, &data) || data.size() < SBI_MIN_DATA) {
+      LibDebug("SBI entry has invalid location/length (loc=0x%x len=0x%x)\n", r.Location, r.DataLength);
+      return TAMSEL_STATUS_NIC_PKG_VERIFICATION_FAILED;
+    }
+    const uint16_t crid = U16(data, SBI_CRID_OFFSET), revid = U16(data, SBI_REVID_OFFSET);
+    LibDebug("pkg_sbi_crid = %d pkg_sbi_revid = %d\n", crid, revid);
+    if (crid != otp.SbiCrid || revid < otp.SbiRevId) return TAMSEL_STATUS_NIC_ANTI_ROLLBACK;
+  }
+  for (const auto& [type, floor] : {std::pair<uint16_t, uint16_t>{NVM_TYPE_SRT, otp.SrtRevId}, {NVM_TYPE_CRT, otp.CrtRevId}}) {
+    if (!pkgFindRecord(pkg, type, 0, 0, &r)) continue;
+    if (!pkgRecordData(pkg, r, &data) || data.size() < RT_MIN_DATA) {
+      LibDebug("SRT/CRT entry has invalid location/length (loc=0x%x len=0x%x)\n", r.Location, r.DataLength);
+      return TAMSEL_STATUS_NIC_PKG_VERIFICATION_FAILED;
+    }
+    if (U16(data, RT_REVID_OFFSET) < floor) return TAMSEL_STATUS_NIC_ANTI_ROLLBACK;
+  }
+  return 0;
+}
 
 UpdateRecoveryScope::UpdateRecoveryScope(uint32_t handle) : handle_(handle), before_(niciNvmRecoveryMode(handle)) {
   niciNvmSetRecoveryMode(handle_, true);

@@ -56,3 +56,12 @@ class UpdateRecoveryScope {
   uint32_t handle_;
   bool before_;
 };
+
+// The recovery's checks against a downgrade, run before anything is erased. Each passes (0)
+// when it cannot run, and then says so on the console, not only in the trace, so the user knows
+// the update goes on unchecked; a package that fails a check gives TAMSEL_STATUS_NIC_ANTI_ROLLBACK.
+// The minimum-version check: the package version against the minimum the firmware mandates.
+uint32_t niciCheckMinimumVersion(uint32_t handle, const std::string& file);
+// The OTP revision check: the package's secure images against the chip's revision ids (the chip
+// revision id must be equal, each revision id at least the chip's).
+uint32_t niciCheckOtpRevisions(uint32_t handle, const std::string& file);

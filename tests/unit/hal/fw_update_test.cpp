@@ -2,6 +2,7 @@
 // several files, the up-to-date comparison, configuration packages and the recovery switch.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -126,6 +127,61 @@ TEST_F(FwUpdateProcedure, RecoverySwitchIsScopedToTheUpdate) {
   EXPECT_EQ(TAMSEL_STATUS_NIC_RECOVERY_NOT_SUPPORTED, Update({Write("fw.pkg", Package({}))}));
   EXPECT_FALSE(niciNvmRecoveryMode(handle));
   EXPECT_TRUE(host.RequestLog().empty());  // refused before anything reached the adapter
+}
+
+// A secure image as the item check accepts it, with its revision ids.
+std::vector<uint8_t> SecureImage(size_t size, std::vector<std::pair<size_t, uint16_t>> ids) {
+  std::vector<uint8_t> d = pkgtest::Bytes(size, 1);
+  pkgtest::Put32(d, 0, 0xA5A5A5A5);
+  pkgtest::Put32(d, 60, 0x45F2D99A);
+  for (const auto& [at, v] : ids) pkgtest::Put16(d, at, v);
+  return d;
+}
+
+TEST_F(FwUpdateProcedure, DowngradeChecksAndWhatTheySayWhenTheyCannotRun) {
+  sim::SimAdapter& a = *host.Adapter("adapter0");
+  const uint16_t minimum[4] = {231, 0, 0, 0};
+  std::copy(minimum, minimum + 4, a.MinVersion);
+  const uint16_t otp[4] = {0x1234, 3, 4, 5};  // SBI crid, SRT, CRT, SBI revision ids
+  std::copy(otp, otp + 4, a.OtpRevisionIds);
+  ASSERT_TRUE(host.Save());
+
+  auto secure = [&](uint16_t crid, uint16_t sbi, uint16_t srt, uint16_t crt, const std::string& version) {
+    pkgtest::Spec spec;
+    spec.Version = version;
+    spec.Records.push_back({0, 61, 0, 0, 0, 0, SecureImage(512, {{282, crid}, {274, sbi}})});
+    spec.Records.push_back({0, 62, 0, 0, 0, 0, SecureImage(128, {{26, srt}})});
+    spec.Records.push_back({0, 63, 0, 0, 0, 0, SecureImage(128, {{26, crt}})});
+    return Write("secure.pkg", spec);
+  };
+  const struct {
+    uint16_t Crid, Sbi, Srt, Crt;
+    const char* Version;
+    uint32_t MinimumCheck, OtpCheck;
+  } kCases[] = {
+      {0x1234, 5, 3, 4, "231.0.0.0", 0, 0},
+      {0x1234, 6, 9, 9, "231.2.0.0", 0, 0},
+      {0x1234, 5, 3, 3, "230.9.9.9", TAMSEL_STATUS_NIC_ANTI_ROLLBACK, TAMSEL_STATUS_NIC_ANTI_ROLLBACK},
+      {0x4321, 5, 3, 4, "231.0.0.0", 0, TAMSEL_STATUS_NIC_ANTI_ROLLBACK},
+      {0x1234, 4, 3, 4, "231.0.0.0", 0, TAMSEL_STATUS_NIC_ANTI_ROLLBACK},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.Version);
+    const std::string file = secure(c.Crid, c.Sbi, c.Srt, c.Crt, c.Version);
+    EXPECT_EQ(c.MinimumCheck, niciCheckMinimumVersion(handle, file));
+    EXPECT_EQ(c.OtpCheck, niciCheckOtpRevisions(handle, file));
+  }
+
+  // Checks that cannot run pass, and say so where the user sees it.
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(0u, niciCheckMinimumVersion(handle, secure(0x1234, 5, 3, 4, "")));
+  EXPECT_NE(std::string::npos, testing::internal::GetCapturedStdout().find(
+                                   "WARNING: Anti-rollback check could not run (the package has no version)"));
+  ASSERT_TRUE(host.AddFault("adapter=adapter0 request=0x0208 when=every action=fw_error error_code=0x2"));
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(0u, niciCheckOtpRevisions(handle, secure(0x4321, 0, 0, 0, "231.0.0.0")));
+  EXPECT_NE(std::string::npos, testing::internal::GetCapturedStdout().find(
+                                   "WARNING: OTP revision check could not run (querying manufacturing OTP failed)"));
 }
 
 }  // namespace
