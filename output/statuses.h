@@ -272,6 +272,7 @@
   X(TAMSEL_STATUS_NIC_PKG_CRID_MISMATCH, 0x0B00313B, "the package's secure image is for another chip revision")     \
   X(TAMSEL_STATUS_NIC_ONBOARD_CFG_NOT_FOUND, 0x0B003204, "the package needs an onboard configuration item")         \
   X(TAMSEL_STATUS_NIC_CFG_PKG_UPDATED, 0x0B003303, "a configuration package was installed (a success)")             \
+  X(TAMSEL_STATUS_UNKNOWN_DEVICE_TYPE, 0x00000022, "the adapter's device id is not in the board table")             \
   X(TAMSEL_STATUS_USER_CANCELLED, 0x00000002, "the user answered no at the confirmation prompt")                    \
   X(TAMSEL_STATUS_NO_DEVICE_FOUND, 0x00000020, "discovery found no device")                                         \
   X(TAMSEL_STATUS_NO_DIR_ENTRIES, 0x00000021, "the NVM directory is empty")                                         \

@@ -19,10 +19,6 @@
 
 namespace {
 
-constexpr uint32_t STATUS_NO_DEVICE_TYPE = 34;
-constexpr uint32_t STATUS_BAD_FILE_COUNT = 24;
-constexpr uint32_t STATUS_PROGRESS_RETRY = 2;  // niciInstallPackage's "run me once more"
-constexpr uint32_t STATUS_INSTALL_ABORTED = 16;
 
 // NVM types the classification and the checks look at.
 constexpr uint16_t NVM_TYPE_VORN_PATCH = 3;
@@ -317,12 +313,13 @@ uint32_t Installation(const Target& t, const std::string& file, bool cfg, bool l
   if (progress && progress->Start) progress->Start(progress->Context);
   NvmInstallOutcome outcome;
   status = niciInstallPackage(t.Handle, pkg.data(), static_cast<uint32_t>(pkg.size()), stagingRecord, 0, &outcome);
-  if (status == STATUS_PROGRESS_RETRY)
+  // A transfer that ran out of memory is tried once more.
+  if (status == QRIX_PTVB_NO_MEMORY)
     status = niciInstallPackage(t.Handle, pkg.data(), static_cast<uint32_t>(pkg.size()), stagingRecord, 0, &outcome);
   if (progress && progress->Stop) progress->Stop(progress->Context);
   LibText(nullptr, 1, "\n");
 
-  if (status == STATUS_INSTALL_ABORTED) {
+  if (status == QRIX_PTVB_BAD_REQUEST) {
     LibDebug("Package installation failed. ");
     return status;
   }
@@ -492,15 +489,15 @@ uint32_t TamselNicUpdateFirmware(uint32_t handle, const std::vector<std::string>
   t.Info = &device->Info;
   const NicBoardRow* board = nicFindBoard(device->Info.DeviceId);
   if (board == nullptr) {
-    LibDebug("niciGetDevType: failed with status %d\n", STATUS_NO_DEVICE_TYPE);
-    return STATUS_NO_DEVICE_TYPE;
+    LibDebug("niciGetDevType: failed with status %d\n", TAMSEL_STATUS_UNKNOWN_DEVICE_TYPE);
+    return TAMSEL_STATUS_UNKNOWN_DEVICE_TYPE;
   }
   t.DeviceType = board->FamilyCode;
   t.Location = Location(device->Info);
   if (files.empty() || files.size() > UPDATE_MAX_FILES) {
     LibText(nullptr, 1, "ERROR:Invalid files specified. File count=%zu:Max file count=%u\n", files.size(),
             UPDATE_MAX_FILES + 1);
-    return STATUS_BAD_FILE_COUNT;
+    return TAMSEL_STATUS_INVALID_PARAMETER;
   }
   if (o.Recovery) {
     // The recovery preparation (preserving the adapter's own data, entering the recovery

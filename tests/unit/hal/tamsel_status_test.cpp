@@ -34,7 +34,7 @@ TEST(TamselStatusName, NamesEveryRangeEnd) {
       {0x0B003132, "NIC_PKG_INVALID_DATA_OFFSET"},
       {0x0B003135, "NIC_PKG_CFG_NOT_FOUND"},
       {7, "Unknown: 7"},
-      {0x0B003012, "Unknown: 184561682"},
+      {0x0B0030FF, "Unknown: 184561919"},
       {0x0B003133, "Unknown: 184561971"},
       {0x0F00FFFF, "Unknown: 251723775"},
   };
@@ -44,7 +44,7 @@ TEST(TamselStatusName, NamesEveryRangeEnd) {
 // The kinds of status, by the prefix of their names. Values repeat only across kinds.
 constexpr const char* kStatusKinds[] = {"ZCL_STATUS_",     "ZCL_COMMAND_STATUS_", "NVM_CMD_STATUS_",
                                         "TAMSEL_STATUS_", "TAMSEL_FW_STATUS_",   "QRIX_PTVB_",
-                                        "CABLE_CMD_STATUS_"};
+                                        "CABLE_CMD_STATUS_", "FW_CMD_STATUS_"};
 
 const char* KindOf(const std::string& name) {
   for (const char* kind : kStatusKinds)
