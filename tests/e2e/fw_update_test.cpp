@@ -186,6 +186,7 @@ TEST_F(FwUpdate, PciIdMismatchIsSkippedNotCounted) {
 
 TEST_F(FwUpdate, OptionRules) {
   WritePackage("new.pkg", Package());
+  box.WriteFile("empty.pkg", "");
   const struct {
     std::vector<std::string> Args;
     int Exit;
@@ -200,7 +201,8 @@ TEST_F(FwUpdate, OptionRules) {
       {{"-i", "1", "fw", "--update", "--online", "-f", "new.pkg"}, 0x05,
        "online option does not require firmware package file input"},
       {{"-i", "1", "fw", "--update", "--recovery", "-f", "new.pkg"}, 0xF0, "is not available in this build."},
-      {{"-i", "1", "fw", "--update", "-y", "-f", "missing.pkg"}, 0x29, "Could not read the given package file(s)."},
+      {{"-i", "1", "fw", "--update", "-y", "-f", "missing.pkg"}, 0x28, "No package files found in the given path."},
+      {{"-i", "1", "fw", "--update", "-y", "-f", "empty.pkg"}, 0x29, "Could not read the given package file(s)."},
   };
   const std::vector<uint8_t> before = Flash();
   for (const auto& c : kCases) {

@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "output/messages.h"
-#include "tamsel_lib/hal/nic/fw_update_package.h"
 #include "tamsel_lib/hal/nic/nic_device_tables.h"
+#include "tamsel_lib/hal/nic/nic_package.h"
 #include "tamsel_lib/hal/nic/nvm_install.h"
 #include "tamsel_lib/hal/nic/nvm_ops.h"
 #include "tamsel_lib/hal/nic/nvm_store.h"
@@ -19,26 +19,13 @@
 
 namespace {
 
-
-// NVM types the classification and the checks look at.
-constexpr uint16_t NVM_TYPE_VORN_PATCH = 3;
+// NVM types the classification and the checks look at (the others are in nvm_dir.h).
 constexpr uint16_t NVM_TYPE_SHARED_CFG = 40;
 constexpr uint16_t NVM_TYPE_PORT_CFG = 41;
 constexpr uint16_t NVM_TYPE_FUNC_CFG = 42;
-constexpr uint16_t NVM_TYPE_SYSTEM_CFG = 46;
 constexpr uint16_t NVM_TYPE_FACTORY_CFG = 47;
-constexpr uint16_t NVM_TYPE_SBI = 61;
 constexpr uint16_t NVM_TYPE_ONBOARD_CFG = 82;
 constexpr uint16_t NVM_TYPE_LOGGING_CFG = 106;
-
-constexpr uint16_t NVM_TYPE_SRT = 62;
-constexpr uint16_t NVM_TYPE_CRT = 63;
-constexpr size_t SBI_CRID_OFFSET = 282;
-constexpr size_t SBI_REVID_OFFSET = 274;
-constexpr size_t SBI_MIN_DATA = 320;
-constexpr size_t RT_REVID_OFFSET = 26;
-constexpr size_t RT_MIN_DATA = 64;
-constexpr uint32_t MAX_RECORDS_CONSIDERED = 100;
 
 // The adapter as the procedure sees it.
 struct Target {
@@ -56,26 +43,26 @@ std::string Location(const TamselDeviceInfo& i) {
 
 // Configuration-package classification.
 bool IsCfgPackage(const Target& t, const std::string& file, bool recoveryForce) {
-  std::vector<uint8_t> pkg;
-  if (readPackage(file, &pkg) != 0) return false;
-  std::vector<PackageRecord> records;
-  if (pkgReadRecords(pkg, &records) != 0) return false;
-  if (records.size() > MAX_RECORDS_CONSIDERED) records.resize(MAX_RECORDS_CONSIDERED);
-  auto has = [&](uint16_t type) {
-    return std::any_of(records.begin(), records.end(), [&](const PackageRecord& r) { return r.Type == type; });
+  NicPackage pkg;
+  if (readPackage(file.c_str(), &pkg) != 0) return false;
+  std::vector<PackageManifestItem> records;
+  if (qelpkgGetItems(pkg.Bytes(), 0, PKG_LIST_MAX_ITEMS, &records) != 0) return false;
+  auto type = [&](size_t i) { return records[i].Entry.Type; };
+  auto has = [&](uint16_t wanted) {
+    return std::any_of(records.begin(), records.end(), [&](const PackageManifestItem& r) { return r.Entry.Type == wanted; });
   };
   if (t.DeviceType >= NIC_FAMILY_CODE_ARDEN) {
     if (records.empty()) return true;
-    if (records.size() == 1 && (records[0].Type == NVM_TYPE_SYSTEM_CFG || records[0].Type == NVM_TYPE_FACTORY_CFG ||
-                                records[0].Type == NVM_TYPE_LOGGING_CFG)) {
+    if (records.size() == 1 &&
+        (type(0) == NVM_TYPE_SYSTEM_CFG || type(0) == NVM_TYPE_FACTORY_CFG || type(0) == NVM_TYPE_LOGGING_CFG)) {
       LibDebug("%s: Item count %d of the pkg file. Mostly its a backup cfg.\n", file.c_str(), 1);
       return true;
     }
-    if (records.size() <= 3 && records[0].Type == NVM_TYPE_ONBOARD_CFG) return true;
+    if (records.size() <= 3 && type(0) == NVM_TYPE_ONBOARD_CFG) return true;
     if (recoveryForce && records.size() > 1 && has(NVM_TYPE_FACTORY_CFG)) return true;
-    for (const PackageRecord& r : records)
-      if (r.Type != NVM_TYPE_SYSTEM_CFG && r.Type != NVM_TYPE_FACTORY_CFG && r.Type != NVM_TYPE_ONBOARD_CFG) {
-        LibDebug("itemCount:%zu: directory no:%u is of non-config type:%u", records.size(), r.Index, r.Type);
+    for (size_t i = 0; i < records.size(); ++i)
+      if (type(i) != NVM_TYPE_SYSTEM_CFG && type(i) != NVM_TYPE_FACTORY_CFG && type(i) != NVM_TYPE_ONBOARD_CFG) {
+        LibDebug("itemCount:%zu: directory no:%zu is of non-config type:%u", records.size(), i, type(i));
         return false;
       }
     return true;
@@ -90,33 +77,34 @@ struct Selection {
   bool LivePatch = false;
 };
 
-// Whether the package suits the adapter's identity (ids, chip revision, subsystem).
-uint32_t CheckApplicable(const std::vector<uint8_t>& pkg, const TamselDeviceInfo& id) {
-  std::vector<uint8_t> ids;
-  if (pkgProperty(pkg, PKG_PROP_SUPPORTED_DEVICE_IDS, &ids)) {
-    bool found = false;
-    for (size_t i = 0; i + 1 < ids.size(); i += 2) found = found || uint16_t(ids[i] | ids[i + 1] << 8) == id.DeviceId;
-    if (!found) return TAMSEL_STATUS_NIC_UNSUPPORTED_DEVICE_ID;
-  }
-  std::vector<uint8_t> v;
-  uint8_t minRev = 0, maxRev = 255;
-  if (pkgProperty(pkg, PKG_PROP_MIN_CHIP_REV, &v) && !v.empty()) minRev = v[0];
-  if (pkgProperty(pkg, PKG_PROP_MAX_CHIP_REV, &v) && !v.empty()) maxRev = v[0];
-  if (id.RevisionId < minRev || id.RevisionId > maxRev) return TAMSEL_STATUS_NIC_UNSUPPORTED_CHIP_REV;
-  if (pkgProperty(pkg, PKG_PROP_SUBSYS_VENDOR_ID, &v) && v.size() == 2 && id.SubsystemVendorId != 0 &&
-      uint16_t(v[0] | v[1] << 8) != id.SubsystemVendorId)
-    return TAMSEL_STATUS_NIC_UNSUPPORTED_SUBSYS_VENDOR;
-  if (pkgProperty(pkg, PKG_PROP_SUBSYS_ID, &v) && v.size() == 2 && id.SubsystemId != 0 &&
-      uint16_t(v[0] | v[1] << 8) != id.SubsystemId)
-    return TAMSEL_STATUS_NIC_UNSUPPORTED_SUBSYS_ID;
-  return 0;
+// The adapter's identity for the package match; a subsystem of zeros was never read.
+PackageDeviceIdentity Identity(const TamselDeviceInfo& i) {
+  PackageDeviceIdentity id;
+  id.VendorId = i.VendorId;
+  id.DeviceId = i.DeviceId;
+  id.SubsysVendorId = i.SubsystemVendorId;
+  id.SubsysId = i.SubsystemId;
+  id.ChipRevision = static_cast<uint8_t>(std::min<uint16_t>(i.RevisionId, 0xFF));
+  id.SubsysKnown = i.SubsystemVendorId != 0 || i.SubsystemId != 0;
+  return id;
 }
 
-std::string Text(const std::vector<uint8_t>& v, size_t max) {
-  std::string s(v.begin(), v.end());
-  s = s.substr(0, strnlen(s.c_str(), s.size()));
-  if (s.size() > max) s.resize(max);
-  return s;
+// A revision id in the data of the package's (type, 0, 0) record. *found stays false without
+// such a record; a record too short to hold the id gives TAMSEL_STATUS_NIC_PKG_VERIFICATION_FAILED.
+uint32_t ImageId(ConstByteSpan pkg, uint16_t type, size_t minData, size_t offset, bool* found, uint16_t* value) {
+  *found = false;
+  PackageManifestItem item;
+  if (qelpkgFindItem(pkg, type, 0, 0, &item) != 0) return 0;
+  const NvmDirEntry& e = item.Entry;
+  if (e.DataLength < minData || !LeFits(pkg.size(), e.Offset, e.DataLength)) {
+    LibDebug(type == NVM_TYPE_SBI_IMAGE ? "SBI entry has invalid location/length (loc=0x%x len=0x%x)\n"
+                                        : "SRT/CRT entry has invalid location/length (loc=0x%x len=0x%x)\n",
+             e.Offset, e.DataLength);
+    return TAMSEL_STATUS_NIC_PKG_VERIFICATION_FAILED;
+  }
+  *value = LeGet16(pkg, e.Offset + offset);
+  *found = true;
+  return 0;
 }
 
 uint32_t CheckPackageSupported(const Target& t, const std::vector<std::string>& files, const UpdateOptions& o,
@@ -124,22 +112,26 @@ uint32_t CheckPackageSupported(const Target& t, const std::vector<std::string>& 
   static const char* kOp = "niciCheckPackageSupported";
   uint32_t last = TAMSEL_STATUS_FAILED;
   for (const std::string& file : files) {
-    std::vector<uint8_t> pkg;
-    uint32_t status = readPackage(file, &pkg);
+    NicPackage read;
+    uint32_t status = readPackage(file.c_str(), &read);
+    const ConstByteSpan pkg = read.Bytes();
     if (status != 0) {
       LibDebug("%s: Package %s read error: %s\n", kOp, file.c_str(), TamselStatusName(status).c_str());
       last = status;
       continue;
     }
-    std::vector<PackageRecord> records;
-    if (pkgReadRecords(pkg, &records) != 0 || records.empty()) {
-      LibDebug(records.empty() ? "%s: Package '%s' skipped (empty)\n" : "%s: Package '%s' item count error\n", kOp,
-               file.c_str());
+    uint32_t count = 0;
+    status = qelpkgGetItemCount(pkg, &count);
+    if (status != 0 || count == 0) {
+      if (status != 0)
+        LibDebug("%s: Package '%s' item count error: %s\n", kOp, file.c_str(), TamselStatusName(status).c_str());
+      else
+        LibDebug("%s: Package '%s' skipped (empty)\n", kOp, file.c_str());
       last = TAMSEL_STATUS_NIC_PKG_INVALID_FILE;
       continue;
     }
-    std::vector<uint8_t> v;
-    if (pkgProperty(pkg, PKG_PROP_REQUIRE_ONBOARD_CFG, &v)) {
+    ConstByteSpan v;
+    if (niciPkgFindProperty(pkg, PKG_PROP_REQUIRE_ONBOARD_CFG, &v) == 0) {
       LibDebug("RequireOnboardConfig property is enabled.\n");
       uint32_t index = 0;
       if (niciNvmGetDirectoryEntry(t.Handle, NVM_TYPE_ONBOARD_CFG, 0, 0, &index, nullptr) != 0) {
@@ -148,14 +140,14 @@ uint32_t CheckPackageSupported(const Target& t, const std::vector<std::string>& 
         continue;
       }
     }
-    const bool livePatch = pkgProperty(pkg, PKG_PROP_LIVEPATCH, &v) && !v.empty();
+    const bool livePatch = niciPkgIsLivePatch(pkg);
     if (livePatch && o.Recovery) return TAMSEL_STATUS_NIC_PKG_LIVEPATCH_IN_RECOVERY;
-    if (!(o.NoIdCheck && o.Recovery) && t.Info != nullptr && CheckApplicable(pkg, *t.Info) != 0) {
+    if (!(o.NoIdCheck && o.Recovery) && t.Info != nullptr && niciPkgMatchDevice(pkg, Identity(*t.Info)) != 0) {
       LibDebug("%s: Package '%s' skipped (not applicable to this device)\n", kOp, file.c_str());
       last = TAMSEL_STATUS_NIC_PKG_NOT_APPLICABLE;
       continue;
     }
-    if (pkgProperty(pkg, PKG_PROP_REQUIRES_INSTALLED, &v)) {
+    if (niciPkgFindProperty(pkg, PKG_PROP_REQUIRES_INSTALLED, &v) == 0) {
       const std::string required(v.begin(), v.end());
       // An empty requirement never matches; otherwise the NVM version must be lower over the
       // required value's length.
@@ -166,7 +158,7 @@ uint32_t CheckPackageSupported(const Target& t, const std::vector<std::string>& 
       }
     }
     int32_t item = -1;
-    status = pkgVerify(pkg, &item);
+    status = qelpkgVerify(pkg, &item);
     if (status != 0) {
       if (item < 0)
         LibDebug("[%s:%d] Package '%s' verification error: %s\n", kOp, __LINE__, file.c_str(),
@@ -178,7 +170,7 @@ uint32_t CheckPackageSupported(const Target& t, const std::vector<std::string>& 
       continue;
     }
     if (out->Supported.empty()) {
-      out->Version = pkgProperty(pkg, PKG_PROP_VERSION, &v) ? Text(v, 127) : std::string();
+      out->Version = niciPkgPropertyText(pkg, PKG_PROP_VERSION, 127);
       out->LivePatch = livePatch;
     }
     out->Supported.push_back(file);
@@ -188,15 +180,13 @@ uint32_t CheckPackageSupported(const Target& t, const std::vector<std::string>& 
   if (t.DeviceType == NIC_FAMILY_CODE_ARDEN2 && t.Info != nullptr && t.Info->HealthState == 0 && !o.Force) {
     MfgOtpDetails otp;
     if (niciQueryMfgOtpDetails(t.Handle, &otp) != 0) return TAMSEL_STATUS_NIC_OTP_QUERY_FAILED;
-    if (otp.SbiCrid != QrixMfgOtpResponse::CRID_NOT_ENFORCED) {
-      std::vector<uint8_t> pkg;
-      PackageRecord sbi;
-      if (readPackage(out->Supported[0], &pkg) == 0 && pkgFindRecord(pkg, NVM_TYPE_SBI, 0, 0, &sbi)) {
-        std::vector<uint8_t> data;
-        if (!pkgRecordData(pkg, sbi, &data) || data.size() < SBI_MIN_DATA) return TAMSEL_STATUS_NIC_PKG_VERIFICATION_FAILED;
-        if (uint16_t(data[SBI_CRID_OFFSET] | data[SBI_CRID_OFFSET + 1] << 8) != otp.SbiCrid)
-          return TAMSEL_STATUS_NIC_PKG_CRID_MISMATCH;
-      }
+    NicPackage pkg;
+    if (otp.SbiCrid != QrixMfgOtpResponse::CRID_NOT_ENFORCED && readPackage(out->Supported[0].c_str(), &pkg) == 0) {
+      bool found = false;
+      uint16_t crid = 0;
+      if (uint32_t status = ImageId(pkg.Bytes(), NVM_TYPE_SBI_IMAGE, PKG_SBI_MIN_DATA, PKG_SBI_CRID, &found, &crid))
+        return status;
+      if (found && crid != otp.SbiCrid) return TAMSEL_STATUS_NIC_PKG_CRID_MISMATCH;
     }
   }
   return 0;
@@ -282,8 +272,9 @@ void ResetAdvice(const Target& t, bool cfg, bool livePatch, uint8_t resetRequire
 
 uint32_t Installation(const Target& t, const std::string& file, bool cfg, bool livePatch,
                       const UpdateProgress* progress) {
-  std::vector<uint8_t> pkg;
-  uint32_t status = readPackage(file, &pkg);
+  NicPackage read;
+  uint32_t status = readPackage(file.c_str(), &read);
+  const ConstByteSpan pkg = read.Bytes();
   if (status != 0) {
     LibText(nullptr, 1, status > 1284 ? "\nPackage %s unsupported: %s\n" : "\nPackage %s read error: %s\n",
             file.c_str(), TamselStatusName(status).c_str());
@@ -307,8 +298,8 @@ uint32_t Installation(const Target& t, const std::string& file, bool cfg, bool l
     }
   }
   uint32_t stagingRecord = 0;
-  PackageRecord r;
-  if (pkgFindRecord(pkg, NVM_TYPE_UPDATE_STAGING, 0, 0, &r)) stagingRecord = r.Length;
+  PackageManifestItem r;
+  if (qelpkgFindItem(pkg, NVM_TYPE_UPDATE_STAGING, 0, 0, &r) == 0) stagingRecord = r.Entry.ItemLength;
 
   if (progress && progress->Start) progress->Start(progress->Context);
   NvmInstallOutcome outcome;
@@ -360,8 +351,6 @@ void Unchecked(const char* what, const char* why) {
   LibText(nullptr, 1, "WARNING: %s could not run (%s); the update goes on without it.\n", what, why);
 }
 
-uint16_t U16(const std::vector<uint8_t>& d, size_t at) { return static_cast<uint16_t>(d[at] | d[at + 1] << 8); }
-
 // With a firmware version of the form a.b.c (two dots), update and patch fold into one number.
 void Fold(unsigned (&v)[4]) {
   v[2] = v[2] * 1000 + v[3];
@@ -391,16 +380,17 @@ uint32_t niciCheckMinimumVersion(uint32_t handle, const std::string& file) {
   const std::string fwText(fw, strnlen(fw, QrixVerGetResponse::ACTIVE_PKG_VERSION_SIZE));
   const bool twoDots = std::count(fwText.begin(), fwText.end(), '.') == 2;
   if (twoDots) Fold(min);
-  std::vector<uint8_t> pkg, value;
-  if (readPackage(file, &pkg) != 0) {
+  NicPackage pkg;
+  ConstByteSpan value;
+  if (readPackage(file.c_str(), &pkg) != 0) {
     Unchecked(kWhat, "the package file cannot be read");
     return 0;
   }
-  if (!pkgProperty(pkg, PKG_PROP_VERSION, &value)) {
+  if (niciPkgFindProperty(pkg.Bytes(), PKG_PROP_VERSION, &value) != 0) {
     Unchecked(kWhat, "the package has no version");
     return 0;
   }
-  const std::string text = Text(value, 31);
+  const std::string text = niciPkgPropertyText(pkg.Bytes(), PKG_PROP_VERSION, 31);
   unsigned v[4] = {};
   if (sscanf(text.c_str(), "%u.%u.%u.%u", &v[0], &v[1], &v[2], &v[3]) < 3) {
     Unchecked(kWhat, ("the package version '" + text + "' cannot be read").c_str());
@@ -432,33 +422,31 @@ uint32_t niciCheckOtpRevisions(uint32_t handle, const std::string& file) {
   }
   LibDebug("board nvm_sbi_crid = %d nvm_sbi_revid = %d nvm_srt_revid = %d nvm_crt_revid = %d\n", otp.SbiCrid,
            otp.SbiRevId, otp.SrtRevId, otp.CrtRevId);
-  std::vector<uint8_t> pkg;
-  if (readPackage(file, &pkg) != 0) return TAMSEL_STATUS_NIC_FILE_READ_FAILURE;
+  NicPackage read;
+  if (readPackage(file.c_str(), &read) != 0) return TAMSEL_STATUS_NIC_FILE_READ_FAILURE;
+  const ConstByteSpan pkg = read.Bytes();
   int32_t item = -1;
-  if (pkgVerify(pkg, &item) != 0) {
+  if (qelpkgVerify(pkg, &item) != 0) {
     LibDebug("qelpkgVerify failed\n");
     return TAMSEL_STATUS_NIC_PKG_VERIFICATION_FAILED;
   }
   // The package's ids; an image the package does not carry is not compared.
-  PackageRecord r;
-  std::vector<uint8_t> data;
-  if (pkgFindRecord(pkg, NVM_TYPE_SBI, 0, 0, &r)) {
-    if (!pkgRecordData(pkg, r, &data) || data.size() < SBI_MIN_DATA) {
-      LibDebug("SBI entry has invalid location/length (loc=0x%x len=0x%x)\n", r.Location, r.DataLength);
-      return TAMSEL_STATUS_NIC_PKG_VERIFICATION_FAILED;
-    }
-    const uint16_t crid = U16(data, SBI_CRID_OFFSET), revid = U16(data, SBI_REVID_OFFSET);
-    LibDebug("pkg_sbi_crid = %d pkg_sbi_revid = %d\n", crid, revid);
-    if (crid != otp.SbiCrid || revid < otp.SbiRevId) return TAMSEL_STATUS_NIC_ANTI_ROLLBACK;
-  }
-  for (const auto& [type, floor] : {std::pair<uint16_t, uint16_t>{NVM_TYPE_SRT, otp.SrtRevId}, {NVM_TYPE_CRT, otp.CrtRevId}}) {
-    if (!pkgFindRecord(pkg, type, 0, 0, &r)) continue;
-    if (!pkgRecordData(pkg, r, &data) || data.size() < RT_MIN_DATA) {
-      LibDebug("SRT/CRT entry has invalid location/length (loc=0x%x len=0x%x)\n", r.Location, r.DataLength);
-      return TAMSEL_STATUS_NIC_PKG_VERIFICATION_FAILED;
-    }
-    if (U16(data, RT_REVID_OFFSET) < floor) return TAMSEL_STATUS_NIC_ANTI_ROLLBACK;
-  }
+  struct {
+    uint16_t Type;
+    size_t MinData, Offset;
+    bool Found;
+    uint16_t Value;
+  } ids[] = {{NVM_TYPE_SBI_IMAGE, PKG_SBI_MIN_DATA, PKG_SBI_CRID, false, 0},
+             {NVM_TYPE_SBI_IMAGE, PKG_SBI_MIN_DATA, PKG_SBI_REVISION, false, 0},
+             {NVM_TYPE_SRT_IMAGE, PKG_SECURE_MIN_DATA, PKG_SECURE_REVISION, false, 0},
+             {NVM_TYPE_CRT_IMAGE, PKG_SECURE_MIN_DATA, PKG_SECURE_REVISION, false, 0}};
+  for (auto& id : ids)
+    if (uint32_t status = ImageId(pkg, id.Type, id.MinData, id.Offset, &id.Found, &id.Value)) return status;
+  LibDebug("pkg_sbi_crid = %d pkg_sbi_revid = %d pkg_srt_revid = %d pkg_crt_revid = %d\n", ids[0].Value, ids[1].Value,
+           ids[2].Value, ids[3].Value);
+  if (ids[0].Found && (ids[0].Value != otp.SbiCrid || ids[1].Value < otp.SbiRevId)) return TAMSEL_STATUS_NIC_ANTI_ROLLBACK;
+  if (ids[2].Found && ids[2].Value < otp.SrtRevId) return TAMSEL_STATUS_NIC_ANTI_ROLLBACK;
+  if (ids[3].Found && ids[3].Value < otp.CrtRevId) return TAMSEL_STATUS_NIC_ANTI_ROLLBACK;
   return 0;
 }
 
