@@ -11,6 +11,7 @@
 #include "tamsel_lib/hal/nic/nic_package.h"
 #include "tamsel_lib/hal/nic/nvm_install.h"
 #include "tamsel_lib/hal/nic/nvm_ops.h"
+#include "tamsel_lib/hal/nic/nvm_options.h"
 #include "tamsel_lib/hal/nic/nvm_store.h"
 #include "tamsel_lib/hal/nic/qrix_channel.h"
 #include "tamsel_lib/hal/nic/tamsel_device.h"
@@ -253,14 +254,11 @@ void ResetAdvice(const Target& t, bool cfg, bool livePatch, uint8_t resetRequire
   }
   uint32_t rebootType = 0;
   if (t.DeviceType >= NIC_FAMILY_CODE_ARDEN) {
-    TamselDevice* d = TamselFindDevice(t.Handle);
-    uint8_t request[24] = {}, response[16] = {};
-    LeWrite<uint16_t>(ByteSpan(request), QrixRequestHeader::REQ_TYPE, QRIX_REQ_REBOOT_STATUS);
-    if (d == nullptr || QrixSend(d, QRIX_REQ_REBOOT_STATUS, request, sizeof request, response, sizeof response, 0,
-                                 nullptr, 0, nullptr) != 0) {
+    uint8_t answer = 0;
+    if (niciNvmRebootStatus(t.Handle, 0, &answer) != 0) {
       LibDebug("boot processor reboot status query failed\n");
     } else {
-      rebootType = response[8];
+      rebootType = answer;
       LibDebug("rebootType = %d\n", rebootType);
     }
   }

@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <string>
 
+#include "tamsel_lib/hal/nic/nvm_dir.h"
+
 // Update staging item.
-constexpr uint16_t NVM_TYPE_UPDATE_STAGING = 2;
+constexpr uint16_t NVM_TYPE_UPDATE_STAGING = NVM_TYPE_UPDATE;
 constexpr uint16_t NVM_STAGING_ATTRIBUTE = 1;     // No-Chksum
 constexpr uint32_t NVM_STAGING_SIZE_STEP = 4096;  // the staging item grows in these steps
 
