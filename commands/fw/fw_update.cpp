@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -19,6 +20,7 @@
 #include "commands/command_desc.h"
 #include "commands/fw/fw_args.h"
 #include "output/json_document.h"
+#include "output/log.h"
 #include "output/messages.h"
 #include "output/zcl_status.h"
 #include "tamsel_lib/hal/nic/fw_update.h"
@@ -63,6 +65,33 @@ class Progress {
   std::condition_variable wake_;
   bool stop_ = false;
   std::thread thread_;
+};
+
+// While JSON output is on, standard output carries the document alone: the update's console
+// lines (versions, the confirmation prompt, completion and reset advice) go to the error stream,
+// where a person still sees them.
+class JsonKeepsStdout {
+ public:
+  JsonKeepsStdout() : logger_(gJsonEnabled ? LibGetLogger(LIB_LOGGER_GENERAL) : nullptr) {
+    if (logger_ == nullptr) return;
+    usual_ = logger_->Text;
+    logger_->Text = ToStderr;
+  }
+  ~JsonKeepsStdout() {
+    if (logger_ != nullptr) logger_->Text = usual_;
+  }
+  JsonKeepsStdout(const JsonKeepsStdout&) = delete;
+  JsonKeepsStdout& operator=(const JsonKeepsStdout&) = delete;
+
+ private:
+  static void ToStderr(LibTextBuffer* buffer, uint32_t mode, const char* format, va_list args) {
+    // Text for a caller's buffer is not console output: the usual op appends it.
+    if (mode != 1) return usual_(buffer, mode, format, args);
+    vfprintf(stderr, format, args);
+    fflush(stderr);
+  }
+  static inline LibTextOp usual_ = nullptr;  // one update runs at a time
+  LIB_LOGGER* logger_;
 };
 
 // ---- Results of one adapter's update. ----
@@ -170,6 +199,7 @@ std::vector<std::string> FilesOf(const FwArgs& a) {
 
 // The update procedure on one adapter, with the progress indicator.
 uint32_t Update(NicDevice* device, const std::vector<std::string>& files, const UpdateOptions& o) {
+  JsonKeepsStdout json;
   Progress progress;
   UpdateProgress hooks{Progress::Start, Progress::Stop, &progress};
   uint32_t status = TamselNicUpdateFirmware(device->PtrDeviceInfo->ProductHandle, files, o, &hooks);

@@ -65,11 +65,11 @@ TEST_F(FwUpdate, JsonOutputHoldsOneInstallObjectAndNoProgress) {
   WritePackage("new.pkg", Package());
   E2eResult r = box.Run({"--json", "-i", "1", "fw", "--update", "-y", "-f", "new.pkg"});
   ASSERT_EQ(0, r.ExitStatus) << All(r);
-  size_t start = r.Out.find('{');
-  ASSERT_NE(std::string::npos, start) << r.Out;
-  nlohmann::json doc = nlohmann::json::parse(r.Out.substr(start), nullptr, false);
+  // Standard output is the document and nothing else; the update's lines went to the error stream.
+  nlohmann::json doc = nlohmann::json::parse(r.Out, nullptr, false);
   ASSERT_FALSE(doc.is_discarded()) << r.Out;
   EXPECT_EQ("Firmware update completed successfully.", doc["velmar"]["collections"]["install"]["status"]) << doc.dump(2);
+  EXPECT_NE(std::string::npos, r.Err.find("Firmware update is completed.")) << r.Err;
 }
 
 TEST_F(FwUpdate, DamagedPackageIsRefusedAndTheAdapterIsUnchanged) {
