@@ -83,6 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (r.Entry.DataLength != 0) w.Data = pkg.subspan(r.Entry.Offset, r.Entry.DataLength);
     items.push_back(w);
   }
+  // The writer fills in each record's new location; the comparison needs the old ones.
+  const std::vector<PackageWriterItem> original = items;
   std::vector<uint8_t> again;
   int32_t writerFailing;
   const uint32_t written = niciPkgBuild(niciPkgPropertyStream(pkg), items, false, &again, &writerFailing);
@@ -95,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Check(qelpkgGetItems(again, 0, PKG_MAX_ITEMS, &back) == 0 && back.size() == items.size(),
               "a rewritten package lost records");
   for (size_t i = 0; i < back.size(); ++i)
-    fuzz::Check(SameRecord(items[i].Record, back[i], pkg, again), "a rewritten package changed a record");
+    fuzz::Check(SameRecord(original[i].Record, back[i], pkg, again), "a rewritten package changed a record");
   std::vector<sim::PkgItem> simItems;
   int64_t bad;
   fuzz::Check(!knownDirectives || sim::PkgRead(again, simItems, bad),
