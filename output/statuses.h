@@ -30,6 +30,8 @@
   X(ZCL_STATUS_PCI_PARSE_FAILED, 0x0C00FFFC, "PCI location parse error")                                            \
   X(ZCL_STATUS_OPTION_SYNTAX, 0x0C00FFFE, "duplicate option, missing or bad value")                                 \
   X(ZCL_STATUS_NOT_AVAILABLE, 0x0C00FFF0, "a command row whose handler is not part of this build")                  \
+  X(ZCL_STATUS_NO_SEARCH_KEYWORDS, 0x0C00FFFA, "--search without a keyword")                                     \
+  X(ZCL_STATUS_SEARCH_NO_RESULT, 0x0B000011, "--search: no command help accepted, or no command matched")         \
   X(ZCL_COMMAND_STATUS_SYNTAX_ERROR, 0x02020003, "recorded in gLastCommandStatus, never an exit code by itself")    \
   X(ZCL_COMMAND_STATUS_UNKNOWN_COMMAND, 0x02030004, "recorded in gLastCommandStatus, never an exit code by itself") \
   X(NVM_CMD_STATUS_INVALID_SYNTAX, 0x0C007001, "nvm command")                                                       \

@@ -63,6 +63,18 @@ class HostServices {
   virtual HostChildResult RunChild(const std::vector<std::string>& argv, const std::string& outputFile,
                                    uint32_t timeoutMs) = 0;
 
+  // Starts a program (argv[0] is its path, no shell) without waiting: standard input from
+  // /dev/null, standard output (and with errorsToo standard error) into outputFile, which is
+  // created new, never through a link. Returns the child's id, or -1 when it could not start.
+  virtual int64_t StartChild(const std::vector<std::string>& argv, const std::string& outputFile,
+                             bool errorsToo) = 0;
+  // Waits at most timeoutMs for a started child; one still running then is killed. Either way
+  // the child is reaped before this returns, so its output file is complete and closed.
+  virtual HostChildResult WaitChild(int64_t child, uint32_t timeoutMs) = 0;
+  // A new folder only this user can enter, named prefix plus a unique part, in the temporary
+  // folder; empty when it cannot be made.
+  virtual std::string MakeTempDirectory(const char* prefix) = 0;
+
   // Ends the process with the given status (after flushing and the registered exit handlers).
   [[noreturn]] virtual void ExitProcess(uint32_t status) = 0;
 };
@@ -94,6 +106,13 @@ class LinuxForwardingHost : public HostServices {
                            uint32_t timeoutMs) override {
     return LinuxHost().RunChild(argv, outputFile, timeoutMs);
   }
+  int64_t StartChild(const std::vector<std::string>& argv, const std::string& outputFile, bool errorsToo) override {
+    return LinuxHost().StartChild(argv, outputFile, errorsToo);
+  }
+  HostChildResult WaitChild(int64_t child, uint32_t timeoutMs) override {
+    return LinuxHost().WaitChild(child, timeoutMs);
+  }
+  std::string MakeTempDirectory(const char* prefix) override { return LinuxHost().MakeTempDirectory(prefix); }
   [[noreturn]] void ExitProcess(uint32_t status) override {
     LinuxHost().ExitProcess(status);
     std::abort();  // not reached: the call through the base is not known to end the process

@@ -113,32 +113,44 @@ class LinuxHostServices final : public HostServices {
   HostChildResult RunChild(const std::vector<std::string>& argv, const std::string& outputFile,
                            uint32_t timeoutMs) override {
     HostChildResult r;
-    if (argv.empty()) return r;
+    int64_t child = StartChild(argv, outputFile, true);
+    if (child < 0) return r;
+    return WaitChild(child, timeoutMs);
+  }
+
+  int64_t StartChild(const std::vector<std::string>& argv, const std::string& outputFile, bool errorsToo) override {
+    if (argv.empty()) return -1;
     int outFd = -1;
     if (!outputFile.empty()) {
       outFd = open(outputFile.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-      if (outFd < 0) return r;
+      if (outFd < 0) return -1;
     }
+    int inFd = open("/dev/null", O_RDONLY | O_CLOEXEC);
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     std::fflush(nullptr);
     pid_t pid = fork();
-    if (pid < 0) {
-      if (outFd >= 0) close(outFd);
-      return r;
-    }
     if (pid == 0) {
+      if (inFd >= 0) dup2(inFd, STDIN_FILENO);
       if (outFd >= 0) {
         dup2(outFd, STDOUT_FILENO);
-        dup2(outFd, STDERR_FILENO);
+        if (errorsToo) dup2(outFd, STDERR_FILENO);
       }
       execv(args[0], args.data());
       _exit(127);
     }
     if (outFd >= 0) close(outFd);
+    if (inFd >= 0) close(inFd);
+    return pid > 0 ? static_cast<int64_t>(pid) : -1;
+  }
+
+  HostChildResult WaitChild(int64_t child, uint32_t timeoutMs) override {
+    HostChildResult r;
+    if (child <= 0) return r;
+    const pid_t pid = static_cast<pid_t>(child);
     r.Started = true;
-    uint64_t start = TickMs();
+    const uint64_t start = TickMs();
     for (;;) {
       int st = 0;
       pid_t w = waitpid(pid, &st, WNOHANG);
@@ -149,12 +161,19 @@ class LinuxHostServices final : public HostServices {
       if (w < 0 && errno != EINTR) return r;
       if (TickMs() - start >= timeoutMs) {
         kill(pid, SIGKILL);
-        waitpid(pid, &st, 0);
+        while (waitpid(pid, &st, 0) < 0 && errno == EINTR) {
+        }
         r.TimedOut = true;
         return r;
       }
-      SleepMs(5);
+      SleepMs(2);
     }
+  }
+
+  std::string MakeTempDirectory(const char* prefix) override {
+    std::string pattern = TempDirectory() + "/" + (prefix ? prefix : "") + "XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) return std::string();  // mode 0700
+    return pattern;
   }
 
   [[noreturn]] void ExitProcess(uint32_t status) override {
