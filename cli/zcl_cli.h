@@ -1,6 +1,7 @@
 #pragma once
 // The command-line front end: program identity, the parsed command line (CLI_ARGUMENTS), run
 // modes, device selector kinds, the command record and the process-wide front-end state.
+#include <cstddef>
 #include <cstdint>
 
 #include "output/zcl_status.h"
@@ -113,6 +114,8 @@ bool zclExitStatusTranslated(uint32_t status);
 void zclPrintUsage();           // sets gUsagePrinted
 void zclPrintUsageText();       // the dispatcher's copy: the same text, flag untouched
 void zclPrintVersion();
+// The global option at the index in table order, null past the end (man page, completions).
+const char* zclGlobalOptionName(size_t index);
 
 // ---- Parsers used by the option handlers ----
 // PCI location "SS:BB:DD.F" or "BB:DD.F" (hex groups, optional 0x); 0 or ZCL_STATUS_PCI_PARSE_FAILED.

@@ -1,6 +1,7 @@
 // The global option scan: the option table, its handlers and the parsers of device selectors.
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <new>
 
 #include "cli/zcl_cli.h"
@@ -257,6 +258,10 @@ bool HexGroup(const char* text, uint32_t limit, uint32_t* value) {
 }
 
 }  // namespace
+
+const char* zclGlobalOptionName(size_t index) {
+  return index < std::size(kGlobalOptions) ? kGlobalOptions[index].Name : nullptr;
+}
 
 uint32_t zclParsePciLocation(const char* text, uint32_t* segment, uint16_t* bus, uint16_t* device,
                              uint16_t* function) {
