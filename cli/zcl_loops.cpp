@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "cli/prompt/zcl_line_editor.h"
 #include "cli/zcl_cli.h"
 #include "cli/zcl_devices.h"
 #include "cli/zcl_files.h"
@@ -54,11 +55,17 @@ uint32_t zclRunInteractive(CLI_ARGUMENTS* args) {
   if (!gPtrCurrentDevice) zclListCommand(RUN_MODE_INTERACTIVE << 16, nullptr, args);
   int consoleErrors = 0;
   for (;;) {
-    PrintText("%s> ", gPtrCurrentDevice ? gPtrCurrentDevice->ProductString : ZCL_PROGRAM_NAME);
-    std::fflush(stdout);
+    const char* name = gPtrCurrentDevice ? gPtrCurrentDevice->ProductString : ZCL_PROGRAM_NAME;
     std::string line;
     bool truncated = false;
-    HostReadResult read = Host().ReadConsoleLine(line, ZCL_LINE_MAX, truncated);
+    HostReadResult read;
+    if (zclLineEditorActive()) {
+      read = zclLineEditorRead((std::string(name) + "> ").c_str(), line, ZCL_LINE_MAX, truncated);
+    } else {
+      PrintText("%s> ", name);
+      std::fflush(stdout);
+      read = Host().ReadConsoleLine(line, ZCL_LINE_MAX, truncated);
+    }
     if (read == HostReadResult::EndOfInput) {
       PrintLine("%s", "");
       zclExit(ZCL_STATUS_SUCCESS);

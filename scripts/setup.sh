@@ -3,7 +3,8 @@
 set -euo pipefail
 pkgs=(cmake ninja-build g++ pkg-config zlib1g-dev libcurl4-openssl-dev libssl-dev libcbor-dev
       libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev python3
-      clang libclang-rt-14-dev)
+      clang libclang-rt-14-dev
+      libedit-dev tmux)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -57,6 +57,9 @@ class HostServices {
   virtual HostReadResult ReadConsoleLine(std::string& line, size_t maxChars, bool& truncated) = 0;
   // Whether standard output is a terminal (progress characters are only for a person watching).
   virtual bool StdoutIsTerminal() { return false; }
+  // Whether the console's input and output are both a terminal (a prompt may then offer line
+  // editing instead of ReadConsoleLine).
+  virtual bool ConsoleIsTerminal() = 0;
 
   // Runs a program (argv[0] is its path, no shell) with standard output and error written to
   // outputFile (empty: inherited), waits at most timeoutMs and kills it after that.
@@ -102,6 +105,7 @@ class LinuxForwardingHost : public HostServices {
     return LinuxHost().ReadConsoleLine(line, maxChars, truncated);
   }
   bool StdoutIsTerminal() override { return LinuxHost().StdoutIsTerminal(); }
+  bool ConsoleIsTerminal() override { return LinuxHost().ConsoleIsTerminal(); }
   HostChildResult RunChild(const std::vector<std::string>& argv, const std::string& outputFile,
                            uint32_t timeoutMs) override {
     return LinuxHost().RunChild(argv, outputFile, timeoutMs);

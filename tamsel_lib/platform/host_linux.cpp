@@ -110,6 +110,8 @@ class LinuxHostServices final : public HostServices {
     return HostReadResult::Line;
   }
 
+  bool ConsoleIsTerminal() override { return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO); }
+
   HostChildResult RunChild(const std::vector<std::string>& argv, const std::string& outputFile,
                            uint32_t timeoutMs) override {
     HostChildResult r;

@@ -27,6 +27,7 @@ class ScriptedHost : public LinuxForwardingHost {
   void SleepMs(uint32_t) override {}
   HostLocalTime LocalTime() override { return Time; }
   std::string CurrentDirectory() override { return Cwd.empty() ? LinuxHost().CurrentDirectory() : Cwd; }
+  bool ConsoleIsTerminal() override { return false; }  // the console is the script
   HostReadResult ReadConsoleLine(std::string& line, size_t maxChars, bool& truncated) override {
     ++Reads;
     line.clear();
