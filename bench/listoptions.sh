@@ -12,14 +12,7 @@ export VELMAR_SIM_DIR=$dir/sim
 "$build/velmar-sim" create >/dev/null
 "$build/velmar" --list >/dev/null
 
-time_ms() {
-  local start end
-  start=$(date +%s%N)
-  "$@" >/dev/null 2>&1 || true
-  end=$(date +%s%N)
-  echo $(((end - start) / 1000000))
-}
-median() { sort -n | sed -n 2p; }
+source bench/timing.sh
 
 list=$(for _ in 1 2 3; do time_ms "$build/velmar" --list; done | median)
 options=$(for _ in 1 2 3; do time_ms "$build/velmar" -i 1 nvm --listoptions; done | median)
