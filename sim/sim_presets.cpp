@@ -16,7 +16,7 @@ namespace {
 // Directory types used by the images built here.
 constexpr uint16_t DIR_PKG_LOG = 1, DIR_VORN_PATCH = 3, DIR_VORN_BOOT = 4, DIR_VPD = 5, DIR_MBA = 6,
                    DIR_VORN_QRIX = 18, DIR_SHARED_CFG = 40, DIR_PORT_CFG = 41, DIR_FUNC_CFG = 42, DIR_SBI = 61,
-                   DIR_SRT = 62, DIR_CRT = 63, DIR_FRU = 81;
+                   DIR_SRT = 62, DIR_CRT = 63, DIR_FRU = 81, DIR_SYSTEM_CFG = 46;
 constexpr uint16_t ATTR_TRAILER = 0x10;
 
 // Locally administered MAC prefix of the simulated adapters.
@@ -149,6 +149,8 @@ bool BuildNvmImage(SimAdapter& a, std::string& error) {
     items.push_back({DIR_PORT_CFG, uint16_t(p), 0, ConfigBlock(DIR_PORT_CFG, uint16_t(p), 256), 512});
   for (size_t f = 0; f < a.Functions.size(); ++f)
     items.push_back({DIR_FUNC_CFG, uint16_t(f), 0, ConfigBlock(DIR_FUNC_CFG, uint16_t(f), 256), 512});
+  // Boards of the newer families keep the system integrator's configuration in an item of its own.
+  if (a.Generation >= 5) items.push_back({DIR_SYSTEM_CFG, 0, 0, ConfigBlock(DIR_SYSTEM_CFG, 0, 256), 512});
   for (const auto& it : items) {
     uint32_t index;
     if (NvmAddItem(a.Nvm, it.Type, it.Ordinal, 0, it.Attribute, it.Data, it.ItemLength, index) != NvmResult::Ok) {

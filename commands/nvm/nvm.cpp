@@ -45,8 +45,6 @@ void PrintLines(const std::string& text, bool error) {
   }
 }
 
-[[maybe_unused]] uint32_t NotAvailable(const char* operation) { return zclOperationNotAvailable("nvm", operation); }
-
 uint32_t RunDefrag(const NvmArgs&, NicDevice* device) {
   PrintLine("NVM defragmentation is in progress. Please wait for few minutes to complete");
   PrintLine("%s", "");
@@ -359,8 +357,7 @@ const char* const kExamples[] = {
     "nvm --dump -o 0x0 --length 0x10 -f nvmdump.bin",
 };
 
-// The options in help order. Rows without a handler are operations of the option store that
-// this build does not have yet.
+// The options in help order.
 constexpr NvmOption kOptions[] = {
     {.Long = "--getoption", .Short = "-g", .Kind = OPTION_KIND_OPTIONAL_STRING, .Given = &NvmArgs::GetOption,
      .Text = &NvmArgs::GetOptionText, .Help = "Get NVM configuration option of a device.", .Operation = true,
@@ -443,7 +440,7 @@ constexpr NvmOption kOptions[] = {
     {.Long = "--cfg", .Given = &NvmArgs::Cfg,
      .Help = "This option is used to backup only the nvm config and is applicable only with --backup option."},
     {.Long = "--backup", .Short = "-b", .Given = &NvmArgs::Backup, .Help = "Backup NVM contents to a file.",
-     .Operation = true, .SyntaxGroup = 14, .Syntax = "nvm -b|--backup [--cfg]", .Companions = {&NvmArgs::Cfg}},
+     .Operation = true, .Handler = nicNvmRunBackup, .SyntaxGroup = 14, .Syntax = "nvm -b|--backup [--cfg]", .Companions = {&NvmArgs::Cfg}},
     {.Long = "--dump", .Given = &NvmArgs::Dump,
      .Help = "This command extracts the NVRAM content and performs a raw dump into,",
      .HelpMore = "the file specified by user.", .Operation = true, .Handler = RunDump, .SyntaxGroup = 16,

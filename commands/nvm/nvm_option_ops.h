@@ -15,3 +15,5 @@ uint32_t nicNvmRunSaveOptions(const NvmArgs& args, NicDevice* device);
 uint32_t nicNvmRunRestoreDefaults(const NvmArgs& args, NicDevice* device);
 uint32_t nicNvmRunRemoveOnboard(const NvmArgs& args, NicDevice* device);
 uint32_t nicNvmRunSync(const NvmArgs& args, NicDevice* device);
+// In nvm_backup_cmd.cpp.
+uint32_t nicNvmRunBackup(const NvmArgs& args, NicDevice* device);

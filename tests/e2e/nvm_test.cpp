@@ -214,7 +214,7 @@ TEST_F(NvmCommand, DumpPastTheEndIsZeroFilled) {
   EXPECT_FALSE(std::ifstream(box.Path("past.bin")).good());
 }
 
-TEST_F(NvmCommand, SyntaxAndUnavailableOperations) {
+TEST_F(NvmCommand, SyntaxErrors) {
   struct Case {
     std::vector<std::string> Args;
     const char* Text;
@@ -229,7 +229,7 @@ TEST_F(NvmCommand, SyntaxAndUnavailableOperations) {
        "0C007010"},
       {{"-i", "1", "nvm", "-g", "mac_address"}, "Please specify the function index with '--scope' option.",
        "0C0070A4"},
-      {{"-i", "1", "nvm", "--backup"}, "not available in this build", "0C00FFF0"},
+      {{"-i", "1", "nvm", "--backup", "-V"}, "Nvm command has invalid syntax.", "0C007001"},
   };
   for (const Case& c : cases) {
     E2eResult r = box.Run(c.Args);

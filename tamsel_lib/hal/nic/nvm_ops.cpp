@@ -650,6 +650,10 @@ uint32_t nici_write_nvm_helper(uint32_t handle, const char* fileName) {
   return WriteVpdTable(handle, table, hasData ? dataLength : 0);
 }
 
+uint32_t niciNvmReadItemAt(uint32_t handle, uint32_t index, const NvmDirEntry& entry, std::vector<uint8_t>* data) {
+  return ReadData(handle, index, entry, data);
+}
+
 uint32_t niciNvmReadItemData(uint32_t handle, uint16_t type, uint16_t ordinal, uint16_t extension,
                              std::vector<uint8_t>* data) {
   uint32_t index = 0;

@@ -62,6 +62,8 @@ uint32_t niciVpdReadField(uint32_t handle, const char* keyword, std::string* tex
 // Puts a saved serial number back into the VPD item's "SN" field (after a recovery).
 uint32_t niciVpdRestoreSerialNumber(uint32_t handle, const char* serialNumber);
 
+// The DataLength bytes of the item at directory index `index` (its entry as listed).
+uint32_t niciNvmReadItemAt(uint32_t handle, uint32_t index, const NvmDirEntry& entry, std::vector<uint8_t>* data);
 // The DataLength bytes of item (type, ordinal, extension).
 uint32_t niciNvmReadItemData(uint32_t handle, uint16_t type, uint16_t ordinal, uint16_t extension,
                              std::vector<uint8_t>* data);
