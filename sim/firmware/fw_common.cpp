@@ -96,7 +96,7 @@ void PortPhyQcfg(FwExchange& ex) {
       {PORT_LINK_STATE, R::LINK_STATE, 1},          {PORT_LINK_SPEED, R::LINK_SPEED, 2},
       {PORT_SUPPORTED_SPEEDS, R::SUPPORTED_SPEEDS, 2}, {PORT_MODULE_STATUS, R::MODULE_STATUS, 1},
       {PORT_MEDIA, R::MEDIA_TYPE, 1},                {PORT_OPTION_FLAGS, R::OPTION_FLAGS, 1},
-      {PORT_PAM4_SPEEDS, R::PAM4_SPEEDS, 2},          {PORT_SUPPORTED_SPEEDS_2, R::SUPPORTED_SPEEDS_2, 2},
+      {PORT_PAM4_SPEEDS, R::PAM4_SPEEDS, 1},          {PORT_SUPPORTED_SPEEDS_2, R::SUPPORTED_SPEEDS_2, 2},
   };
   uint16_t port = Get16(ex.Request, FwPortPhyQcfgRequest::PORT_ID);
   if (port == 0xFFFF) port = ex.Function().Port;

@@ -117,20 +117,30 @@ inline constexpr size_t LENGTH = 176;
 }  // namespace FwFuncQcfgResponse
 
 namespace FwPortPhyQcfgRequest {
-inline constexpr size_t PORT_ID = 16;  // u16, 0xFFFF = the caller's port
+inline constexpr FwField PORT_ID_FIELD{"port_id", 16, 2};  // 0xFFFF = the caller's port
+inline constexpr FwField FIELDS[] = {PORT_ID_FIELD};
+inline constexpr size_t PORT_ID = PORT_ID_FIELD.Offset;
 inline constexpr size_t MIN_LENGTH = 24;
+static_assert(FwFieldsFit(FIELDS, MIN_LENGTH));
 }  // namespace FwPortPhyQcfgRequest
 
+// The port's PHY configuration: link, speed, the supported speed masks (legacy, PAM4 and the
+// speeds2 form that option flag bit 2 selects) and the media type (1 twisted pair).
 namespace FwPortPhyQcfgResponse {
-inline constexpr size_t LINK_STATE = 8;           // u8
-inline constexpr size_t LINK_SPEED = 10;          // u16, 100 Mbit/s units
-inline constexpr size_t SUPPORTED_SPEEDS = 14;    // u16
-inline constexpr size_t MODULE_STATUS = 27;       // u8
-inline constexpr size_t MEDIA_TYPE = 36;          // u8
-inline constexpr size_t OPTION_FLAGS = 55;        // u8
-inline constexpr size_t PAM4_SPEEDS = 88;         // u16
-inline constexpr size_t SUPPORTED_SPEEDS_2 = 96;  // u16
+inline constexpr FwField FIELDS[] = {
+    {"link", 8, 1},           {"link_speed", 10, 2},   {"support_speeds", 14, 2},      {"module_status", 27, 1},
+    {"media_type", 36, 1},    {"option_flags", 55, 1}, {"support_pam4_speeds", 88, 1}, {"support_speeds2", 96, 2},
+};
+inline constexpr size_t LINK_STATE = FIELDS[0].Offset;
+inline constexpr size_t LINK_SPEED = FIELDS[1].Offset;
+inline constexpr size_t SUPPORTED_SPEEDS = FIELDS[2].Offset;
+inline constexpr size_t MODULE_STATUS = FIELDS[3].Offset;
+inline constexpr size_t MEDIA_TYPE = FIELDS[4].Offset;
+inline constexpr size_t OPTION_FLAGS = FIELDS[5].Offset;
+inline constexpr size_t PAM4_SPEEDS = FIELDS[6].Offset;
+inline constexpr size_t SUPPORTED_SPEEDS_2 = FIELDS[7].Offset;
 inline constexpr size_t LENGTH = 152;
+static_assert(FwFieldsFit(FIELDS, LENGTH));
 }  // namespace FwPortPhyQcfgResponse
 
 namespace FwHealthCheckResponse {

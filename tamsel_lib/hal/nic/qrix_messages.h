@@ -371,20 +371,45 @@ constexpr size_t FLAGS = 14;          // u16 in the response
 constexpr size_t MAC_ADDRESS = 16;    // 6 bytes in the response
 }  // namespace QrixFuncQcfg
 
-// ---- QRIX_PORT_PHY_QCFG: link state and configuration of a port. ----
+// ---- QRIX_PORT_PHY_QCFG: link state and PHY configuration of a port. ----
+namespace QrixPortPhyQcfgRequest {
+inline constexpr QrixField PORT_ID{"port_id", 16, 2};  // 0xFFFF: the port of the function asked
+inline constexpr QrixField FIELDS[] = {PORT_ID};
+constexpr size_t SIZE = 24;
+static_assert(QrixFieldsFit(FIELDS, SIZE));
+}  // namespace QrixPortPhyQcfgRequest
+
+namespace QrixPortPhyQcfgResponse {
+inline constexpr QrixField LINK{"link", 8, 1};                  // 0 down, 1 down with cable, 2 up
+inline constexpr QrixField LINK_SPEED{"link_speed", 10, 2};     // units of 100 Mbit/s
+inline constexpr QrixField SUPPORT_SPEEDS{"support_speeds", 14, 2};  // legacy speed mask
+inline constexpr QrixField MODULE_STATUS{"module_status", 27, 1};
+inline constexpr QrixField MEDIA_TYPE{"media_type", 36, 1};     // 1 twisted pair
+inline constexpr QrixField OPTION_FLAGS{"option_flags", 55, 1};  // bit 2: speeds2 form in use
+inline constexpr QrixField SUPPORT_PAM4_SPEEDS{"support_pam4_speeds", 88, 1};
+inline constexpr QrixField SUPPORT_SPEEDS2{"support_speeds2", 96, 2};
+inline constexpr QrixField FIELDS[] = {LINK,       LINK_SPEED,   SUPPORT_SPEEDS,      MODULE_STATUS,
+                                       MEDIA_TYPE, OPTION_FLAGS, SUPPORT_PAM4_SPEEDS, SUPPORT_SPEEDS2};
+constexpr size_t SIZE = 152;
+constexpr uint8_t MEDIA_TWISTED_PAIR = 1;
+constexpr uint8_t OPTION_FLAGS_SPEEDS2 = 0x04;
+static_assert(QrixFieldsFit(FIELDS, SIZE));
+}  // namespace QrixPortPhyQcfgResponse
+
+// The same message by plain offsets, for the readers that take them.
 namespace QrixPortPhyQcfg {
-constexpr uint16_t REQUEST_LENGTH = 24;
-constexpr uint16_t RESPONSE_LENGTH = 152;
-constexpr size_t PORT_ID = 16;              // u16 in the request
-constexpr uint16_t PORT_ID_OWN = 0xFFFF;    // the port of the function the request goes to
-constexpr size_t LINK = 8;                  // u8: 0 down, 1 down with cable, 2 up
-constexpr size_t LINK_SPEED = 10;           // u16, units of 100 Mbit/s
-constexpr size_t SUPPORT_SPEEDS = 14;       // u16 legacy mask
-constexpr size_t MODULE_STATUS = 27;        // u8
-constexpr size_t MEDIA_TYPE = 36;           // u8
-constexpr size_t OPTION_FLAGS = 55;         // u8
-constexpr size_t SUPPORT_PAM4_SPEEDS = 88;  // u8
-constexpr size_t SUPPORT_SPEEDS2 = 96;      // u16
+constexpr uint16_t REQUEST_LENGTH = QrixPortPhyQcfgRequest::SIZE;
+constexpr uint16_t RESPONSE_LENGTH = QrixPortPhyQcfgResponse::SIZE;
+constexpr size_t PORT_ID = QrixPortPhyQcfgRequest::PORT_ID.Offset;
+constexpr uint16_t PORT_ID_OWN = 0xFFFF;
+constexpr size_t LINK = QrixPortPhyQcfgResponse::LINK.Offset;
+constexpr size_t LINK_SPEED = QrixPortPhyQcfgResponse::LINK_SPEED.Offset;
+constexpr size_t SUPPORT_SPEEDS = QrixPortPhyQcfgResponse::SUPPORT_SPEEDS.Offset;
+constexpr size_t MODULE_STATUS = QrixPortPhyQcfgResponse::MODULE_STATUS.Offset;
+constexpr size_t MEDIA_TYPE = QrixPortPhyQcfgResponse::MEDIA_TYPE.Offset;
+constexpr size_t OPTION_FLAGS = QrixPortPhyQcfgResponse::OPTION_FLAGS.Offset;
+constexpr size_t SUPPORT_PAM4_SPEEDS = QrixPortPhyQcfgResponse::SUPPORT_PAM4_SPEEDS.Offset;
+constexpr size_t SUPPORT_SPEEDS2 = QrixPortPhyQcfgResponse::SUPPORT_SPEEDS2.Offset;
 }  // namespace QrixPortPhyQcfg
 
 // ---- Transceiver module requests. ----
@@ -406,6 +431,7 @@ inline constexpr QrixField FLAGS_EXT3{"flags_ext3", 132, 4};  // bit 21 remove o
 inline constexpr QrixField FIELDS[] = {FID, PORT_ID, MAC, FLAGS_EXT, FLAGS_EXT3};
 constexpr size_t SIZE = 144;
 constexpr uint32_t FLAGS_EXT_REBOOT_CAPABLE = 1u << 13;
+constexpr uint32_t FLAGS_EXT_NPAR_1_2 = 1u << 16;
 constexpr uint32_t FLAGS_EXT3_REMOVE_ONBOARD = 1u << 21;
 static_assert(QrixFieldsFit(FIELDS, SIZE));
 }  // namespace QrixFuncQcapsResponse

@@ -1,0 +1,69 @@
+// The PHY configuration of one port (see port_phy.h).
+#include "tamsel_lib/hal/nic/port_phy.h"
+
+#include "tamsel_lib/hal/nic/qrix_channel.h"
+#include "tamsel_lib/hal/nic/qrix_messages.h"
+#include "tamsel_lib/hal/nic/tamsel_device.h"
+#include "tamsel_lib/hal/nic/tamsel_status.h"
+
+namespace {
+
+struct SpeedBit {
+  uint32_t Bit;
+  const char* Name;
+};
+
+const SpeedBit kSpeeds2[] = {
+    {1u << 0, "1G"},          {1u << 1, "10G"},          {1u << 2, "25G"},           {1u << 3, "40G"},
+    {1u << 4, "50G"},         {1u << 5, "100G"},         {1u << 6, "50G_PAM4"},      {1u << 7, "100G_PAM4"},
+    {1u << 8, "200G_PAM4"},   {1u << 9, "400G_PAM4"},    {1u << 10, "100G_PAM4_112"}, {1u << 11, "200G_PAM4_112"},
+    {1u << 12, "400G_PAM4_112"}, {1u << 13, "800G_PAM4_112"},
+};
+const SpeedBit kLegacy[] = {{0x0008, "1G"}, {0x0040, "10G"}, {0x0100, "25G"},
+                            {0x0200, "40G"}, {0x0400, "50G"}, {0x0800, "100G"}};
+const SpeedBit kPam4[] = {{0x1, "50G_PAM4"}, {0x2, "100G_PAM4"}, {0x4, "200G_PAM4"}};
+// Listed after the PAM4 speeds.
+const SpeedBit kLegacySlow[] = {{0x0020, "2.5G"}, {0x0002, "100M"}};
+
+template <size_t N>
+void Add(const SpeedBit (&table)[N], uint32_t mask, std::vector<std::string>* names) {
+  for (const SpeedBit& s : table)
+    if (mask & s.Bit) names->push_back(s.Name);
+}
+
+}  // namespace
+
+uint32_t nicGetPortPhyConfig(uint32_t handle, uint16_t port, NicPortPhyConfig* config) {
+  namespace R = QrixPortPhyQcfgResponse;
+  TamselDevice* device = TamselFindDevice(handle);
+  if (device == nullptr) return TAMSEL_STATUS_INVALID_HANDLE;
+  uint8_t request[QrixPortPhyQcfgRequest::SIZE] = {};
+  uint8_t response[R::SIZE] = {};
+  QrixPut(ByteSpan(request), QrixPortPhyQcfgRequest::PORT_ID, port);
+  uint32_t status = QrixSend(device, QRIX_PORT_PHY_QCFG, request, sizeof request, response, sizeof response, 0,
+                             nullptr, 0, nullptr);
+  if (status != 0) return status;
+  ConstByteSpan r(response);
+  *config = {};
+  config->LinkState = uint8_t(QrixGet(r, R::LINK));
+  config->LinkSpeed = uint16_t(QrixGet(r, R::LINK_SPEED));
+  config->SupportedSpeeds = uint16_t(QrixGet(r, R::SUPPORT_SPEEDS));
+  config->ModuleStatus = uint8_t(QrixGet(r, R::MODULE_STATUS));
+  config->MediaType = uint8_t(QrixGet(r, R::MEDIA_TYPE));
+  config->OptionFlags = uint8_t(QrixGet(r, R::OPTION_FLAGS));
+  config->SupportedPam4Speeds = uint8_t(QrixGet(r, R::SUPPORT_PAM4_SPEEDS));
+  config->SupportedSpeeds2 = uint16_t(QrixGet(r, R::SUPPORT_SPEEDS2));
+  return 0;
+}
+
+std::vector<std::string> nicPortSupportedSpeedNames(const NicPortPhyConfig& c) {
+  std::vector<std::string> names;
+  if (c.OptionFlags & QrixPortPhyQcfgResponse::OPTION_FLAGS_SPEEDS2) {
+    Add(kSpeeds2, c.SupportedSpeeds2, &names);
+    return names;
+  }
+  Add(kLegacy, c.SupportedSpeeds, &names);
+  Add(kPam4, c.SupportedPam4Speeds, &names);
+  Add(kLegacySlow, c.SupportedSpeeds, &names);
+  return names;
+}
