@@ -186,6 +186,52 @@
   X(FW_CMD_STATUS_SELECT_DEVICE, 0x0C00203A, "fw: the operation needs a selected adapter")                          \
   X(FW_CMD_STATUS_RECOVERY_UNSUPPORTED, 0x0C00203B, "fw --update")                                                  \
   X(FW_CMD_STATUS_NO_FILES, 0x0C00FFFA, "fw --update without a selected adapter: no or empty file names")           \
+  X(NVM_CMD_STATUS_PORT_HIDE_VALUE, 0x0C007035, "port_hide value the port count does not allow")                       \
+  X(NVM_CMD_STATUS_SPEED_UNSUPPORTED, 0x0C007036, "link speed the port's PHY does not support")                        \
+  X(NVM_CMD_STATUS_RDMA_CAPABLE_NEEDED, 0x0C007038, "support_rdma without rdma_capable")                               \
+  X(NVM_CMD_STATUS_PORT_OPERATION_MODE, 0x0C007039, "port operation mode the board cannot run")                        \
+  X(NVM_CMD_STATUS_ELEMENT_PART_RANGE, 0x0C007093, "rate or pin part out of range")                                    \
+  X(NVM_CMD_STATUS_VFS_SUM, 0x0C007097, "VFs of all PFs above the adapter's limit")                                    \
+  X(NVM_CMD_STATUS_VFS_ADAPTER_MAX, 0x0C007099, "VFs above the adapter's limit")                                       \
+  X(NVM_CMD_STATUS_PORT_PF_COUNT, 0x0C00709B, "PFs of the port unknown")                                               \
+  X(NVM_CMD_STATUS_NOT_ON_THIS_CONFIG, 0x0C00708B, "option not supported on this configuration or hardware")           \
+  X(NVM_CMD_STATUS_PORT_HIDE_CAPABLE_SINGLE, 0x0C0070A1, "port_hide_capable on a single-port configuration")           \
+  X(NVM_CMD_STATUS_MF_MODE_UNSUPPORTED, 0x0C0070A2, "mf_mode without npar_capable")                                    \
+  X(NVM_CMD_STATUS_PTP_PIN_INDEX, 0x0C0070B2, "SyncE clock output on PTP pin 2 or 3")                                  \
+  X(NVM_CMD_STATUS_NPAR_1_2_UNSUPPORTED, 0x0C0070C3, "NPAR 1.2 not supported")                                         \
+  X(NVM_CMD_STATUS_NOT_ON_THIS_HARDWARE, 0x0C0070C5, "option not settable on this adapter family")                     \
+  X(NVM_CMD_STATUS_RDMA_NOT_ON_PF, 0x0C0070C7, "support_rdma not on this PF")                                          \
+  X(NVM_CMD_STATUS_TEMPERATURE_RANGE, 0x0C0070C8, "critical temperature above 255")                                    \
+  X(NVM_CMD_STATUS_FEC_AUTONEG, 0x0C0070C9, "forward_error_correction while firmware_link_speed_d0 is autoneg")        \
+  X(NVM_CMD_STATUS_LLDP_DCBX_ENABLED, 0x0C0070CA, "lldp_nearest_bridge off while dcbx_mode is on")                     \
+  X(NVM_CMD_STATUS_DCBX_LLDP_DISABLED, 0x0C0070CB, "dcbx_mode while disable_lldp_nearest_bridge is set")               \
+  X(NVM_CMD_STATUS_LLDP_LLDP_DISABLED, 0x0C0070CC, "lldp_nearest_bridge while disable_lldp_nearest_bridge is set")     \
+  X(NVM_CMD_STATUS_MHB_SUM, 0x0C0070D1, "mhb_pf_allocation above 16 endpoints")                                        \
+  X(NVM_CMD_STATUS_BW_RESERVATION_INVALID, 0x0C0070D4, "bw_reservation while bw_reservation_valid is 0")               \
+  X(NVM_CMD_STATUS_STAG_TPID_INVALID, 0x0C0070DB, "stag_tpid while stag_tpid_valid is 0")                              \
+  X(NVM_CMD_STATUS_TWISTED_PAIR_AUTONEG, 0x0C0070E1, "forced firmware speed on a twisted-pair port")                   \
+  X(NVM_CMD_STATUS_TWO_PART_FORMAT, 0x0C0070E2, "value not x:x")                                                       \
+  X(NVM_CMD_STATUS_FOUR_PART_FORMAT, 0x0C0070E3, "value not x:x:x:x")                                                  \
+  X(NVM_CMD_STATUS_EEE_NOT_TWISTED_PAIR, 0x0C0070E9, "eee_pwr_save_mode on a port that is not twisted pair")           \
+  X(NVM_CMD_STATUS_FEC_TWISTED_PAIR, 0x0C0070EC, "forward_error_correction on a twisted-pair port")                    \
+  X(NVM_CMD_STATUS_PHY_CONFIG_FAILED, 0x0C0070ED, "port PHY configuration unreadable")                                 \
+  X(NVM_CMD_STATUS_STAG_TPID_READ, 0x0C0070EE, "stag_tpid_valid unreadable")                                           \
+  X(NVM_CMD_STATUS_BAR_PARTS, 0x0C0070F3, "pf_pci_bar2_size not x:x:x")                                                \
+  X(NVM_CMD_STATUS_VFS_PF_MAX, 0x0C0070F7, "VFs above the PF's share of its port")                                     \
+  X(NVM_CMD_STATUS_MHB_FORMAT, 0x0C0070F8, "mhb_pf_allocation not x:x:x:x:x")                                          \
+  X(NVM_CMD_STATUS_BAR_FAILED, 0x0C0070FA, "BAR size write failed")                                                    \
+  X(NVM_CMD_STATUS_BAR_FORMAT, 0x0C0070FB, "BAR sizes not Bar4:Bar2:Bar0")                                             \
+  X(NVM_CMD_STATUS_WOL_DISABLED, 0x0C0070FD, "magic_packet_wol while wol_capable is 0")                                \
+  X(NVM_CMD_STATUS_PARTITIONS_RANGE, 0x0C0070FE, "partitions above the port count's limit")                            \
+  X(NVM_CMD_STATUS_PTP_PIN_UNIQUE, 0x0C007101, "PTP pin functions not unique")                                         \
+  X(NVM_CMD_STATUS_MHB_FAILED, 0x0C007103, "mhb_pf_allocation write failed")                                           \
+  X(NVM_CMD_STATUS_STAG_TPID_VALUE, 0x0C007104, "stag_tpid not 0x9100 or 0x88A8")                                      \
+  X(NVM_CMD_STATUS_TXFIR_FAILED, 0x0C007105, "TX FIR write failed")                                                    \
+  X(NVM_CMD_STATUS_MULTIPART_FAILED, 0x0C007106, "multi-part option write failed")                                     \
+  X(NVM_CMD_STATUS_DCBX_RESET_FAILED, 0x0C00710B, "dcbx_mode reset after NPAR 1.2 failed")                             \
+  X(NVM_CMD_STATUS_EVB_RESET_FAILED, 0x0C00710C, "default_evb_mode reset after NPAR 1.2 failed")                       \
+  X(NVM_CMD_STATUS_OPTION_WRITE_FAILED, 0x0C00712E, "element write failed")                                            \
+  X(NVM_CMD_STATUS_NPAR_VFS_EXCEEDED, 0x0C00713B, "NPAR mode with more VFs than the adapter allows")                   \
   X(TAMSEL_STATUS_SUCCESS, 0x00000000, "")                                                                          \
   X(TAMSEL_STATUS_FAILED, 0x00000001, "")                                                                           \
   X(TAMSEL_STATUS_INVALID_PARAMETER, 0x00000018, "")                                                                \

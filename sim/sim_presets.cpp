@@ -100,6 +100,26 @@ void SeedOption(SimAdapter& a, uint16_t num, uint16_t dims, uint16_t i0, uint16_
   a.Options[k] = std::move(v);
 }
 
+// The speeds a board's ports support, in the PHY configuration's masks: legacy bits 0x0002 100M,
+// 0x0008 1G, 0x0020 2.5G, 0x0040 10G, 0x0100 25G, 0x0200 40G, 0x0400 50G, 0x0800 100G; PAM4 bits
+// 0-2 50G, 100G, 200G; speeds2 bits 0-13 1G, 10G, 25G, 40G, 50G, 100G, 50G/100G/200G/400G PAM4,
+// 100G/200G/400G/800G PAM4-112. Generation 6 reports the speeds2 form (option flag 0x04).
+struct PhySpeeds {
+  uint16_t Legacy;
+  uint8_t Pam4;
+  uint16_t Speeds2;
+  uint8_t OptionFlags;
+};
+
+PhySpeeds BoardSpeeds(const SimBoard& b) {
+  if (b.Media == 1) return {0x006A, 0, 0x0003, 0};  // 10GBASE-T: 100M, 1G, 2.5G, 10G
+  if (b.SpeedUnits <= 250) return {0x0148, 0, 0x0007, 0};  // SFP28: 1G, 10G, 25G
+  if (b.Generation >= 6)
+    return b.SpeedUnits >= 2000 ? PhySpeeds{0x0F40, 0x07, 0x01FE, 0x04}   // up to 200G PAM4
+                                : PhySpeeds{0x0D40, 0x03, 0x04B4, 0x04};  // 25G to 100G PAM4-112
+  return {0x0F40, uint8_t(b.SpeedUnits >= 2000 ? 0x07 : 0x03), 0, 0};     // QSFP56
+}
+
 // The module a board's cages hold: QSFP-DD on 200G boards, QSFP28 on 100G, SFP+ on the rest.
 SimModuleType ModuleTypeOfPort(const SimBoard& b, size_t) {
   if (b.SpeedUnits >= 2000) return SimModuleType::QsfpDd400gSr8;
@@ -210,10 +230,11 @@ bool BuildAdapter(uint16_t deviceId, uint32_t ordinal, uint8_t bus, uint32_t fun
     ports.Set(p, PORT_LINK_SPEED, b->SpeedUnits);
     ports.Set(p, PORT_MEDIA, b->Media);
     ports.Set(p, PORT_MODULE_STATUS, 0);
-    ports.Set(p, PORT_OPTION_FLAGS, 0);
-    ports.Set(p, PORT_SUPPORTED_SPEEDS, b->SpeedUnits >= 1000 ? 0x0300 : 0x0060);
-    ports.Set(p, PORT_PAM4_SPEEDS, b->SpeedUnits >= 1000 ? 0x0003 : 0);
-    ports.Set(p, PORT_SUPPORTED_SPEEDS_2, b->SpeedUnits >= 1000 ? 0x01C0 : 0x0030);
+    PhySpeeds speeds = BoardSpeeds(*b);
+    ports.Set(p, PORT_OPTION_FLAGS, speeds.OptionFlags);
+    ports.Set(p, PORT_SUPPORTED_SPEEDS, speeds.Legacy);
+    ports.Set(p, PORT_PAM4_SPEEDS, speeds.Pam4);
+    ports.Set(p, PORT_SUPPORTED_SPEEDS_2, speeds.Speeds2);
     // Module access: statistics and the sideband pins from generation 5, banks from 6.
     ports.Set(p, PORT_PHY_CAPS, (b->Generation >= 5 ? 0x800 : 0) | (b->Generation >= 6 ? 0x4 : 0));
     ports.Set(p, PORT_SIDEBAND_CAPS, b->Generation >= 5 ? 0x44 : 0);
@@ -241,7 +262,15 @@ bool BuildAdapter(uint16_t deviceId, uint32_t ordinal, uint8_t bus, uint32_t fun
     a.Functions.push_back(f);
     // Option 1: the MAC of PF i (index_0 = i); index 0 is the adapter's base MAC.
     SeedOption(a, 1, 1, uint16_t(i), 64, MacToOptionValue(f.Mac));
+    // Option 512 (port_num): the port the PF serves.
+    SeedOption(a, 512, 1, uint16_t(i), 8, {uint8_t(f.Port)});
   }
+  // Capabilities set in manufacturing: NIC partitioning (160), wake on LAN (159), RDMA (161);
+  // NPAR 1.2 (20) on generation 6.
+  SeedOption(a, 160, 0, 0, 1, {1});
+  SeedOption(a, 159, 0, 0, 1, {1});
+  SeedOption(a, 161, 0, 0, 1, {1});
+  if (b->Generation >= 5) SeedOption(a, 20, 0, 0, 1, {uint8_t(b->Generation >= 6 ? 1 : 0)});
   // Option 301 (network_port_mode, device-wide): the board's port count and speed.
   SeedOption(a, 301, 0, 0, 8, {PortModeValue(*b)});
   // Option 101 (pci_gen): the fastest generation the chip's PCIe offers.

@@ -15,6 +15,7 @@
 #include "output/messages.h"
 #include "tamsel_lib/hal/nic/nic_device_info.h"
 #include "tamsel_lib/hal/nic/nic_device_tables.h"
+#include "tamsel_lib/hal/nic/nvm_option_rules.h"
 #include "tamsel_lib/hal/nic/nvm_options.h"
 #include "tamsel_lib/hal/nic/nvm_store.h"
 #include "tamsel_lib/hal/nic/tamsel_status.h"
@@ -138,6 +139,7 @@ uint32_t SetOne(const NvmOptionDevice& d, const std::string& name, const char* s
     }
   } else if (status == 0) {
     status = niciNvmPlanSet(d, *row, instance, value, &plan, &msg);
+    if (status == 0) status = niciNvmCheckSetRules(d, *row, instance, &plan, &msg);
   }
   if (status == 0) status = niciNvmApplySet(d, *row, plan, &msg);
   Print(msg);
@@ -332,6 +334,21 @@ bool SkipInScript(const NvmOptionDevice& d, const NvmOptionRow& row, uint16_t ho
   return false;
 }
 
+// Whether the adapter's rules take the value back: 0 yes, 1 a rule refuses it (no setting anyone
+// could replay, so the script leaves it out), 2 the check itself failed.
+int ReplayAccepted(const NvmOptionDevice& d, const NvmOptionRow& row, NvmOptionInstance instance,
+                   const std::string& value) {
+  NvmOptionWritePlan plan;
+  NvmOptionMessages ignored;
+  if (niciNvmPlanSet(d, row, instance, value.c_str(), &plan, &ignored) != 0) return 0;  // named by the replay
+  uint32_t status = niciNvmCheckSetRules(d, row, instance, &plan, &ignored);
+  if (status == 0) return 0;
+  bool checkFailed = (status >> 16) != 0x0C00 || status == NVM_CMD_STATUS_PHY_CONFIG_FAILED ||
+                     status == NVM_CMD_STATUS_PORT_MODE_UNREADABLE || status == NVM_CMD_STATUS_PF_COUNT_FAILED ||
+                     status == NVM_CMD_STATUS_STAG_TPID_READ;
+  return checkFailed ? 2 : 1;
+}
+
 bool Settable(const NvmOptionRow& row, uint32_t chipBit) {
   const uint8_t excluded = NVM_OPTION_FLAG_INTERNAL | 0x04 | NVM_OPTION_FLAG_READ_ONLY | NVM_OPTION_FLAG_WITHDRAWN;
   bool dir = row.DirType == NVM_OPTION_DIR_SHARED_CFG || row.DirType == NVM_OPTION_DIR_PORT_CFG ||
@@ -377,6 +394,12 @@ uint32_t nicNvmRunSaveOptions(const NvmArgs& a, NicDevice* device) {
       if (mac && reading.Number == 0) continue;
       std::string value = niciNvmReplayText(d, row, reading);
       if (value.empty() && !(row.Option == NVM_OPT_FACTORY_CFG_NAME && reading.Text.empty())) {
+        leftOut.push_back(what);
+        continue;
+      }
+      int accepted = ReplayAccepted(d, row, instance, value);
+      if (accepted == 1) continue;
+      if (accepted == 2) {
         leftOut.push_back(what);
         continue;
       }

@@ -105,13 +105,13 @@ TEST_F(NvmOptions, RefusedValuesWriteNothing) {
       {{"-s", "cos_precedence_order", "-v", "4:0:1:2"}, "Valid values are from 0 to 3", 0xBE},
       {{"-s", "number_of_vfs_per_pf", "--scope", "0", "-v", "12"}, "multiples of 8", 0x96},
       {{"-s", "mf_mode", "--scope", "0", "-v", "MF allowed"}, "supported values", 0x6D},  // not offered
-      {{"-s", "mf_mode", "--scope", "0", "-v", "9"}, "supported values", 0x6D},           // not listed
+      {{"-s", "mf_mode", "--scope", "0", "-v", "5"}, "supported values", 0x6D},           // not listed
       {{"-s", "drv_speed_capability_mask", "--scope", "0", "-v", "0x10000"}, "supported values", 0x6D},
       {{"-s", "max_num_pf_msix_vectors", "-v", "513"}, "Valid range is from 1 to 512", 0xF0},
       {{"-s", "max_num_pf_msix_vectors", "-v", "0x"}, "supported values", 0x6D},
       {{"-s", "max_num_pf_msix_vectors", "-v", "1024"}, "Valid range", 0xF0},
       {{"-s", "pf_pci_bar2_size", "--scope", "0", "-v", "1:2"}, "Valid format to configure pf_pci_bar2_size is x:x:x",
-       0x6D},
+       0xF3},
       {{"-s", "pf_pci_bar2_size", "--scope", "0", "-v", "16:1:1"}, "Valid range of each element is from 1 to 15",
        0xF1},
       {{"-s", "pf_pci_bar2_size", "--scope", "0", "-v", "a:1:1"}, "Invalid integer values provided.", 0xD0},

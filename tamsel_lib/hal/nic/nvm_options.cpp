@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <initializer_list>
 
 #include "output/messages.h"
 #include "output/statuses.h"
+#include "tamsel_lib/hal/nic/nvm_option_rules.h"
 #include "tamsel_lib/hal/nic/qrix_channel.h"
 #include "tamsel_lib/hal/nic/tamsel_text.h"
 
@@ -119,6 +121,29 @@ NvmOption Transfer(const NvmOptionRow& row, NvmOptionInstance instance, int elem
   if (instance.Scoped) o.Index[dims++] = instance.Index;
   if (element >= 0) o.Index[dims++] = uint16_t(element);
   o.Dimensions = dims;
+  return o;
+}
+
+// Options given highest element first on this adapter: the fixed ones, and the configuration
+// version on generations 5 and 6, whose element 2 holds the major number.
+bool HighestFirst(const NvmOptionDevice& device, const NvmOptionRow& row) {
+  return HighestElementFirst(row.Option) || (row.Option == 602 && device.ChipGeneration >= 5);
+}
+
+// The transfer of one element as the firmware addresses it: after the instance, except that the
+// device-wide lists of generations before 5 (power budgets, configuration version) take the
+// element as the second index, and the BAR size elements count from 1 on adapter families from
+// ARDEN on.
+NvmOption ElementTransfer(const NvmOptionDevice& device, const NvmOptionRow& row, NvmOptionInstance instance,
+                          int element) {
+  NvmOption o = Transfer(row, instance, element);
+  uint16_t n = row.Option;
+  if (!instance.Scoped && device.ChipGeneration < 5 && (n == 2 || n == 3 || n == 602)) {
+    o.Dimensions = 2;
+    o.Index[0] = 0;
+    o.Index[1] = uint16_t(element);
+  }
+  if ((n == 104 || n == 403) && device.DeviceType > 7) o.Index[o.Dimensions - 1] = uint16_t(element + 1);
   return o;
 }
 
@@ -361,7 +386,7 @@ uint32_t niciNvmReadOption(const NvmOptionDevice& device, const NvmOptionRow& ro
     uint32_t n = ElementCount(row);
     r->Elements.assign(n, 0);
     for (uint32_t e = 0; e < n; ++e) {
-      NvmOption o = Transfer(row, instance, int(e));
+      NvmOption o = ElementTransfer(device, row, instance, int(e));
       o.Flags = factory ? NVM_OPTION_FLAG_FACTORY : 0;
       uint32_t status = TamselNicNvmOptionGetSetVariable(device.Handle, &o);
       if (status != 0) {
@@ -410,16 +435,29 @@ const char* BarName(int64_t v) {
   return v >= 1 && v <= 15 ? kNames[v - 1] : "NONE";
 }
 
+const char* PinName(int64_t v) {
+  static const char* const kNames[] = {"PPS_IN", "PPS_OUT", "SYNC_IN", "SYNC_OUT", "SYNCE_PRIMARY_CLK_OUT",
+                                       "SYNCE_SECONDARY_CLK_OUT"};
+  return v >= 1 && v <= 6 ? kNames[v - 1] : "NONE";
+}
+
+// Rates per endpoint, multiplexer selections and PF allocations show their parts as "a : b".
+bool SpacedParts(uint16_t n) {
+  return n == 122 || n == 123 || n == 125 || n == 126 || n == 128 || n == 129 || n == 163 || n == 951;
+}
+
 // Elements in the order the option is given: highest first for some options.
-std::vector<int64_t> GivenOrder(const NvmOptionRow& row, const std::vector<int64_t>& elements) {
+std::vector<int64_t> GivenOrder(const NvmOptionDevice& device, const NvmOptionRow& row,
+                                const std::vector<int64_t>& elements) {
   std::vector<int64_t> v = elements;
-  if (HighestElementFirst(row.Option)) std::reverse(v.begin(), v.end());
+  if (HighestFirst(device, row)) std::reverse(v.begin(), v.end());
   return v;
 }
 
-std::string JoinElements(const NvmOptionRow& row, const std::vector<int64_t>& elements, const char* separator) {
+std::string JoinElements(const NvmOptionDevice& device, const NvmOptionRow& row, const std::vector<int64_t>& elements,
+                         const char* separator) {
   std::string s;
-  for (int64_t e : GivenOrder(row, elements)) {
+  for (int64_t e : GivenOrder(device, row, elements)) {
     if (!s.empty()) s += separator;
     s += std::to_string(e);
   }
@@ -435,7 +473,13 @@ std::string niciNvmDisplayText(const NvmOptionDevice& device, const NvmOptionRow
       for (int64_t e : r.Elements) s += std::string(s.empty() ? "" : " : ") + BarName(e);
       return s;
     }
-    return JoinElements(row, r.Elements, std::string(1, PartSeparator(row.Option)).c_str());
+    if (row.Option == 516) {
+      std::string s;
+      for (int64_t e : GivenOrder(device, row, r.Elements)) s += std::string(s.empty() ? "" : " : ") + PinName(e);
+      return s;
+    }
+    if (SpacedParts(row.Option)) return JoinElements(device, row, r.Elements, " : ");
+    return JoinElements(device, row, r.Elements, std::string(1, PartSeparator(row.Option)).c_str());
   }
   if (IsMacOption(row.Option)) return MacText(r);
   if (row.Option == NVM_OPT_COS_PRECEDENCE_ORDER) return CosText(r.Number);
@@ -448,7 +492,7 @@ std::string niciNvmDisplayText(const NvmOptionDevice& device, const NvmOptionRow
 }
 
 std::string niciNvmListText(const NvmOptionDevice& device, const NvmOptionRow& row, const NvmOptionReading& r) {
-  if (niciNvmIsArray(row)) return JoinElements(row, r.Elements, std::string(1, PartSeparator(row.Option)).c_str());
+  if (niciNvmIsArray(row)) return JoinElements(device, row, r.Elements, std::string(1, PartSeparator(row.Option)).c_str());
   if (IsMacOption(row.Option)) return MacText(r);
   if (row.Option == NVM_OPT_COS_PRECEDENCE_ORDER) return CosText(r.Number);
   if (row.Option == NVM_OPT_FACTORY_CFG_NAME) return r.Text;
@@ -460,11 +504,11 @@ std::string niciNvmListText(const NvmOptionDevice& device, const NvmOptionRow& r
 
 std::string niciNvmReplayText(const NvmOptionDevice& device, const NvmOptionRow& row, const NvmOptionReading& r) {
   if (niciNvmIsArray(row)) {
-    std::string text = JoinElements(row, r.Elements, std::string(1, PartSeparator(row.Option)).c_str());
+    std::string text = JoinElements(device, row, r.Elements, std::string(1, PartSeparator(row.Option)).c_str());
     // A value word starting with "-" reads as an option on the command line: a negative first
     // element is given as its raw bits instead.
     if (!text.empty() && text[0] == '-') {
-      int64_t first = GivenOrder(row, r.Elements).front();
+      int64_t first = GivenOrder(device, row, r.Elements).front();
       text = niciFormat("0x%llx", (unsigned long long)(uint64_t(first) & MaskOf(row.ElemNumBits))) +
              text.substr(text.find(PartSeparator(row.Option)) == std::string::npos
                              ? text.size()
@@ -536,7 +580,7 @@ uint32_t ScalarValue(const NvmOptionDevice& device, const NvmOptionRow& row, con
           int64_t(entry.Value) == int64_t(v))
         listed = true;
     }
-    if (!listed) return InvalidValue(msg);
+    if (!listed && !niciNvmRuleGatedValue(row, v)) return InvalidValue(msg);
   } else if (row.Min != 0 || row.Max != 0) {
     if (v < row.Min || v > row.Max) {
       msg->Errors.push_back(niciFormat("Invalid value provided. Valid range is from %u to %u.", row.Min, row.Max));
@@ -582,18 +626,97 @@ uint32_t ParseCos(const std::string& text, uint64_t* value, NvmOptionMessages* m
   return 0;
 }
 
-uint32_t PlanArray(const NvmOptionRow& row, NvmOptionInstance instance, const std::string& text,
-                   NvmOptionWritePlan* plan, NvmOptionMessages* msg) {
+// How a multi-part value is given: what a wrong number of parts says, a bound on each part
+// beyond the element's width, and what a failed write says.
+struct MultiPart {
+  const char* Format;          // printf text with the option's name; null: "x:x:..." of the element count
+  uint32_t FormatStatus;
+  uint32_t PartMax;            // 0: none beyond the element's width and the row's range
+  const char* Failure;         // null: the generic write failure
+  uint32_t FailureStatus;
+};
+
+bool InList(uint16_t n, std::initializer_list<uint16_t> list) {
+  return std::find(list.begin(), list.end(), n) != list.end();
+}
+
+// Lane lists, power budgets, transmit filter taps, flow-manager splits and versions.
+bool IsListedMultiPart(uint16_t n) {
+  return n == 2 || n == 3 || (n >= 302 && n <= 307) || (n >= 958 && n <= 960) || (n >= 962 && n <= 967) ||
+         (n >= 972 && n <= 974) || (n >= 976 && n <= 981) || (n >= 1102 && n <= 1150) || n == 602 || n == 1200;
+}
+
+MultiPart MultiPartOf(uint16_t n) {
+  if (n == 104)
+    return {"Invalid value. Valid format to configure %s is x:x:x", NVM_CMD_STATUS_BAR_PARTS, 0,
+            "PF/VF BAR configuration failed.", NVM_CMD_STATUS_BAR_FAILED};
+  if (n == 403)
+    return {"Invalid value. Valid format to configure %s is  Bar4:Bar2:Bar0", NVM_CMD_STATUS_BAR_FORMAT, 0,
+            "PF/VF BAR configuration failed.", NVM_CMD_STATUS_BAR_FAILED};
+  if (n == 163)
+    return {"Invalid value. Valid format to configure %s is x:x:x:x:x", NVM_CMD_STATUS_MHB_FORMAT, 0,
+            "Setting shared MHB PF allocation failed.", NVM_CMD_STATUS_MHB_FAILED};
+  if (InList(n, {123, 126, 129}))
+    return {"Invalid value. Valid format to configure %s is x:x", NVM_CMD_STATUS_TWO_PART_FORMAT, 0, nullptr, 0};
+  if (n == 951)
+    return {"Invalid value. Valid format to configure %s is x:x", NVM_CMD_STATUS_TWO_PART_FORMAT, 0,
+            "Setting option(mod_mux_sel0) value failed", NVM_CMD_STATUS_OPTION_WRITE_FAILED};
+  if (InList(n, {122, 125, 128, 516}))
+    return {"Invalid value. Valid format to configure %s is x:x:x:x", NVM_CMD_STATUS_FOUR_PART_FORMAT,
+            n == 516 ? 6u : 101u, nullptr, 0};
+  if (n >= 1301 && n <= 1320)
+    return {"Invalid value format", NVM_CMD_STATUS_VALUE_FORMAT, 0, "Setting TXFIR option failed.",
+            NVM_CMD_STATUS_TXFIR_FAILED};
+  if (IsListedMultiPart(n))
+    return {"Invalid value format", NVM_CMD_STATUS_VALUE_FORMAT, 0, "Setting version number option failed.",
+            NVM_CMD_STATUS_MULTIPART_FAILED};
+  return {nullptr, NVM_CMD_STATUS_INVALID_VALUE, 0, nullptr, 0};
+}
+
+// Checks across the parts of some options; values in element order.
+uint32_t CheckParts(const NvmOptionRow& row, const std::vector<int64_t>& values, NvmOptionMessages* msg) {
+  int64_t sum = 0;
+  for (int64_t v : values) sum += v;
+  if (row.Option == 163 && sum > 16) {
+    msg->Errors.push_back("Invalid configuration. The sum of all the endpoints");
+    msg->Errors.push_back("       should be less than or equal to 16.");
+    return NVM_CMD_STATUS_MHB_SUM;
+  }
+  if (row.Option == 516 && sum != 0) {
+    // Pins 2 and 3 have no SyncE clock output, and no two pins share a function.
+    for (size_t pin = 2; pin < values.size() && pin <= 3; ++pin)
+      if (values[pin] == 5 || values[pin] == 6) {
+        msg->Errors.push_back(niciFormat("Invalid configuration. The ptp pin value %d not supported on pin index %d.",
+                                         int(values[pin]), int(pin)));
+        return NVM_CMD_STATUS_PTP_PIN_INDEX;
+      }
+    for (size_t i = 0; i < values.size(); ++i)
+      for (size_t j = i + 1; j < values.size(); ++j)
+        if (values[i] != 0 && values[i] == values[j]) {
+          msg->Errors.push_back("Invalid configuration. PTP pin values should be unique.");
+          return NVM_CMD_STATUS_PTP_PIN_UNIQUE;
+        }
+  }
+  return 0;
+}
+
+uint32_t PlanArray(const NvmOptionDevice& device, const NvmOptionRow& row, NvmOptionInstance instance,
+                   const std::string& text, NvmOptionWritePlan* plan, NvmOptionMessages* msg) {
   uint32_t n = ElementCount(row);
   char separator = PartSeparator(row.Option);
+  const MultiPart form = MultiPartOf(row.Option);
   std::vector<std::string> parts = Split(text, separator);
   if (parts.size() != n) {
-    std::string pattern;
-    for (uint32_t i = 0; i < n; ++i) pattern += std::string(i ? std::string(1, separator) : "") + "x";
-    msg->Errors.push_back(niciFormat("Invalid value. Valid format to configure %s is %s", row.Name, pattern.c_str()));
-    return NVM_CMD_STATUS_INVALID_VALUE;
+    if (form.Format) {
+      msg->Errors.push_back(niciFormat(form.Format, row.Name));
+    } else {
+      std::string pattern;
+      for (uint32_t i = 0; i < n; ++i) pattern += std::string(i ? std::string(1, separator) : "") + "x";
+      msg->Errors.push_back(niciFormat("Invalid value. Valid format to configure %s is %s", row.Name, pattern.c_str()));
+    }
+    return form.FormatStatus;
   }
-  if (HighestElementFirst(row.Option)) std::reverse(parts.begin(), parts.end());
+  if (HighestFirst(device, row)) std::reverse(parts.begin(), parts.end());
   bool isSigned = SignedElements(row.Option);
   uint32_t bits = std::min<uint32_t>(row.ElemNumBits, 63);
   int64_t lo = isSigned ? -(int64_t(1) << (bits - 1)) : 0;
@@ -607,6 +730,10 @@ uint32_t PlanArray(const NvmOptionRow& row, NvmOptionInstance instance, const st
       msg->Errors.push_back("Invalid integer values provided.");
       return NVM_CMD_STATUS_BAD_INTEGER;
     }
+    if (form.PartMax != 0 && values[e] > int64_t(form.PartMax)) {
+      msg->Errors.push_back(niciFormat("Invalid value. Valid range of each element is from 0 to %u.", form.PartMax));
+      return NVM_CMD_STATUS_ELEMENT_PART_RANGE;
+    }
     // A signed element given in hexadecimal is its raw bits.
     if (isSigned && hex && values[e] <= int64_t(MaskOf(bits))) values[e] = SignExtend(uint64_t(values[e]), bits);
     // Each element must lie in the option's range and fit its width (an element written wider
@@ -617,13 +744,15 @@ uint32_t PlanArray(const NvmOptionRow& row, NvmOptionInstance instance, const st
       return NVM_CMD_STATUS_ELEMENT_RANGE;
     }
   }
+  if (uint32_t status = CheckParts(row, values, msg)) return status;
   // Highest element first, so a write that stops part way leaves the low elements untouched.
   for (uint32_t e = n; e-- > 0;) {
-    NvmOption o = Transfer(row, instance, int(e));
+    NvmOption o = ElementTransfer(device, row, instance, int(e));
     o.Operation = NVM_OPTION_OP_SET;
     PutNumber(&o, uint64_t(values[e]) & MaskOf(row.ElemNumBits));
     plan->Writes.push_back(o);
   }
+  plan->OnFailure = {form.Failure, form.FailureStatus};
   return 0;
 }
 
@@ -631,7 +760,7 @@ uint32_t PlanArray(const NvmOptionRow& row, NvmOptionInstance instance, const st
 
 uint32_t niciNvmPlanSet(const NvmOptionDevice& device, const NvmOptionRow& row, NvmOptionInstance instance,
                         const char* valueText, NvmOptionWritePlan* plan, NvmOptionMessages* msg) {
-  plan->Writes.clear();
+  *plan = {};
   std::string text = valueText ? valueText : "";
   if (text.size() > 255) {
     msg->Errors.push_back("Invalid value format. Use 'nvm --optionhelp <option>' for valid format.");
@@ -669,7 +798,7 @@ uint32_t niciNvmPlanSet(const NvmOptionDevice& device, const NvmOptionRow& row, 
     plan->Writes.push_back(o);
     return 0;
   }
-  if (niciNvmIsArray(row)) return PlanArray(row, instance, text, plan, msg);
+  if (niciNvmIsArray(row)) return PlanArray(device, row, instance, text, plan, msg);
   uint64_t value = 0;
   uint32_t status = row.Option == NVM_OPT_COS_PRECEDENCE_ORDER ? ParseCos(text, &value, msg, row.Name)
                                                                : ScalarValue(device, row, text, &value, msg);
@@ -682,11 +811,22 @@ uint32_t niciNvmPlanSet(const NvmOptionDevice& device, const NvmOptionRow& row, 
   return 0;
 }
 
-uint32_t niciNvmPlanSetDefault(const NvmOptionDevice&, const NvmOptionRow& row, NvmOptionInstance instance,
+NvmOption niciNvmScalarWrite(const NvmOptionRow& row, NvmOptionInstance instance, uint64_t value) {
+  NvmOption o = Transfer(row, instance, -1);
+  o.Operation = NVM_OPTION_OP_SET;
+  PutNumber(&o, value);
+  return o;
+}
+
+uint64_t niciNvmPlannedValue(const NvmOptionWritePlan& plan) {
+  return plan.Writes.empty() ? 0 : ValueNumber(plan.Writes[0]);
+}
+
+uint32_t niciNvmPlanSetDefault(const NvmOptionDevice& device, const NvmOptionRow& row, NvmOptionInstance instance,
                                NvmOptionWritePlan* plan) {
   plan->Writes.clear();
   if (niciNvmIsArray(row)) {
-    for (uint32_t e = ElementCount(row); e-- > 0;) plan->Writes.push_back(Transfer(row, instance, int(e)));
+    for (uint32_t e = ElementCount(row); e-- > 0;) plan->Writes.push_back(ElementTransfer(device, row, instance, int(e)));
   } else {
     plan->Writes.push_back(Transfer(row, instance, -1));
   }
@@ -727,6 +867,22 @@ uint32_t TranslateWriteStatus(uint32_t status) {
   return NVM_CMD_STATUS_SET_FAILED;
 }
 
+// A failed write of the plan: the firmware's own causes first, then what the plan says about
+// this write, then the generic failure.
+uint32_t WriteFailure(uint32_t status, const NvmOptionRow& row, const NvmOptionWritePlan& plan, size_t i,
+                      const NvmOption& o, NvmOptionMessages* msg) {
+  uint32_t translated = TranslateWriteStatus(status);
+  const NvmOptionWritePlan::Failure& f = i < plan.Failures.size() && plan.Failures[i].Message ? plan.Failures[i]
+                                                                                              : plan.OnFailure;
+  if (translated != NVM_CMD_STATUS_SET_FAILED || !f.Message) {
+    WriteFailureMessage(status, row, o, msg);
+    return translated;
+  }
+  LibDebug("Set NVM option %d failed with status 0x%x for index = %d.", o.Option, status, o.Index[0]);
+  msg->Errors.push_back(f.Message);
+  return f.Status;
+}
+
 }  // namespace
 
 uint32_t niciNvmApplySet(const NvmOptionDevice& device, const NvmOptionRow& row, const NvmOptionWritePlan& plan,
@@ -744,10 +900,7 @@ uint32_t niciNvmApplySet(const NvmOptionDevice& device, const NvmOptionRow& row,
       o.Operation = NVM_OPTION_OP_GET;
       o.Flags = 0;
       uint32_t status = TamselNicNvmOptionGetSetVariable(device.Handle, &o);
-      if (status != 0) {
-        WriteFailureMessage(status, row, o, msg);
-        return TranslateWriteStatus(status);
-      }
+      if (status != 0) return WriteFailure(status, row, plan, old.size(), o, msg);
       o.Operation = NVM_OPTION_OP_SET;
       old.push_back(o);
     }
@@ -756,7 +909,7 @@ uint32_t niciNvmApplySet(const NvmOptionDevice& device, const NvmOptionRow& row,
     NvmOption o = plan.Writes[i];
     uint32_t status = TamselNicNvmOptionGetSetVariable(device.Handle, &o);
     if (status == 0) continue;
-    WriteFailureMessage(status, row, o, msg);
+    uint32_t result = WriteFailure(status, row, plan, i, o, msg);
     bool restored = true;
     for (size_t k = i; k-- > 0;) {
       NvmOption back = old[k];
@@ -766,7 +919,7 @@ uint32_t niciNvmApplySet(const NvmOptionDevice& device, const NvmOptionRow& row,
       msg->Errors.push_back(restored ? "The elements already written were set back to their old values."
                                      : "The elements already written could not be set back; the option holds a mix "
                                        "of old and new values.");
-    return TranslateWriteStatus(status);
+    return result;
   }
   return 0;
 }

@@ -106,7 +106,20 @@ std::string niciNvmReplayText(const NvmOptionDevice& device, const NvmOptionRow&
 // The transfers of one set, in the order they are sent.
 struct NvmOptionWritePlan {
   std::vector<NvmOption> Writes;
+  // What a failed write says and returns instead of the generic failure (firmware statuses that
+  // name their own cause, such as missing privileges, still win). Failures[i] belongs to
+  // Writes[i]; Failure serves writes without an entry of their own.
+  struct Failure {
+    const char* Message = nullptr;
+    uint32_t Status = 0;
+  };
+  Failure OnFailure;
+  std::vector<Failure> Failures;
 };
+// A write of one whole value of the row at the instance (a scalar, little-endian).
+NvmOption niciNvmScalarWrite(const NvmOptionRow& row, NvmOptionInstance instance, uint64_t value);
+// The value a one-write plan carries.
+uint64_t niciNvmPlannedValue(const NvmOptionWritePlan& plan);
 // Parses and checks the value text; nothing is sent unless a check needs a value of the device.
 uint32_t niciNvmPlanSet(const NvmOptionDevice& device, const NvmOptionRow& row, NvmOptionInstance instance,
                         const char* valueText, NvmOptionWritePlan* plan, NvmOptionMessages* messages);
