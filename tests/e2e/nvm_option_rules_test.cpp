@@ -93,7 +93,9 @@ class NvmOptionRules : public ::testing::Test {
       E2eResult r = Nvm(c.On, c.Words);
       EXPECT_EQ(c.Exit, r.ExitStatus) << All(r);
       EXPECT_NE(std::string::npos, All(r).find(c.Says)) << All(r);
-      if (c.Exit != 0) EXPECT_TRUE(Writes().empty());
+      if (c.Exit != 0) {
+        EXPECT_TRUE(Writes().empty());
+      }
     }
   }
 
