@@ -2,19 +2,14 @@
 #include <cstdio>
 
 #include "cli/zcl_cli.h"
+#include "tamsel_lib/hal/nic/coredump_file.h"
 #include "tamsel_lib/platform/host.h"
 
 void zclGetHostOsDescription(uint32_t* major, uint32_t* minor, char edition[ZCL_OS_EDITION_MAX]) {
   const HostOsVersion version = Host().OsVersion();
   if (major) *major = version.Major;
   if (minor) *minor = version.Minor;
-  if (!edition || version.Major != 10) return;
-  const char* name = "Windows Server 2016";
-  if (version.Build > 20169)
-    name = "Windows Server 2022";
-  else if (version.Build > 17712)
-    name = "Windows Server 2019";
-  std::snprintf(edition, ZCL_OS_EDITION_MAX, "%s", name);
+  if (edition) std::snprintf(edition, ZCL_OS_EDITION_MAX, "%s", niciHostOsName(version).c_str());
 }
 
 void zclGetLocalTime(ZCL_LOCAL_TIME* time) {

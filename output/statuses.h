@@ -232,6 +232,19 @@
   X(NVM_CMD_STATUS_EVB_RESET_FAILED, 0x0C00710C, "default_evb_mode reset after NPAR 1.2 failed")                       \
   X(NVM_CMD_STATUS_OPTION_WRITE_FAILED, 0x0C00712E, "element write failed")                                            \
   X(NVM_CMD_STATUS_NPAR_VFS_EXCEEDED, 0x0C00713B, "NPAR mode with more VFs than the adapter allows")                   \
+  X(DEBUG_CMD_STATUS_INVALID_SYNTAX, 0x0C008001, "debug command")                                                   \
+  X(DEBUG_CMD_STATUS_NO_INTERFACE_NAME, 0x0C008002, "debug: the driver interface has no name")                      \
+  X(DEBUG_CMD_STATUS_DDR_NOT_SUPPORTED, 0x0C008010, "debug: no host-memory crash dump method on this platform")     \
+  X(DEBUG_CMD_STATUS_L1CC_NOT_SUPPORTED, 0x0C008011, "debug: --l1cc on this hardware")                              \
+  X(DEBUG_CMD_STATUS_COREDUMP_FAILED, 0x0C008012, "debug: core dump failed, or no administrative rights")           \
+  X(DEBUG_CMD_STATUS_DDR_WITH_L1CC, 0x0C008013, "debug: --ddr together with --l1cc")                                \
+  X(DEBUG_CMD_STATUS_FW_VERSION_FAILED, 0x0C008014, "debug: firmware version segment")                              \
+  X(DEBUG_CMD_STATUS_LIST_FAILED, 0x0C008015, "debug: no component list")                                           \
+  X(DEBUG_CMD_STATUS_SEGMENTS_FAILED, 0x0C008016, "debug: segment collection")                                      \
+  X(DEBUG_CMD_STATUS_SNAPDUMP_FAILED, 0x0C008017, "debug: snap dump failed")                                        \
+  X(DEBUG_CMD_STATUS_CRASHDUMP_NOT_AVAILABLE, 0x0C008018, "debug: no crash dump in host memory")                    \
+  X(DEBUG_CMD_STATUS_CRASHDUMP_CHECK_FAILED, 0x0C008019, "debug: crash dump size query failed")                     \
+  X(DEBUG_CMD_STATUS_CRASHDUMP_FAILED, 0x0C00801A, "debug: crash dump read failed")                                 \
   X(TAMSEL_STATUS_SUCCESS, 0x00000000, "")                                                                          \
   X(TAMSEL_STATUS_FAILED, 0x00000001, "")                                                                           \
   X(TAMSEL_STATUS_INVALID_PARAMETER, 0x00000018, "")                                                                \
@@ -363,6 +376,18 @@
   X(QRIX_PTVB_DMA_OUT_OF_RANGE, 15, "DMA data beyond the out buffer")                                               \
   X(QRIX_PTVB_BAD_REQUEST, 16, "request missing or shorter than 16 bytes")                                          \
   X(QRIX_PTVB_METHOD_MISSING, 255, "the driver has no QrixPtVb: fall back")                                         \
+  X(TAMSEL_STATUS_DEBUG_TOKEN_ERROR_BASE, 0x0B00EA00, "token enable refused; + firmware cmd_err 1..11")            \
+  X(DEBUG_TOKEN_STATUS_NOT_SUPPORTED, 0x0C00801B, "debug --token: firmware without tokens")                        \
+  X(DEBUG_TOKEN_STATUS_ACTIVE_CLAIMS_FAILED, 0x0C00801C, "debug --token")                                          \
+  X(DEBUG_TOKEN_STATUS_SUPPORTED_CLAIMS_FAILED, 0x0C00801D, "debug --token")                                       \
+  X(DEBUG_TOKEN_STATUS_NO_ACTIVE_TOKEN, 0x0C00801E, "debug --token --disable")                                     \
+  X(DEBUG_TOKEN_STATUS_DISABLE_FAILED, 0x0C00801F, "debug --token --disable")                                      \
+  X(DEBUG_TOKEN_STATUS_JSON_ROOT_FAILED, 0x0C008020, "debug --token claims file")                                  \
+  X(DEBUG_TOKEN_STATUS_GENERATE_FAILED, 0x0C008021, "debug --token --generate")                                    \
+  X(DEBUG_TOKEN_STATUS_AUTH_IDS_FAILED, 0x0C008022, "debug --token")                                               \
+  X(DEBUG_TOKEN_STATUS_INSERT_FAILED, 0x0C008023, "debug --token --insert")                                        \
+  X(DEBUG_TOKEN_STATUS_ENABLE_FAILED, 0x0C008024, "debug --token --enable; 0x0C008025..2F by firmware error")      \
+  X(DEBUG_TOKEN_STATUS_NO_CLAIMS, 0x0C008030, "debug --token: no known claim")                                     \
   A(TAMSEL_STATUS_LIST_EMPTY, TAMSEL_STATUS_FAILED, "TamselGetDeviceCount on an empty list")                        \
   A(TAMSEL_STATUS_NO_DEVICE_LIST, TAMSEL_STATUS_NOT_INITIALIZED, "the library holds no device list")                \
   A(TAMSEL_STATUS_NIC_VPD_WRITE_FAILED, TAMSEL_STATUS_NIC_NVM_WRITE_FAILED, "the VPD item write failed")            \

@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, when any is missing.
 set -euo pipefail
 pkgs=(cmake ninja-build g++ pkg-config zlib1g-dev libcurl4-openssl-dev libssl-dev libcbor-dev
-      libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev python3
+      libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev python3 python3-cbor2
       clang libclang-rt-14-dev
       libedit-dev tmux)
 missing=()

@@ -11,6 +11,7 @@
 
 #include "sim/firmware/fw_dispatch.h"
 #include "sim/sim_bytes.h"
+#include "sim/sim_coredump.h"
 #include "sim/sim_host.h"
 #include "sim/sim_internal.h"
 
@@ -40,6 +41,12 @@ constexpr size_t DRV_NVM_OPTION_LENGTH = 40;
 constexpr size_t DRV_NVM_WRITE_LENGTH = 56;
 constexpr size_t DRV_NVM_MODIFY_LENGTH = 40;
 constexpr size_t DRV_NVM_INSTALL_LENGTH = 24;
+constexpr size_t DRV_COREDUMP_LIST_LENGTH = 32;
+constexpr size_t DRV_COREDUMP_INITIATE_LENGTH = 32;
+constexpr size_t DRV_COREDUMP_RETRIEVE_LENGTH = 56;
+// Buffers the driver gives the coredump list and retrieve requests.
+constexpr uint32_t DRV_COREDUMP_LIST_BUFFER = 4096;
+constexpr uint32_t DRV_COREDUMP_RETRIEVE_BUFFER = 65536;
 // The driver sends its own requests without a completion ring, to itself.
 constexpr uint16_t DRV_CMPL_RING = 0xFFFF;
 constexpr uint16_t DRV_TARGET_ID = 0xFFFF;
@@ -464,6 +471,86 @@ uint32_t InstallUpdate(Call& c) {
   return 0;
 }
 
+// ---- KRVN_FwCoredump ------------------------------------------------------------------------
+
+// The answer of a list or retrieve request: its flags and length fields and the whole buffer.
+uint32_t CoredumpPage(Call& c, std::vector<uint8_t> req, uint32_t bufferLength, const char* via,
+                      const FwField& flags, const FwField& length, const FwField* count) {
+  std::vector<FwDmaBuffer> dma = OneDmaBuffer(req, 1, std::vector<uint8_t>(bufferLength, 0));
+  FwExchange ex = RunFirmware(c, std::move(req), &dma, via);
+  if (uint32_t st = MethodStatus(c, ex)) return st;
+  if (EmptyOutputFault(ex)) return 0;
+  c.Out.push_back(DriverNumber("flags", Get(ex.Response, flags)));
+  if (count) c.Out.push_back(DriverNumber("total_segments", Get(ex.Response, *count)));
+  c.Out.push_back(DriverNumber("length", Get(ex.Response, length)));
+  c.Out.push_back(DriverBytes("buffer", std::move(dma[0].Data)));
+  return 0;
+}
+
+uint32_t CoredumpList(Call& c) {
+  namespace Q = FwCoredumpListRequest;
+  namespace R = FwCoredumpListResponse;
+  uint64_t seq;
+  if (!InNumber(c, "seq_num", 0xFFFF, seq)) return RefuseInput(c, "seq_num");
+  std::vector<uint8_t> req = NewRequest(QRIX_DBG_COREDUMP_LIST, DRV_COREDUMP_LIST_LENGTH);
+  Put(req, Q::BUFFER_LENGTH, DRV_COREDUMP_LIST_BUFFER);
+  Put(req, Q::SEQUENCE, seq);
+  return CoredumpPage(c, std::move(req), DRV_COREDUMP_LIST_BUFFER, "CoredumpList", R::FLAGS, R::DATA_LENGTH,
+                      &R::ENTRY_COUNT);
+}
+
+uint32_t CoredumpInitiate(Call& c) {
+  namespace Q = FwCoredumpInitiateRequest;
+  uint64_t component, segment, flags;
+  if (!InNumber(c, "component_id", 0xFFFF, component)) return RefuseInput(c, "component_id");
+  if (!InNumber(c, "segment_id", 0xFFFF, segment)) return RefuseInput(c, "segment_id");
+  if (!InNumber(c, "flags", 0xFF, flags)) return RefuseInput(c, "flags");
+  std::vector<uint8_t> req = NewRequest(QRIX_DBG_COREDUMP_INITIATE, DRV_COREDUMP_INITIATE_LENGTH);
+  Put(req, Q::COMPONENT_ID, component);
+  Put(req, Q::SEGMENT_ID, segment);
+  Put(req, Q::SEG_FLAGS, flags);
+  return MethodStatus(c, RunFirmware(c, std::move(req), nullptr, "CoredumpInitiate"));
+}
+
+uint32_t CoredumpRetrieve(Call& c) {
+  namespace Q = FwCoredumpRetrieveRequest;
+  namespace R = FwCoredumpRetrieveResponse;
+  uint64_t component, segment, seq;
+  if (!InNumber(c, "component_id", 0xFFFF, component)) return RefuseInput(c, "component_id");
+  if (!InNumber(c, "segment_id", 0xFFFF, segment)) return RefuseInput(c, "segment_id");
+  if (!InNumber(c, "seq_num", 0xFFFFFFFF, seq)) return RefuseInput(c, "seq_num");
+  std::vector<uint8_t> req = NewRequest(QRIX_DBG_COREDUMP_RETRIEVE, DRV_COREDUMP_RETRIEVE_LENGTH);
+  Put(req, Q::BUFFER_LENGTH, DRV_COREDUMP_RETRIEVE_BUFFER);
+  Put(req, Q::COMPONENT_ID, component);
+  Put(req, Q::SEGMENT_ID, segment);
+  Put(req, Q::SEQUENCE, seq);
+  return CoredumpPage(c, std::move(req), DRV_COREDUMP_RETRIEVE_BUFFER, "CoredumpRetrieve", R::FLAGS, R::DATA_LENGTH,
+                      nullptr);
+}
+
+// The crash dump the driver copied into host memory when the firmware last crashed.
+const std::vector<uint8_t>* HostRamCrashdump(const Call& c) {
+  auto it = c.Adapter.Bytes.find(HOST_RAM_CRASHDUMP);
+  return it == c.Adapter.Bytes.end() ? nullptr : &it->second;
+}
+
+uint32_t QueryCoredumpFromHostRamBufferSize(Call& c) {
+  const std::vector<uint8_t>* ram = HostRamCrashdump(c);
+  c.Out.push_back(DriverNumber("BufferLength", ram ? ram->size() : 0));
+  return 0;
+}
+
+uint32_t GetCoredumpFromHostRam(Call& c) {
+  uint64_t length;
+  if (!InNumber(c, "BufferLength", 0xFFFFFFFF, length)) return RefuseInput(c, "BufferLength");
+  const std::vector<uint8_t>* ram = HostRamCrashdump(c);
+  if (!ram || ram->empty()) return SIM_WMI_NOT_FOUND;
+  const size_t n = std::min<uint64_t>(length, ram->size());
+  c.Out.push_back(DriverNumber("BufferLength", n));
+  c.Out.push_back(DriverBytes("buffer", std::vector<uint8_t>(ram->begin(), ram->begin() + n)));
+  return 0;
+}
+
 struct MethodRow {
   const char* Class;
   const char* Method;
@@ -493,6 +580,11 @@ const MethodRow kMethods[] = {
     {"KRVN_NVRAMAccess", "GetFwHealthStatus", GetFwHealthStatus},
     {"KRVN_NVRAMAccess", "GetNvmLastError", GetNvmLastError},
     {"KRVN_FuncInfo", "FuncQCfg", FuncQCfg},
+    {"KRVN_FwCoredump", "CoredumpList", CoredumpList},
+    {"KRVN_FwCoredump", "CoredumpInitiate", CoredumpInitiate},
+    {"KRVN_FwCoredump", "CoredumpRetrieve", CoredumpRetrieve},
+    {"KRVN_FwCoredump", "QueryCoredumpFromHostRamBufferSize", QueryCoredumpFromHostRamBufferSize},
+    {"KRVN_FwCoredump", "GetCoredumpFromHostRam", GetCoredumpFromHostRam},
 };
 
 class SimDriver : public DriverManagement {

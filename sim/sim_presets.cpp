@@ -1,4 +1,5 @@
 #include "sim/sim_presets.h"
+#include "sim/sim_token.h"
 
 #include <array>
 #include <cstdio>
@@ -7,6 +8,7 @@
 #include "sim/nvm_image.h"
 #include "sim/nvm_items.h"
 #include "sim/sim_bytes.h"
+#include "sim/sim_coredump.h"
 #include "sim/sim_ids.h"
 #include "sim/sim_modules.h"
 
@@ -223,6 +225,7 @@ bool BuildAdapter(uint16_t deviceId, uint32_t ordinal, uint8_t bus, uint32_t fun
   a.NvramSize = nvramSize;
   if (b->Generation >= 5) a.Bar0[0x520] = 0x8000;
   else a.Regs[0x3100008] = 0x8000;
+  if (a.DevCapsCfg & (1u << 17)) SimTokenPreset(a);
 
   SimTable& ports = a.Ports();
   for (size_t p = 0; p < b->PortCount; ++p) {
@@ -275,6 +278,7 @@ bool BuildAdapter(uint16_t deviceId, uint32_t ordinal, uint8_t bus, uint32_t fun
   SeedOption(a, 301, 0, 0, 8, {PortModeValue(*b)});
   // Option 101 (pci_gen): the fastest generation the chip's PCIe offers.
   SeedOption(a, 101, 0, 0, b->Generation >= 6 ? 4 : 2, {uint8_t(b->Generation >= 6 ? 4 : b->Generation == 5 ? 3 : 2)});
+  SimSeedCoredump(a);
   return BuildNvmImage(a, error);
 }
 

@@ -42,6 +42,9 @@ inline constexpr uint16_t QRIX_FUNC_CFG_WRITE = 0x000F;
 inline constexpr uint16_t QRIX_REBOOT_STATUS = 0x00C1;
 inline constexpr uint16_t QRIX_FW_SYNC = 0x00C3;
 inline constexpr uint16_t QRIX_NVM_FACTORY_DEFAULTS = 0xFFEE;
+inline constexpr uint16_t QRIX_DBG_COREDUMP_LIST = 0xFF17;
+inline constexpr uint16_t QRIX_DBG_COREDUMP_INITIATE = 0xFF18;
+inline constexpr uint16_t QRIX_DBG_COREDUMP_RETRIEVE = 0xFF19;
 inline constexpr uint16_t QRIX_NVM_DEFRAG = 0xFFEC;
 inline constexpr uint16_t QRIX_NVM_FLUSH = 0xFFF0;
 inline constexpr uint16_t QRIX_NVM_GET_VARIABLE = 0xFFF1;
@@ -124,6 +127,8 @@ std::span<const FwRequestRow> FwNvmOptionRequests();  // nvm_options.cpp
 std::span<const FwRequestRow> FwNvmWriteRequests();   // nvm_write.cpp
 std::span<const FwRequestRow> FwNvmInstallRequests();  // nvm_install.cpp
 std::span<const FwRequestRow> FwModuleRequests();      // module.cpp
+std::span<const FwRequestRow> FwCoredumpRequests();    // coredump.cpp
+std::span<const FwRequestRow> FwDebugTokenRequests();  // debug_token.cpp
 // QRIX_NVM_READ addressed by position (dir index 0xFFFF), nvm_write.cpp.
 void FwNvmReadByPosition(FwExchange& ex);
 // Command-specific errors of QRIX_NVM_READ.

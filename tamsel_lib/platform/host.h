@@ -25,6 +25,7 @@ struct HostOsVersion {
   uint32_t Minor = 0;
   uint32_t Build = 0;
   bool Server = false;
+  std::string Name;  // the release as the host names it, e.g. "Debian GNU/Linux 12"; may be empty
 };
 
 enum class HostReadResult { Line, EndOfInput, Error };
@@ -44,6 +45,8 @@ class HostServices {
   virtual void SleepMs(uint32_t ms) = 0;
   virtual HostLocalTime LocalTime() = 0;
   virtual HostOsVersion OsVersion() = 0;
+  virtual std::string ComputerName() = 0;
+  virtual uint32_t ProcessId() = 0;
 
   // Folders and environment.
   virtual std::string CurrentDirectory() = 0;
@@ -96,6 +99,8 @@ class LinuxForwardingHost : public HostServices {
   void SleepMs(uint32_t ms) override { LinuxHost().SleepMs(ms); }
   HostLocalTime LocalTime() override { return LinuxHost().LocalTime(); }
   HostOsVersion OsVersion() override { return LinuxHost().OsVersion(); }
+  std::string ComputerName() override { return LinuxHost().ComputerName(); }
+  uint32_t ProcessId() override { return LinuxHost().ProcessId(); }
   std::string CurrentDirectory() override { return LinuxHost().CurrentDirectory(); }
   std::string ExecutablePath() override { return LinuxHost().ExecutablePath(); }
   std::string TempDirectory() override { return LinuxHost().TempDirectory(); }

@@ -1,5 +1,7 @@
 #include "tamsel_lib/platform/host_files.h"
 
+#include "tamsel_lib/platform/host.h"
+
 #include <fcntl.h>
 #include <limits.h>
 #include <pthread.h>
@@ -10,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -131,7 +134,7 @@ bool HostOutputOpen(const char* path, HostOutputFile* out) {
 
   if (named && !S_ISREG(link.st_mode)) {
     // Device, FIFO, socket or link: written where it is, never replaced.
-    out->Fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    out->Fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, out->OwnerOnly ? 0600 : 0666);
     if (out->Fd < 0) return Fail(out, HostFileError::Open, errno);
     return true;
   }
@@ -170,6 +173,7 @@ bool HostOutputOpen(const char* path, HostOutputFile* out) {
     umask(mask);
     mode = 0666 & ~mask;
   }
+  if (out->OwnerOnly) mode &= 0600;
   fchmod(out->Fd, mode);
   return true;
 }
@@ -213,6 +217,13 @@ bool HostWriteOutputFile(const char* path, const void* bytes, size_t length, Hos
   HostOutputFile local;
   HostOutputFile* out = result ? result : &local;
   return HostOutputOpen(path, out) && HostOutputWrite(out, bytes, length) && HostOutputCommit(out);
+}
+
+bool HostWriteOutputFileOwnerOnly(const char* path, const void* bytes, size_t length, HostOutputFile* result) {
+  HostOutputFile local;
+  HostOutputFile* out = result ? result : &local;
+  out->OwnerOnly = true;
+  return HostWriteOutputFile(path, bytes, length, out);
 }
 
 HostFileError HostReadInputFile(const char* path, size_t maxBytes, std::vector<uint8_t>* bytes, int* errnoOut) {
@@ -290,4 +301,57 @@ std::string HostFileErrorText(const char* path, HostFileError error, int errnoVa
       return "Unable to read " + name + ": " + reason + ".";
   }
   return std::string();
+}
+
+// ---- scratch folders ----
+
+bool HostScratchFolder::Create(const char* prefix) {
+  Remove();
+  std::string pattern = Host().TempDirectory() + "/" + (prefix ? prefix : "velmar") + "-XXXXXX";
+  std::vector<char> text(pattern.begin(), pattern.end());
+  text.push_back('\0');
+  if (!mkdtemp(text.data())) return false;  // mkdtemp makes it 0700
+  Path = text.data();
+  return true;
+}
+
+int HostScratchFolder::CreateFile(const char* name, std::string* path) {
+  if (Path.empty() || !name || std::strchr(name, '/')) {
+    errno = EINVAL;
+    return -1;
+  }
+  std::string full = Path + "/" + name;
+  // Blocked signals between the create and the registration: an interrupt then cannot leave
+  // the file behind unregistered.
+  sigset_t all, previous;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &previous);
+  int fd = open(full.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  int saved = errno;
+  if (fd >= 0) files_.push_back({full, HostRegisterTempFile(full.c_str())});
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  errno = saved;
+  if (fd >= 0 && path) *path = full;
+  return fd;
+}
+
+void HostScratchFolder::RemoveFile(int fd, const std::string& path) {
+  if (fd >= 0) close(fd);
+  for (size_t i = 0; i < files_.size(); ++i)
+    if (files_[i].Path == path) {
+      unlink(path.c_str());
+      HostReleaseTempFile(files_[i].Slot);
+      files_.erase(files_.begin() + static_cast<std::ptrdiff_t>(i));
+      return;
+    }
+}
+
+void HostScratchFolder::Remove() {
+  for (const Entry& e : files_) {
+    unlink(e.Path.c_str());
+    HostReleaseTempFile(e.Slot);
+  }
+  files_.clear();
+  if (!Path.empty()) rmdir(Path.c_str());
+  Path.clear();
 }

@@ -40,6 +40,9 @@ struct HostOutputFile {
   int Fd = -1;
   int Slot = -1;          // place in the signal clean-up list, -1 when none
   bool TargetExisted = false;
+  // Set before HostOutputOpen for files that hold secrets (keys, tokens, adapter backups): the
+  // file is readable and writable by its owner only, whatever the old file's mode or the umask.
+  bool OwnerOnly = false;
   uint64_t Written = 0;   // bytes handed to the file so far
   HostFileError Error = HostFileError::None;
   int Errno = 0;
@@ -56,6 +59,9 @@ void HostOutputAbandon(HostOutputFile* out);
 
 // Open, write, commit in one call. `result` (optional) receives the outcome for the message.
 bool HostWriteOutputFile(const char* path, const void* bytes, size_t length, HostOutputFile* result = nullptr);
+// The same for a file that holds a secret (HostOutputFile::OwnerOnly).
+bool HostWriteOutputFileOwnerOnly(const char* path, const void* bytes, size_t length,
+                                  HostOutputFile* result = nullptr);
 
 // Reads a regular file of at most maxBytes bytes whole. Returns HostFileError::None on success;
 // errnoOut (optional) receives the reason of an Open/Read failure.
@@ -76,3 +82,32 @@ inline std::string HostFileErrorText(const HostOutputFile& f) {
 constexpr int HOST_TEMP_SLOTS = 16;
 int HostRegisterTempFile(const char* path);  // slot, or -1 when the list is full or path too long
 void HostReleaseTempFile(int slot);
+
+// A folder for the scratch files of one operation, made under the host's temporary folder with
+// a name nobody can guess and entered by this user only, so no other user can plant a file or
+// link where the operation writes. Its files are created exclusively (never an existing file,
+// never through a link) and each is removed on SIGINT/SIGTERM/SIGHUP like any temporary file.
+// Remove() (also on destruction) deletes the files made through it and the folder.
+struct HostScratchFolder {
+  HostScratchFolder() = default;
+  HostScratchFolder(const HostScratchFolder&) = delete;
+  HostScratchFolder& operator=(const HostScratchFolder&) = delete;
+  ~HostScratchFolder() { Remove(); }
+
+  bool Create(const char* prefix);  // false (errno set) when it cannot be made
+  // A new file `name` in the folder, open for reading and writing: its descriptor, or -1 with
+  // errno. *path receives its full name.
+  int CreateFile(const char* name, std::string* path);
+  // Closes the descriptor and deletes a file made by CreateFile.
+  void RemoveFile(int fd, const std::string& path);
+  void Remove();
+
+  std::string Path;  // empty until created
+
+ private:
+  struct Entry {
+    std::string Path;
+    int Slot;
+  };
+  std::vector<Entry> files_;
+};

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/utsname.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -14,6 +15,31 @@
 #include <filesystem>
 
 namespace {
+
+// PRETTY_NAME of an os-release file, else NAME and VERSION_ID; quotes removed. Empty when the
+// file is missing or names nothing.
+std::string OsReleaseName(const char* path) {
+  std::FILE* f = std::fopen(path, "re");
+  if (!f) return std::string();
+  std::string pretty, name, version;
+  char line[512];
+  for (int n = 0; n < 200 && std::fgets(line, sizeof line, f); ++n) {
+    std::string text(line);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    size_t eq = text.find('=');
+    if (eq == std::string::npos) continue;
+    std::string key = text.substr(0, eq), value = text.substr(eq + 1);
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+      value = value.substr(1, value.size() - 2);
+    if (key == "PRETTY_NAME") pretty = value;
+    else if (key == "NAME") name = value;
+    else if (key == "VERSION_ID") version = value;
+  }
+  std::fclose(f);
+  if (!pretty.empty()) return pretty;
+  if (!name.empty() && !version.empty()) return name + " " + version;
+  return name;
+}
 
 class LinuxHostServices final : public HostServices {
  public:
@@ -49,14 +75,29 @@ class LinuxHostServices final : public HostServices {
   }
 
   HostOsVersion OsVersion() override {
-    // The program reports the Windows release it was built for; on this host a fixed server record.
+    // The kernel release gives the numbers; the distribution's release file gives the name.
     HostOsVersion v;
-    v.Major = 10;
-    v.Minor = 0;
-    v.Build = 20348;
-    v.Server = true;
+    utsname u{};
+    if (uname(&u) == 0) {
+      unsigned major = 0, minor = 0, build = 0;
+      if (std::sscanf(u.release, "%u.%u.%u", &major, &minor, &build) >= 1) {
+        v.Major = major;
+        v.Minor = minor;
+        v.Build = build;
+      }
+    }
+    v.Name = OsReleaseName("/etc/os-release");
+    if (v.Name.empty()) v.Name = OsReleaseName("/usr/lib/os-release");
     return v;
   }
+
+  std::string ComputerName() override {
+    char name[256] = {};
+    if (gethostname(name, sizeof name - 1) != 0) return std::string();
+    return name;
+  }
+
+  uint32_t ProcessId() override { return static_cast<uint32_t>(getpid()); }
 
   std::string CurrentDirectory() override {
     std::error_code ec;

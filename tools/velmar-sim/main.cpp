@@ -17,6 +17,7 @@
 #include "sim/sim_package.h"
 #include "sim/sim_presets.h"
 #include "sim/sim_store.h"
+#include "tools/velmar-sim/commands.h"
 
 namespace {
 
@@ -67,17 +68,13 @@ const char* kHelp =
     "                           0-255, then 0xA2 bytes 0-255)\n"
     "  module ADAPTER PORT --remove\n"
     "                           empty the port's cage\n"
+    "  token-sign ADAPTER -i UNSIGNED_TOKEN -o SIGNATURE_FILE\n"
+    "                           sign an unsigned debug token (from velmar debug --token --generate)\n"
+    "                           with the adapter's token key, as the maker's signer would\n"
     "  --help, -h               this text\n";
 
-int Fail(const std::string& message) {
-  fprintf(stderr, "velmar-sim: %s\n", message.c_str());
-  return 1;
-}
-
-int Usage(const std::string& message) {
-  fprintf(stderr, "velmar-sim: %s\nTry 'velmar-sim --help'.\n", message.c_str());
-  return 2;
-}
+int Fail(const std::string& message) { return SimToolFail(message); }
+int Usage(const std::string& message) { return SimToolUsage(message); }
 
 bool Load(sim::SimHost& host, const std::string& dir, std::string& error) {
   return host.Open(dir, error) == sim::SIM_OK;
@@ -377,6 +374,16 @@ int ModuleCommand(sim::SimHost& host, const std::vector<std::string>& args) {
 
 }  // namespace
 
+int SimToolFail(const std::string& message) {
+  fprintf(stderr, "velmar-sim: %s\n", message.c_str());
+  return 1;
+}
+
+int SimToolUsage(const std::string& message) {
+  fprintf(stderr, "velmar-sim: %s\nTry 'velmar-sim --help'.\n", message.c_str());
+  return 2;
+}
+
 int main(int argc, char** argv) {
   std::string dir, preset = "default";
   bool presetGiven = false;
@@ -417,7 +424,8 @@ int main(int argc, char** argv) {
     printf("Created the \"%s\" host in %s\n", preset.c_str(), dir.c_str());
     return 0;
   }
-  static const char* const kCommands[] = {"list", "show", "set", "fault", "log", "clock", "module", "package"};
+  static const char* const kCommands[] = {"list", "show",   "set",    "fault",     "log",
+                                          "clock", "module", "package", "token-sign"};
   if (std::find(std::begin(kCommands), std::end(kCommands), cmd) == std::end(kCommands))
     return Usage("unknown command '" + cmd + "'");
   if (cmd == "fault" && !args.empty() && args[0] == "add") {
@@ -436,5 +444,6 @@ int main(int argc, char** argv) {
   if (cmd == "clock") return ClockCommand(host, args);
   if (cmd == "module") return ModuleCommand(host, args);
   if (cmd == "package") return PackageCommand(host, args);
+  if (cmd == "token-sign") return TokenSignCommand(host, args);
   return Usage("unknown command '" + cmd + "'");
 }

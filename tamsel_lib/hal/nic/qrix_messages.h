@@ -180,6 +180,7 @@ constexpr size_t FW_PATCH = 15;             // u8
 constexpr size_t DEV_CAPS_CFG = 24;         // u32
 constexpr size_t ACTIVE_PKG_VERSION = 80;   // 16 bytes of text
 constexpr size_t ACTIVE_PKG_VERSION_SIZE = 16;
+constexpr size_t CHIP_NUMBER = 112;         // u16
 constexpr size_t CHIP_REV = 114;            // u8, 'A' + value
 constexpr size_t CHIP_METAL = 115;          // u8
 constexpr size_t MAX_REQUEST_LENGTH = 118;  // u16
@@ -369,6 +370,7 @@ constexpr size_t FID = 16;            // u16 function id in the request
 constexpr uint16_t FID_SELF = 0xFFFF;
 constexpr size_t FLAGS = 14;          // u16 in the response
 constexpr size_t MAC_ADDRESS = 16;    // 6 bytes in the response
+constexpr uint16_t FLAGS_SECURE_MODE = 0x0080;
 }  // namespace QrixFuncQcfg
 
 // ---- QRIX_PORT_PHY_QCFG: link state and PHY configuration of a port. ----
@@ -425,11 +427,13 @@ static_assert(QrixFieldsFit(FIELDS, SIZE));
 namespace QrixFuncQcapsResponse {
 inline constexpr QrixField FID{"fid", 8, 2};
 inline constexpr QrixField PORT_ID{"port_id", 10, 2};
+inline constexpr QrixField FLAGS{"flags", 12, 4};            // bit 18 may administer (secure mode)
 inline constexpr QrixField MAC{"mac_address", 16, 6};        // of a virtual function asked by its id
 inline constexpr QrixField FLAGS_EXT{"flags_ext", 80, 4};    // bit 13 reboot capable, bit 16 NPAR 1.2
 inline constexpr QrixField FLAGS_EXT3{"flags_ext3", 132, 4};  // bit 21 remove onboard configuration
-inline constexpr QrixField FIELDS[] = {FID, PORT_ID, MAC, FLAGS_EXT, FLAGS_EXT3};
+inline constexpr QrixField FIELDS[] = {FID, PORT_ID, FLAGS, MAC, FLAGS_EXT, FLAGS_EXT3};
 constexpr size_t SIZE = 144;
+constexpr uint32_t FLAGS_MAY_ADMINISTER = 1u << 18;
 constexpr uint32_t FLAGS_EXT_REBOOT_CAPABLE = 1u << 13;
 constexpr uint32_t FLAGS_EXT_NPAR_1_2 = 1u << 16;
 constexpr uint32_t FLAGS_EXT3_REMOVE_ONBOARD = 1u << 21;
@@ -589,6 +593,74 @@ constexpr uint32_t ENABLES_DEFAULT_MAC = 8;
 static_assert(QrixFieldsFit(FIELDS, SIZE));
 }  // namespace QrixFuncCfgWriteRequest
 
+// ---- Core dump collection: the component list, initiate and retrieve. List and retrieve
+// fill one device-to-host buffer whose address the transport writes into HOST_ADDR. ----
+namespace QrixCoredumpListRequest {
+inline constexpr QrixField BUFFER_LENGTH{"buffer_length", 24, 4};
+inline constexpr QrixField SEQUENCE{"seq_num", 28, 2};
+inline constexpr QrixField FIELDS[] = {QRIX_HOST_ADDR, BUFFER_LENGTH, SEQUENCE};
+constexpr size_t SIZE = 32;
+constexpr uint32_t BUFFER_SIZE = 4096;
+static_assert(QrixFieldsFit(FIELDS, SIZE));
+}  // namespace QrixCoredumpListRequest
+
+namespace QrixCoredumpListResponse {
+inline constexpr QrixField FLAGS{"flags", 8, 1};  // bit 0: another page follows
+inline constexpr QrixField ENTRY_COUNT{"entry_count", 10, 2};
+inline constexpr QrixField DATA_LENGTH{"data_length", 12, 2};
+inline constexpr QrixField FIELDS[] = {FLAGS, ENTRY_COUNT, DATA_LENGTH};
+constexpr size_t SIZE = 16;
+static_assert(QrixFieldsFit(FIELDS, SIZE));
+}  // namespace QrixCoredumpListResponse
+
+// One entry of the component list, as the firmware writes it into the host buffer.
+namespace QrixCoredumpListEntry {
+inline constexpr QrixField COMPONENT_ID{"component_id", 0, 2};
+inline constexpr QrixField SEGMENT_ID{"segment_id", 2, 2};
+inline constexpr QrixField MAX_INSTANCES{"max_instances", 4, 2};
+inline constexpr QrixField VERSION_HI{"version_hi", 6, 1};
+inline constexpr QrixField VERSION_LOW{"version_low", 7, 1};
+inline constexpr QrixField SEG_FLAGS{"seg_flags", 8, 1};
+inline constexpr QrixField FW_FLAGS{"fw_flags", 9, 1};
+inline constexpr QrixField SEGMENT_LEN{"segment_len", 12, 4};
+inline constexpr QrixField FIELDS[] = {COMPONENT_ID, SEGMENT_ID, MAX_INSTANCES, VERSION_HI,
+                                       VERSION_LOW,  SEG_FLAGS,  FW_FLAGS,      SEGMENT_LEN};
+constexpr size_t SIZE = 16;
+static_assert(QrixFieldsFit(FIELDS, SIZE));
+}  // namespace QrixCoredumpListEntry
+
+namespace QrixCoredumpInitiateRequest {
+inline constexpr QrixField COMPONENT_ID{"component_id", 16, 2};
+inline constexpr QrixField SEGMENT_ID{"segment_id", 18, 2};
+inline constexpr QrixField INSTANCE{"instance", 20, 2};
+inline constexpr QrixField SEG_FLAGS{"seg_flags", 24, 1};
+inline constexpr QrixField FIELDS[] = {COMPONENT_ID, SEGMENT_ID, INSTANCE, SEG_FLAGS};
+constexpr size_t SIZE = 32;
+constexpr uint8_t SEG_FLAGS_L1_CACHE = 4;  // include the L1 context cache
+static_assert(QrixFieldsFit(FIELDS, SIZE));
+}  // namespace QrixCoredumpInitiateRequest
+
+namespace QrixCoredumpRetrieveRequest {
+inline constexpr QrixField BUFFER_LENGTH{"buffer_length", 24, 4};
+inline constexpr QrixField COMPONENT_ID{"component_id", 32, 2};
+inline constexpr QrixField SEGMENT_ID{"segment_id", 34, 2};
+inline constexpr QrixField SEQUENCE{"seq_num", 48, 4};
+inline constexpr QrixField FIELDS[] = {QRIX_HOST_ADDR, BUFFER_LENGTH, COMPONENT_ID, SEGMENT_ID, SEQUENCE};
+constexpr size_t SIZE = 56;
+constexpr uint32_t BUFFER_SIZE = 65536;
+static_assert(QrixFieldsFit(FIELDS, SIZE));
+}  // namespace QrixCoredumpRetrieveRequest
+
+namespace QrixCoredumpRetrieveResponse {
+inline constexpr QrixField FLAGS{"flags", 8, 1};  // bit 0: another chunk follows
+inline constexpr QrixField DATA_LENGTH{"data_length", 10, 2};
+inline constexpr QrixField FIELDS[] = {FLAGS, DATA_LENGTH};
+constexpr size_t SIZE = 16;
+static_assert(QrixFieldsFit(FIELDS, SIZE));
+}  // namespace QrixCoredumpRetrieveResponse
+
+constexpr uint8_t QRIX_COREDUMP_MORE = 0x01;
+
 // ---- Passthrough descriptors (in-memory records owned by the sender). ----
 constexpr uint32_t QRIX_DMA_HOST_TO_DEVICE = 0;  // data travels with the request
 constexpr uint32_t QRIX_DMA_DEVICE_TO_HOST = 1;  // data comes back with the response
@@ -666,3 +738,64 @@ static_assert(QrixFieldsFit(FIELDS, SIZE));
 
 // Time-out in seconds the driver gives the firmware for one request type.
 uint32_t QrixPtVbTimeoutSeconds(uint32_t requestType);
+
+// ---- Debug tokens. ----
+constexpr uint16_t QRIX_REQ_DEBUG_TOKEN_AUTH_IDS = 0xFF2F;  // nonce and diagnostic auth id
+constexpr uint16_t QRIX_REQ_DEBUG_TOKEN = 0xFF30;           // enable (token from host) or disable
+constexpr uint32_t QRIX_DEV_CAPS_DEBUG_TOKEN = 1u << 17;    // dev_caps_cfg: tokens supported
+
+namespace QrixDebugTokenAuthIdsResponse {
+inline constexpr QrixField NONCE{"nonce", 16, 8};
+inline constexpr QrixField AUTH_ID{"auth_id", 24, 64};
+inline constexpr QrixField FIELDS[] = {NONCE, AUTH_ID};
+constexpr size_t REQUEST_SIZE = 16;
+constexpr size_t SIZE = 88;
+static_assert(QrixFieldsFit(FIELDS, SIZE));
+}  // namespace QrixDebugTokenAuthIdsResponse
+
+namespace QrixDebugTokenRequest {
+inline constexpr QrixField OPERATION{"operation", 16, 1};  // 1 enable, 0 disable
+inline constexpr QrixField TOKEN_LEN{"token_len", 20, 4};
+inline constexpr QrixField HOST_ADDR{"host_addr", 24, 8};  // the token bytes, host to device
+inline constexpr QrixField FIELDS[] = {OPERATION, TOKEN_LEN, HOST_ADDR};
+constexpr size_t SIZE = 32;
+constexpr uint8_t DISABLE = 0;
+constexpr uint8_t ENABLE = 1;
+static_assert(QrixFieldsFit(FIELDS, SIZE));
+}  // namespace QrixDebugTokenRequest
+
+// QRIX_FW_GET_STRUCTURED_DATA: one structure into a host buffer (device to host).
+namespace QrixGetStructuredDataRequest {
+inline constexpr QrixField HOST_ADDR{"host_addr", 16, 8};
+inline constexpr QrixField DATA_LEN{"data_len", 24, 2};
+inline constexpr QrixField STRUCTURE_ID{"structure_id", 26, 2};
+inline constexpr QrixField SUBTYPE{"subtype", 28, 2};
+inline constexpr QrixField COUNT{"count", 30, 1};
+inline constexpr QrixField FIELDS[] = {HOST_ADDR, DATA_LEN, STRUCTURE_ID, SUBTYPE, COUNT};
+constexpr size_t SIZE = 32;
+static_assert(QrixFieldsFit(FIELDS, SIZE));
+}  // namespace QrixGetStructuredDataRequest
+
+// The claims table a structured-data request returns (structure id 400).
+namespace QrixTokenClaimsTable {
+inline constexpr QrixField STRUCTURE_ID{"structure_id", 0, 2};
+inline constexpr QrixField COUNT{"count", 5, 1};
+inline constexpr QrixField SUBTYPE{"subtype", 6, 2};
+inline constexpr QrixField FIELDS[] = {STRUCTURE_ID, COUNT, SUBTYPE};
+constexpr size_t HEADER_SIZE = 16;
+constexpr size_t SIZE = 256;
+constexpr uint16_t ID = 400;
+constexpr uint16_t SUBTYPE_SUPPORTED = 0x320;
+constexpr uint16_t SUBTYPE_ACTIVE = 0x321;
+constexpr uint8_t MAX_CLAIMS = 15;
+static_assert(QrixFieldsFit(FIELDS, HEADER_SIZE));
+}  // namespace QrixTokenClaimsTable
+
+namespace QrixTokenClaimEntry {
+inline constexpr QrixField KEY{"key", 0, 4};  // i32
+inline constexpr QrixField VALUE_TYPE{"value_type", 4, 1};
+constexpr size_t VALUE = 8;  // 1, 2 (big-endian), or 4 bytes (big- or little-endian) by type
+inline constexpr QrixField FIELDS[] = {KEY, VALUE_TYPE};
+constexpr size_t SIZE = 16;
+static_assert(QrixFieldsFit(FIELDS, SIZE));
+}  // namespace QrixTokenClaimEntry

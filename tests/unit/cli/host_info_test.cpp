@@ -19,21 +19,23 @@ class VersionHost final : public LinuxForwardingHost {
   HostOsVersion version_;
 };
 
+// A Windows host that does not name its release: server editions by build number.
 TEST(HostInfo, ServerEditionByBuildNumber) {
   struct Case {
     uint32_t Major, Minor, Build;
-    const char* Edition;  // "unchanged" when the buffer keeps its content
+    const char* Edition;
   };
   const std::vector<Case> cases = {
       {10, 0, 20348, "Windows Server 2022"}, {10, 0, 20170, "Windows Server 2022"},
       {10, 0, 20169, "Windows Server 2019"}, {10, 0, 17713, "Windows Server 2019"},
-      {10, 0, 17712, "Windows Server 2016"}, {6, 3, 9600, "unchanged"},
+      {10, 0, 17712, "Windows Server 2016"}, {6, 3, 9600, ""},
   };
   for (const Case& c : cases) {
     HostOsVersion v;
     v.Major = c.Major;
     v.Minor = c.Minor;
     v.Build = c.Build;
+    v.Server = true;
     VersionHost host(v);
     SetHost(&host);
     uint32_t major = 0, minor = 0;

@@ -56,12 +56,13 @@ TEST(SimState, ChangesMadeThroughTheDriverSurviveANewRun) {
 // written but not read (or read into the wrong field) changes the text on the way.
 std::string Changed(const std::string& key, const std::string& v) {
   if (key == "format" || key == "name") return "";
+  // Row counts follow the rows present (a one-row table would otherwise get "0").
+  if (key == "function_count" || key.find(".rows") != std::string::npos) return "";
   if (v == "0" || v == "1") return v == "0" ? "1" : "0";
   if (v.rfind("0x", 0) == 0) return v == "0x0" ? "0x1" : "0x0";
   if (v.size() == 17 && v[2] == ':') return v.substr(0, 15) + (v[15] == '0' ? "11" : "00");
   if (key.rfind("opt.", 0) == 0) return "8:5a:a5";
   if (key.rfind("bytes.", 0) == 0) return v + "ee";
-  if (key == "function_count" || key.find(".rows") != std::string::npos) return "";
   if (v.find('.') != std::string::npos) return (v[0] == '1' ? "2" : "1") + v.substr(1);
   return v + "x";
 }
