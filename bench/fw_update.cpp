@@ -44,9 +44,9 @@ struct UpdateHost {
     d->Info.RevisionId = a->Revision;
     TamselDeviceListReset();
     Handle = TamselDeviceListAdd(std::move(d))->ProductHandle;
-    pkgtest::Spec spec;
-    spec.Records.push_back({0, 50, 0, 0, 0, 0, pkgtest::Bytes(kPackageItem, 7)});
-    std::vector<uint8_t> bytes = pkgtest::Build(spec);
+    pkgtest::Layout layout;
+    layout.Records.push_back({0, 50, 0, 0, 0, 0, pkgtest::Bytes(kPackageItem, 7)});
+    std::vector<uint8_t> bytes = pkgtest::Build(layout);
     PackageBytes = bytes.size();
     Package = Host.Dir() + "/update.pkg";
     Copy = Host.Dir() + "/copy.pkg";

@@ -120,7 +120,7 @@ TEST_P(FaultSweep, EveryFailedRequestLeavesTheNvmConsistent) {
   box.WriteFile("old.bin", E2eRandomBytes(1, 10000));
   box.WriteFile("new.bin", E2eRandomBytes(2, 10000));
   {
-    pkgtest::Spec update;
+    pkgtest::Layout update;
     update.Records.push_back({0, 50, 0, 0, 0, 0, pkgtest::Bytes(10000, 5)});
     const std::vector<uint8_t> pkg = pkgtest::Build(update);
     box.WriteFile("update.pkg", std::string(pkg.begin(), pkg.end()));

@@ -27,12 +27,12 @@ class FwUpdate : public ::testing::Test {
     std::ifstream f(box.SimDir + "/" + adapter + ".nvm", std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
   }
-  void WritePackage(const std::string& name, const pkgtest::Spec& spec) const {
-    std::vector<uint8_t> b = pkgtest::Build(spec);
+  void WritePackage(const std::string& name, const pkgtest::Layout& layout) const {
+    std::vector<uint8_t> b = pkgtest::Build(layout);
     box.WriteFile(name, std::string(b.begin(), b.end()));
   }
-  static pkgtest::Spec Package(const std::string& version = kNewVersion, std::vector<uint16_t> ids = {}) {
-    pkgtest::Spec s;
+  static pkgtest::Layout Package(const std::string& version = kNewVersion, std::vector<uint16_t> ids = {}) {
+    pkgtest::Layout s;
     s.Version = version;
     s.DeviceIds = std::move(ids);
     s.Records.push_back({0, kWebData, 0, 0, 0, 0, pkgtest::Bytes(6000, 9)});

@@ -59,14 +59,14 @@ class FwUpdateProcedure : public ::testing::Test {
   }
   void TearDown() override { TamselDeviceListRelease(); }
 
-  std::string Write(const std::string& name, const pkgtest::Spec& spec) {
-    std::vector<uint8_t> b = pkgtest::Build(spec);
+  std::string Write(const std::string& name, const pkgtest::Layout& layout) {
+    std::vector<uint8_t> b = pkgtest::Build(layout);
     std::string path = host.Dir() + "/" + name;
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
     return path;
   }
-  static pkgtest::Spec Package(std::vector<uint16_t> ids, uint16_t type = 50) {
-    pkgtest::Spec s;
+  static pkgtest::Layout Package(std::vector<uint16_t> ids, uint16_t type = 50) {
+    pkgtest::Layout s;
     s.DeviceIds = std::move(ids);
     s.Records.push_back({0, type, 0, 0, 0, 0, pkgtest::Bytes(512, 3)});
     return s;
@@ -147,12 +147,12 @@ TEST_F(FwUpdateProcedure, DowngradeChecksAndWhatTheySayWhenTheyCannotRun) {
   ASSERT_TRUE(host.Save());
 
   auto secure = [&](uint16_t crid, uint16_t sbi, uint16_t srt, uint16_t crt, const std::string& version) {
-    pkgtest::Spec spec;
-    spec.Version = version;
-    spec.Records.push_back({0, 61, 0, 0, 0, 0, SecureImage(512, {{282, crid}, {274, sbi}})});
-    spec.Records.push_back({0, 62, 0, 0, 0, 0, SecureImage(128, {{26, srt}})});
-    spec.Records.push_back({0, 63, 0, 0, 0, 0, SecureImage(128, {{26, crt}})});
-    return Write("secure.pkg", spec);
+    pkgtest::Layout layout;
+    layout.Version = version;
+    layout.Records.push_back({0, 61, 0, 0, 0, 0, SecureImage(512, {{282, crid}, {274, sbi}})});
+    layout.Records.push_back({0, 62, 0, 0, 0, 0, SecureImage(128, {{26, srt}})});
+    layout.Records.push_back({0, 63, 0, 0, 0, 0, SecureImage(128, {{26, crt}})});
+    return Write("secure.pkg", layout);
   };
   const struct {
     uint16_t Crid, Sbi, Srt, Crt;

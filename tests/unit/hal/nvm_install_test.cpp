@@ -81,8 +81,8 @@ class NvmInstall : public ::testing::Test {
   uint32_t handle = 0;
 };
 
-pkgtest::Spec WebDataPackage(size_t size = 3000) {
-  pkgtest::Spec s;
+pkgtest::Layout WebDataPackage(size_t size = 3000) {
+  pkgtest::Layout s;
   s.Records.push_back({0, kWebData, 0, 0, 0, 0, pkgtest::Bytes(size, 1)});
   return s;
 }

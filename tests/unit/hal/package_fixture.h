@@ -18,7 +18,7 @@ struct Record {
   std::vector<uint8_t> Data;
 };
 
-struct Spec {
+struct Layout {
   std::string Version = "231.0.1.0";
   std::string Description = "Test firmware package";
   std::vector<uint16_t> DeviceIds;  // property 2 when not empty
@@ -35,7 +35,7 @@ inline void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
 }
 inline uint32_t Crc(const uint8_t* p, size_t n) { return uint32_t(crc32(0L, p, uInt(n))); }
 
-inline std::vector<uint8_t> Build(const Spec& s) {
+inline std::vector<uint8_t> Build(const Layout& s) {
   std::vector<uint8_t> props;
   auto prop = [&](uint8_t type, const void* value, size_t n) {
     props.push_back(type);
