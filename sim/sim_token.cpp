@@ -8,6 +8,7 @@
 #include <openssl/x509.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <memory>
 
@@ -39,8 +40,33 @@ struct SigRelease {
   void operator()(ECDSA_SIG* s) const { ECDSA_SIG_free(s); }
 };
 
+// The CBOR library reserves room for a definite array or map as soon as it reads the count, so a
+// few bytes claiming billions of entries would make it try to allocate that much. Every entry
+// takes at least one byte, so the counts of all containers together cannot exceed the length.
+bool CountsFitLength(std::span<const uint8_t> bytes) {
+  struct Walk {
+    uint64_t declared = 0;
+    void Add(uint64_t n) { declared = n > UINT64_MAX - declared ? UINT64_MAX : declared + n; }
+  } walk;
+  cbor_callbacks callbacks = cbor_empty_callbacks;
+  callbacks.array_start = [](void* w, uint64_t n) { static_cast<Walk*>(w)->Add(n); };
+  callbacks.map_start = [](void* w, uint64_t n) {
+    static_cast<Walk*>(w)->Add(n);
+    static_cast<Walk*>(w)->Add(n);
+  };
+  for (size_t offset = 0; offset < bytes.size();) {
+    const cbor_decoder_result r =
+        cbor_stream_decode(bytes.data() + offset, bytes.size() - offset, &callbacks, &walk);
+    if (r.status != CBOR_DECODER_FINISHED || r.read == 0) break;  // malformed: the loader refuses it
+    if (walk.declared > bytes.size()) return false;
+    offset += r.read;
+  }
+  return walk.declared <= bytes.size();
+}
+
 // One whole CBOR item, nothing after it.
 CborItem Load(std::span<const uint8_t> bytes) {
+  if (!CountsFitLength(bytes)) return nullptr;
   cbor_load_result r{};
   CborItem item(cbor_load(bytes.data(), bytes.size(), &r));
   if (!item || r.error.code != CBOR_ERR_NONE || r.read != bytes.size()) return nullptr;

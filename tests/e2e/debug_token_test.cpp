@@ -146,6 +146,24 @@ TEST_F(DebugToken, DuplicateClaimsAreRefused) {
   EXPECT_NE(std::string::npos, All(r).find("The token contains duplicate claims.")) << All(r);
 }
 
+// Token files that are no COSE_Sign1 at all, among them counts that claim far more entries
+// than the file holds: the board refuses them as unreadable, without reserving room for them.
+TEST_F(DebugToken, UnreadableTokensAreRefused) {
+  const std::string kFiles[] = {
+      std::string("\xD2\xBA\xBA\xBA\xBA\xBA", 6),              // a map of 3 billion pairs
+      std::string("\xD2\x9B\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF", 10),  // an array of 2^64-1 items
+      std::string("\xD2\x81\x81\x81\x99\x40\x00", 7),  // nested arrays, the inner one too long
+      std::string("\xD2\x84\x40", 3),
+  };
+  for (const std::string& file : kFiles) {
+    ASSERT_EQ(0, Token({"-G", "-f", "claims.json", "-o", "u.cbor"}).ExitStatus);  // a fresh nonce
+    box.WriteFile("bad.cbor", file);
+    const E2eResult r = Token({"-E", "-f", "bad.cbor"});
+    EXPECT_NE(0, r.ExitStatus) << All(r);
+    EXPECT_NE(std::string::npos, All(r).find("Failed to parse the CWT token.")) << All(r);
+  }
+}
+
 TEST_F(DebugToken, FormsAndFilesRefusedBeforeAnythingIsSent) {
   const struct {
     std::vector<std::string> Words;
