@@ -119,6 +119,7 @@ uint32_t SimHost::Load(std::string& error) {
   ++changes_;
   adapterDirty_.assign(state_.Adapters.size(), false);
   nvmDirty_.assign(state_.Adapters.size(), false);
+  nvmRanges_.assign(state_.Adapters.size(), {});
   faultsDirty_ = settingsDirty_ = false;
   return SIM_OK;
 }
@@ -158,6 +159,7 @@ uint32_t SimHost::Write(const std::string& dir, SimHostState& state, const std::
     KeyValues kv;
     AdapterToKeyValues(a, kv);
     ok = ok && WriteTextAtomic(dir, a.Name + ".state", FormatKeyValues(kv));
+    RemoveJournal(dir, a.Name + ".nvm");  // it belongs to the image being replaced
     ok = ok && WriteFileAtomic(dir, a.Name + ".nvm", a.Nvm);
   }
   KeyValues kv;
@@ -194,7 +196,9 @@ bool SimHost::FindInstance(const std::string& instanceName, size_t& adapter, siz
 std::vector<uint8_t>& SimHost::Nvm(SimAdapter& a) {
   if (!a.NvmLoaded) {
     // A missing or unreadable image reads as blank flash (no directory).
+    // A save another process left half-done is completed first.
     if (!ReadWholeFile(dir_ + "/" + a.Name + ".nvm", a.Nvm)) a.Nvm.clear();
+    else ReplayJournal(dir_, a.Name + ".nvm", a.Nvm);
     if (a.Nvm.empty() && a.NvramSize) a.Nvm.assign(a.NvramSize, 0xFF);
     a.NvmLoaded = true;
   }
@@ -214,16 +218,29 @@ void SimHost::MarkNvm(const SimAdapter& a) {
   if (i < nvmDirty_.size()) nvmDirty_[i] = true;
 }
 
+void SimHost::MarkNvm(const SimAdapter& a, size_t offset, size_t length) {
+  constexpr size_t kMaxRanges = 256;  // beyond that, one whole write is as cheap
+  size_t i = IndexOf(state_.Adapters, a);
+  if (i >= nvmDirty_.size() || nvmDirty_[i]) return;
+  if (nvmRanges_[i].size() >= kMaxRanges) {
+    nvmDirty_[i] = true;
+    nvmRanges_[i].clear();
+    return;
+  }
+  nvmRanges_[i].push_back({offset, length});
+}
+
 void SimHost::MarkAll() {
   ++changes_;
   adapterDirty_.assign(state_.Adapters.size(), true);
   nvmDirty_.assign(state_.Adapters.size(), true);
+  nvmRanges_.assign(state_.Adapters.size(), {});
   faultsDirty_ = settingsDirty_ = true;
 }
 
 uint32_t SimHost::SaveDirty() {
   bool any = faultsDirty_ || settingsDirty_;
-  for (size_t i = 0; i < adapterDirty_.size(); ++i) any = any || adapterDirty_[i] || nvmDirty_[i];
+  for (size_t i = 0; i < adapterDirty_.size(); ++i) any = any || adapterDirty_[i] || nvmDirty_[i] || !nvmRanges_[i].empty();
   if (!any || dir_.empty()) return SIM_OK;
   bool ok = lock_ && lock_->Acquire();
   bool locked = ok;
@@ -235,9 +252,16 @@ uint32_t SimHost::SaveDirty() {
       ok = WriteTextAtomic(dir_, a.Name + ".state", FormatKeyValues(kv));
       adapterDirty_[i] = false;
     }
-    if (ok && nvmDirty_[i] && a.NvmLoaded) {
-      ok = WriteFileAtomic(dir_, a.Name + ".nvm", a.Nvm);
+    if (ok && a.NvmLoaded && (nvmDirty_[i] || !nvmRanges_[i].empty())) {
+      // In place when only some ranges changed; whole when more changed or the file is not there yet.
+      const std::string name = a.Name + ".nvm";
+      ok = !nvmDirty_[i] && WriteRangesInPlace(dir_, name, a.Nvm, std::move(nvmRanges_[i]));
+      if (!ok) {
+        RemoveJournal(dir_, name);  // the loaded image already holds what a journal would replay
+        ok = WriteFileAtomic(dir_, name, a.Nvm);
+      }
       nvmDirty_[i] = false;
+      nvmRanges_[i].clear();
     }
   }
   if (ok && faultsDirty_) {

@@ -57,7 +57,9 @@ class SimHost {
   void MarkAdapter(const SimAdapter& a);
   // Moves on whenever adapter state may have changed (for services that cache views of it).
   uint64_t Changes() const { return changes_; }
+  // The whole flash image changed, or only these bytes of it (saved in place: see WriteRangesInPlace).
   void MarkNvm(const SimAdapter& a);
+  void MarkNvm(const SimAdapter& a, size_t offset, size_t length);
   void MarkFaults() { faultsDirty_ = true; }
   void MarkSettings() { settingsDirty_ = true; }
   // Everything, e.g. after a test changed the state directly.
@@ -92,6 +94,7 @@ class SimHost {
   SimHostState state_;
   std::vector<SimFault> faults_;
   std::vector<bool> adapterDirty_, nvmDirty_;
+  std::vector<std::vector<ByteRange>> nvmRanges_;  // per adapter, when not the whole image is dirty
   bool faultsDirty_ = false, settingsDirty_ = false;
   uint64_t changes_ = 0;
   std::atomic<uint64_t> virtualUs_{0};

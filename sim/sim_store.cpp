@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -139,6 +140,112 @@ bool AppendText(const std::string& dir, const std::string& name, const std::stri
   if (fd < 0) return false;
   bool ok = WriteAll(fd, reinterpret_cast<const uint8_t*>(text.data()), text.size());
   return (close(fd) == 0) && ok;
+}
+
+}  // namespace sim
+
+namespace sim {
+namespace {
+
+constexpr uint8_t kJournalMagic[4] = {'N', 'V', 'J', '1'};
+constexpr size_t kJournalRecordHead = 16;  // u64 offset, u64 length (little-endian), then the bytes
+
+void Put64(std::vector<uint8_t>& out, uint64_t v) {
+  for (int i = 0; i < 8; ++i) out.push_back(uint8_t(v >> (8 * i)));
+}
+uint64_t Get64(const uint8_t* p) {
+  uint64_t v = 0;
+  for (int i = 7; i >= 0; --i) v = v << 8 | p[i];
+  return v;
+}
+std::string JournalName(const std::string& name) { return name + ".journal"; }
+
+// Sorted, merged and clipped to `size`.
+std::vector<ByteRange> Normalise(std::vector<ByteRange> ranges, size_t size) {
+  std::vector<ByteRange> out;
+  for (ByteRange& r : ranges) {
+    if (r.Offset >= size) continue;
+    r.Length = std::min(r.Length, size - r.Offset);
+    if (r.Length != 0) out.push_back(r);
+  }
+  std::sort(out.begin(), out.end(), [](const ByteRange& a, const ByteRange& b) { return a.Offset < b.Offset; });
+  std::vector<ByteRange> merged;
+  for (const ByteRange& r : out) {
+    if (!merged.empty() && r.Offset <= merged.back().Offset + merged.back().Length) {
+      ByteRange& m = merged.back();
+      m.Length = std::max(m.Offset + m.Length, r.Offset + r.Length) - m.Offset;
+    } else {
+      merged.push_back(r);
+    }
+  }
+  return merged;
+}
+
+bool PwriteAll(int fd, const uint8_t* p, size_t n, off_t at) {
+  while (n > 0) {
+    ssize_t w = pwrite(fd, p, n, at);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return false;
+    p += w;
+    n -= size_t(w);
+    at += w;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool WriteRangesInPlace(const std::string& dir, const std::string& name, std::span<const uint8_t> data,
+                        std::vector<ByteRange> ranges) {
+  const std::string path = dir + "/" + name;
+  int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return false;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || uint64_t(st.st_size) != data.size()) {
+    close(fd);
+    return false;
+  }
+  ranges = Normalise(std::move(ranges), data.size());
+  std::vector<uint8_t> journal(std::begin(kJournalMagic), std::end(kJournalMagic));
+  for (const ByteRange& r : ranges) {
+    Put64(journal, r.Offset);
+    Put64(journal, r.Length);
+    journal.insert(journal.end(), data.begin() + ptrdiff_t(r.Offset), data.begin() + ptrdiff_t(r.Offset + r.Length));
+  }
+  bool ok = WriteFileAtomic(dir, JournalName(name), journal);
+  for (size_t i = 0; ok && i < ranges.size(); ++i)
+    ok = PwriteAll(fd, data.data() + ranges[i].Offset, ranges[i].Length, off_t(ranges[i].Offset));
+  ok = (close(fd) == 0) && ok;
+  if (ok) RemoveJournal(dir, name);
+  return ok;
+}
+
+bool ReplayJournal(const std::string& dir, const std::string& name, std::vector<uint8_t>& data) {
+  std::vector<uint8_t> journal;
+  if (!ReadWholeFile(dir + "/" + JournalName(name), journal)) return true;
+  // Checked whole before anything is applied: a journal for another image changes nothing.
+  bool fits = journal.size() >= sizeof kJournalMagic && std::equal(std::begin(kJournalMagic), std::end(kJournalMagic), journal.begin());
+  std::vector<std::pair<ByteRange, size_t>> records;  // range, position of its bytes in the journal
+  for (size_t at = sizeof kJournalMagic; fits && at < journal.size();) {
+    fits = journal.size() - at >= kJournalRecordHead;
+    if (!fits) break;
+    const uint64_t offset = Get64(&journal[at]), length = Get64(&journal[at + 8]);
+    at += kJournalRecordHead;
+    fits = length <= journal.size() - at && offset <= data.size() && length <= data.size() - offset;
+    if (fits) records.push_back({{size_t(offset), size_t(length)}, at});
+    at += size_t(std::min<uint64_t>(length, journal.size() - at));
+  }
+  if (fits) {
+    for (const auto& [r, at] : records)
+      std::copy_n(journal.begin() + ptrdiff_t(at), r.Length, data.begin() + ptrdiff_t(r.Offset));
+    if (!WriteFileAtomic(dir, name, data)) return false;
+  }
+  RemoveJournal(dir, name);
+  return true;
+}
+
+void RemoveJournal(const std::string& dir, const std::string& name) {
+  unlink((dir + "/" + JournalName(name)).c_str());
 }
 
 }  // namespace sim

@@ -59,4 +59,23 @@ bool WriteFileAtomic(const std::string& dir, const std::string& name, std::span<
 bool WriteTextAtomic(const std::string& dir, const std::string& name, const std::string& text);
 bool AppendText(const std::string& dir, const std::string& name, const std::string& text);
 
+// Changed byte ranges of a large file (a flash image), written in place instead of rewriting the
+// whole file. The ranges go first to the file's journal ("<name>.journal", written atomically),
+// then into the file, then the journal is removed. A process that stops half-way leaves the
+// journal, and ReplayJournal() completes that save on the next load; so a reader sees the file
+// either before or after a whole save, as with WriteFileAtomic. Callers hold the FolderLock.
+struct ByteRange {
+  size_t Offset = 0, Length = 0;
+};
+// False when the file is not there with exactly data.size() bytes (write it whole then) or a write
+// fails. Ranges may overlap and are clipped to the data.
+bool WriteRangesInPlace(const std::string& dir, const std::string& name, std::span<const uint8_t> data,
+                        std::vector<ByteRange> ranges);
+// Completes a save a journal was left for: applies it to `data` (the file's content as read) and
+// writes the file whole. A journal that does not fit the data is dropped. False when the file
+// cannot be written.
+bool ReplayJournal(const std::string& dir, const std::string& name, std::vector<uint8_t>& data);
+// Drops a journal before the file is replaced whole.
+void RemoveJournal(const std::string& dir, const std::string& name);
+
 }  // namespace sim

@@ -47,6 +47,9 @@ void RefreshChecksum(std::span<uint8_t> nvm, uint32_t index, NvmEntry& e) {
   NvmPutEntry(nvm, index, e);
 }
 
+// The directory block: every change of an entry lies in it.
+void MarkDirectory(FwExchange& ex) { ex.Host->MarkNvm(*ex.Adapter, NVM_DIR_OFFSET, NVM_DIR_BLOCK); }
+
 // Writes data at `offset` of item `index` with the modify rules above.
 bool WriteIntoItem(FwExchange& ex, uint32_t index, uint16_t flags, uint32_t offset, std::span<const uint8_t> data) {
   auto& nvm = ex.Host->Nvm(*ex.Adapter);
@@ -69,7 +72,8 @@ bool WriteIntoItem(FwExchange& ex, uint32_t index, uint16_t flags, uint32_t offs
     std::fill(nvm.begin() + e.Offset + end, nvm.begin() + e.Offset + e.ItemLength, uint8_t(0xFF));
   }
   RefreshChecksum(nvm, index, e);
-  ex.Host->MarkNvm(*ex.Adapter);
+  MarkDirectory(ex);
+  ex.Host->MarkNvm(*ex.Adapter, e.Offset + offset, (flags == MODIFY_FLAG_MORE ? end : e.ItemLength) - offset);
   return true;
 }
 
@@ -124,7 +128,8 @@ void Write(FwExchange& ex) {
   NvmEntry created;
   NvmGetEntry(nvm, index, created);
   std::fill(nvm.begin() + created.Offset, nvm.begin() + created.Offset + created.ItemLength, uint8_t(0xFF));
-  ex.Host->MarkNvm(*ex.Adapter);
+  MarkDirectory(ex);
+  ex.Host->MarkNvm(*ex.Adapter, created.Offset, created.ItemLength);
   if (!data.empty() && !WriteIntoItem(ex, index, 0, 0, data)) return;
   ex.Respond(FW_HEADER_SIZE);
 }
@@ -150,7 +155,7 @@ void RawWrite(FwExchange& ex) {
   std::vector<uint8_t> data;
   if (length != 0 && !ex.DmaRead(ex.HostAddress(), length, data)) return;
   std::copy(data.begin(), data.end(), nvm.begin() + address);
-  ex.Host->MarkNvm(*ex.Adapter);
+  ex.Host->MarkNvm(*ex.Adapter, address, length);
   ex.Respond(FW_HEADER_SIZE);
 }
 

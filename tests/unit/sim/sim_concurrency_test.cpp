@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -117,6 +118,49 @@ TEST_F(SimProcesses, ParallelWritesOfDifferentItemsAllLand) {
     std::vector<uint8_t> data;
     ASSERT_EQ(sim::NvmItemData(nvm, index, data), sim::NvmResult::Ok);
     EXPECT_EQ(data, contents[i]) << items[i].Name;
+  }
+}
+
+// A process that stopped between writing a flash save's journal and the image itself: the next
+// load completes that save; a journal that does not fit the image changes nothing.
+TEST_F(SimProcesses, AnInterruptedFlashSaveIsCompletedOnTheNextLoad) {
+  Sim("create --preset single");
+  const std::string image = host + "/adapter0.nvm";
+  const std::vector<uint8_t> before = [&] {
+    std::ifstream in(image, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+  }();
+  ASSERT_GT(before.size(), 0x3000u);
+  auto journal = [](uint64_t offset, std::vector<uint8_t> bytes) {
+    std::vector<uint8_t> j = {'N', 'V', 'J', '1'};
+    for (uint64_t v : {offset, uint64_t(bytes.size())})
+      for (int i = 0; i < 8; ++i) j.push_back(uint8_t(v >> (8 * i)));
+    j.insert(j.end(), bytes.begin(), bytes.end());
+    return j;
+  };
+  const struct {
+    const char* Name;
+    std::vector<uint8_t> Journal;
+    bool Applied;
+  } kCases[] = {
+      {"whole", journal(0x2100, {1, 2, 3, 4}), true},
+      {"past the image", journal(before.size() - 2, {1, 2, 3, 4}), false},
+      {"shorter than it says", [&] { auto j = journal(0x2100, {1, 2, 3, 4}); j.pop_back(); return j; }(), false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.Name);
+    std::ofstream(image, std::ios::binary).write(reinterpret_cast<const char*>(before.data()), std::streamsize(before.size()));
+    std::ofstream(image + ".journal", std::ios::binary)
+        .write(reinterpret_cast<const char*>(c.Journal.data()), std::streamsize(c.Journal.size()));
+    std::vector<uint8_t> expected = before;
+    if (c.Applied) std::copy_n(c.Journal.end() - 4, 4, expected.begin() + 0x2100);
+    sim::SimHost h;
+    std::string err;
+    ASSERT_EQ(h.Open(host, err), sim::SIM_OK) << err;
+    EXPECT_EQ(h.Nvm(*h.FindAdapter("adapter0")), expected);
+    EXPECT_FALSE(std::filesystem::exists(image + ".journal"));
+    std::ifstream in(image, std::ios::binary);
+    EXPECT_EQ(std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}), expected) << "the file holds it too";
   }
 }
 
