@@ -236,6 +236,25 @@ TEST_F(NvmOptionRules, DependencyRules) {
   EXPECT_NE(std::string::npos, Get(kGen6, "stag_tpid", "0").find("stag_tpid = 0x88a8 (34984)"));
 }
 
+// Options the adapter itself gates: its family, the operation modes its board reports, whether
+// it is shared between hosts.
+TEST_F(NvmOptionRules, HardwareRules) {
+  RunCases({
+      {kBelmot, {}, {"-s", "enable_power_reduction", "-v", "1"},
+       "Setting option(enable_power_reduction) value does not support on this hardware", 0xC5},
+      {kGen3, {}, {"-s", "enable_power_reduction", "-v", "1"}, "Please cold boot the system", 0},
+      {kGen6, {}, {"-s", "port_operation_mode", "-v", "5"}, "Unsupported value by hardware.", 0x39},
+      {kGen6, {"opt.23.0.0.0.0.0=16:1000:1000"}, {"-s", "port_operation_mode", "-v", "6"},
+       "Unsupported value by hardware.", 0x39},
+      {kGen6, {}, {"-s", "port_operation_mode", "-v", "5"}, "is set successfully", 0},
+      {kGen6, {}, {"-s", "port_operation_mode", "-v", "0"}, "is set successfully", 0},
+      {kGen6, {}, {"-s", "mh_port_breakout_mode", "--scope", "0", "-v", "1"},
+       "Setting option(mh_port_breakout_mode) value does not support on this hardware.", 0xC5},
+      {kGen6, {"func.0.host_type_flags=0x20"}, {"-s", "mh_port_breakout_mode", "--scope", "0", "-v", "1"},
+       "is set successfully", 0},
+  });
+}
+
 // Multi-part values: the parts each option takes, where each part goes and how it reads back.
 TEST_F(NvmOptionRules, MultiPartValues) {
   RunCases({
