@@ -17,11 +17,14 @@ namespace fuzz {
 
 namespace {
 
-// Waits of the library (retries, polling) cost no real time under the fuzzer.
+// Waits of the library (retries, polling) cost no real time under the fuzzer. The program's
+// own executable is one that cannot be started: a search in an input would otherwise start the
+// fuzzer itself once per command, and those runs would go on fuzzing after the target ends.
 class NoSleepHost : public LinuxForwardingHost {
  public:
   uint64_t TickMs() override { return ticks_; }
   void SleepMs(uint32_t ms) override { ticks_ += ms; }
+  std::string ExecutablePath() override { return "/nonexistent/velmar"; }
 
  private:
   uint64_t ticks_ = 1000;
