@@ -388,6 +388,19 @@
   X(DEBUG_TOKEN_STATUS_INSERT_FAILED, 0x0C008023, "debug --token --insert")                                        \
   X(DEBUG_TOKEN_STATUS_ENABLE_FAILED, 0x0C008024, "debug --token --enable; 0x0C008025..2F by firmware error")      \
   X(DEBUG_TOKEN_STATUS_NO_CLAIMS, 0x0C008030, "debug --token: no known claim")                                     \
+  X(COUNTERS_CMD_STATUS_INVALID_SYNTAX, 0x0C013001, "counters: not exactly one operation")                      \
+  X(COUNTERS_CMD_STATUS_VERBOSE_WITHOUT_PCIE, 0x0C013002, "counters: -V without --pcie")                           \
+  X(COUNTERS_CMD_STATUS_DIR_WITHOUT_PORT, 0x0C013005, "counters: --dir without --port")                           \
+  X(COUNTERS_CMD_STATUS_BAD_DIR, 0x0C013006, "counters: --dir other than rx or tx")                               \
+  X(COUNTERS_CMD_STATUS_PCIE_FAILED, 0x0C013007, "counters --pcie")                                               \
+  X(COUNTERS_CMD_STATUS_CLEAR_FAILED, 0x0C013008, "counters --clear")                                             \
+  X(COUNTERS_CMD_STATUS_ROCE_FAILED, 0x0C01300A, "counters --roce")                                               \
+  X(COUNTERS_CMD_STATUS_RX_FAILED, 0x0C01300B, "counters --port --dir rx")                                        \
+  X(COUNTERS_CMD_STATUS_TX_FAILED, 0x0C01300C, "counters --port")                                                 \
+  X(COUNTERS_CMD_STATUS_L2_FAILED, 0x0C01300D, "counters --l2")                                                   \
+  X(COUNTERS_CMD_STATUS_CLEAR_REFUSED, 0x0C01300F, "counters --clear: port shared (NPAR, multi-host, VFs)")       \
+  X(COUNTERS_CMD_STATUS_CLEAR_UNSUPPORTED, 0x0C013010, "counters --clear: the firmware does not clear counters")  \
+  X(TAMSEL_STATUS_NIC_STATS_NOT_SUPPORTED, 0x0B003015, "statistics block not offered by the port or function")   \
   A(TAMSEL_STATUS_LIST_EMPTY, TAMSEL_STATUS_FAILED, "TamselGetDeviceCount on an empty list")                        \
   A(TAMSEL_STATUS_NO_DEVICE_LIST, TAMSEL_STATUS_NOT_INITIALIZED, "the library holds no device list")                \
   A(TAMSEL_STATUS_NIC_VPD_WRITE_FAILED, TAMSEL_STATUS_NIC_NVM_WRITE_FAILED, "the VPD item write failed")            \

@@ -113,6 +113,12 @@ inline constexpr size_t MAC = 16;               // 6 bytes
 inline constexpr size_t PCI_BUS = 24;           // u8
 inline constexpr size_t PCI_DEVICE = 25;        // u8
 inline constexpr size_t PCI_FUNCTION = 26;      // u8
+// PCIe link: maximum width and speed, then the negotiated ones (u8 each; speed codes 1 to 5 are
+// 2.5 to 32 GT/s).
+inline constexpr size_t PCIE_MAX_WIDTH = 160;
+inline constexpr size_t PCIE_MAX_SPEED = 161;
+inline constexpr size_t PCIE_WIDTH = 162;
+inline constexpr size_t PCIE_SPEED = 163;
 inline constexpr size_t LENGTH = 176;
 }  // namespace FwFuncQcfgResponse
 
@@ -573,5 +579,213 @@ inline constexpr FwField FIELDS[] = {KEY, VALUE_TYPE};
 inline constexpr size_t LENGTH = 16;
 static_assert(FwFieldsFit(FIELDS, LENGTH));
 }  // namespace FwClaimEntry
+
+
+// ---- Port, function and PCIe statistics -----------------------------------------------------
+
+namespace FwPortClrStatsRequest {
+inline constexpr FwField PORT_ID{"port_id", 16, 2};
+inline constexpr FwField FIELDS[] = {PORT_ID};
+inline constexpr size_t MIN_LENGTH = 18;
+static_assert(FwFieldsFit(FIELDS, MIN_LENGTH));
+}  // namespace FwPortClrStatsRequest
+
+// 0x0023: both blocks, Tx 408 and Rx 528 bytes.
+namespace FwPortQstatsRequest {
+inline constexpr FwField PORT_ID{"port_id", 16, 2};
+inline constexpr FwField TX_ADDR{"tx_stat_host_addr", 24, 8};
+inline constexpr FwField RX_ADDR{"rx_stat_host_addr", 32, 8};
+inline constexpr FwField FIELDS[] = {PORT_ID, TX_ADDR, RX_ADDR};
+inline constexpr size_t MIN_LENGTH = 40;
+inline constexpr size_t TX_BLOCK = 408;
+inline constexpr size_t RX_BLOCK = 528;
+static_assert(FwFieldsFit(FIELDS, MIN_LENGTH));
+}  // namespace FwPortQstatsRequest
+
+// 0x00B4: the extended blocks, Tx 256 and Rx 488 bytes; a size of 0 leaves that block out.
+namespace FwPortQstatsExtRequest {
+inline constexpr FwField PORT_ID{"port_id", 16, 2};
+inline constexpr FwField TX_SIZE{"tx_stat_size", 18, 2};
+inline constexpr FwField RX_SIZE{"rx_stat_size", 20, 2};
+inline constexpr FwField TX_ADDR{"tx_stat_host_addr", 24, 8};
+inline constexpr FwField RX_ADDR{"rx_stat_host_addr", 32, 8};
+inline constexpr FwField FIELDS[] = {PORT_ID, TX_SIZE, RX_SIZE, TX_ADDR, RX_ADDR};
+inline constexpr size_t MIN_LENGTH = 40;
+inline constexpr size_t TX_BLOCK = 256;
+inline constexpr size_t RX_BLOCK = 488;
+static_assert(FwFieldsFit(FIELDS, MIN_LENGTH));
+}  // namespace FwPortQstatsExtRequest
+
+// 0x00BA: PFC timing per priority, 192 bytes per direction (minimum, maximum, weighted x 8 u64).
+namespace FwPfcAdvQstatsRequest {
+inline constexpr FwField PORT_ID{"port_id", 16, 2};
+inline constexpr FwField BLOCK_SIZE{"pfc_block_size", 18, 2};
+inline constexpr FwField TX_ADDR{"tx_pfc_host_addr", 24, 8};
+inline constexpr FwField RX_ADDR{"rx_pfc_host_addr", 32, 8};
+inline constexpr FwField FIELDS[] = {PORT_ID, BLOCK_SIZE, TX_ADDR, RX_ADDR};
+inline constexpr size_t MIN_LENGTH = 40;
+inline constexpr size_t RESPONSE_LENGTH = 40;
+inline constexpr size_t BLOCK = 192;
+static_assert(FwFieldsFit(FIELDS, MIN_LENGTH));
+}  // namespace FwPfcAdvQstatsRequest
+
+// 0x0264 (Rx, 120 bytes) and 0x0265 (Tx, 80 bytes).
+namespace FwAdaptiveQosQstatsRequest {
+inline constexpr FwField HOST_ADDR{"host_addr", 16, 8};
+inline constexpr FwField DATA_LEN{"data_len", 24, 2};
+inline constexpr FwField PORT_ID{"port_id", 26, 2};
+inline constexpr FwField FIELDS[] = {HOST_ADDR, DATA_LEN, PORT_ID};
+inline constexpr size_t MIN_LENGTH = 28;
+static_assert(FwFieldsFit(FIELDS, MIN_LENGTH));
+}  // namespace FwAdaptiveQosQstatsRequest
+
+// Receive buffer memory in cells; the arrays hold one u16 per class of service.
+namespace FwAdaptiveQosRxBlock {
+inline constexpr FwField SHARED_POOL{"shared_pool", 0, 2};
+inline constexpr FwField TOTAL_MEMORY{"total_memory", 2, 2};
+inline constexpr FwField CELL_SIZE{"cell_size", 4, 1};
+inline constexpr FwField COS_MASK{"cos_mask", 5, 1};
+inline constexpr FwField PFC_COS_MASK{"pfc_cos_mask", 7, 1};
+inline constexpr FwField RESERVED{"reserved", 8, 16};
+inline constexpr FwField SHARED{"shared", 24, 16};
+inline constexpr FwField SHARED_COMBINED{"shared_combined", 40, 16};
+inline constexpr FwField HEADROOM{"headroom", 56, 16};
+inline constexpr FwField HEADROOM_COMBINED{"headroom_combined", 72, 16};
+inline constexpr FwField ROCE_COS_MASK{"roce_cos_mask", 96, 1};
+inline constexpr FwField IN_USE{"in_use", 104, 16};
+inline constexpr FwField FIELDS[] = {SHARED_POOL, TOTAL_MEMORY, CELL_SIZE, COS_MASK,          PFC_COS_MASK,  RESERVED,
+                                     SHARED,      SHARED_COMBINED, HEADROOM, HEADROOM_COMBINED, ROCE_COS_MASK, IN_USE};
+inline constexpr size_t LENGTH = 120;
+static_assert(FwFieldsFit(FIELDS, LENGTH));
+}  // namespace FwAdaptiveQosRxBlock
+
+namespace FwAdaptiveQosTxBlock {
+inline constexpr FwField SHARED_POOL{"shared_pool", 0, 2};
+inline constexpr FwField TOTAL_MEMORY{"total_memory", 2, 2};
+inline constexpr FwField CELL_SIZE{"cell_size", 4, 1};
+inline constexpr FwField COS_MASK{"cos_mask", 5, 1};
+inline constexpr FwField ROCE_COS_MASK{"roce_cos_mask", 6, 1};
+inline constexpr FwField RESERVED{"reserved", 8, 16};
+inline constexpr FwField SHARED{"shared", 24, 16};
+inline constexpr FwField SHARED_COMBINED{"shared_combined", 40, 16};
+inline constexpr FwField IN_USE{"in_use", 64, 16};
+inline constexpr FwField FIELDS[] = {SHARED_POOL, TOTAL_MEMORY, CELL_SIZE,       COS_MASK, ROCE_COS_MASK,
+                                     RESERVED,    SHARED,       SHARED_COMBINED, IN_USE};
+inline constexpr size_t LENGTH = 80;
+static_assert(FwFieldsFit(FIELDS, LENGTH));
+}  // namespace FwAdaptiveQosTxBlock
+
+// 0x00E6 (368 bytes) and 0x00E7 (304 bytes).
+namespace FwRoceQstatsRequest {
+inline constexpr FwField DATA_LEN{"roce_stat_size", 16, 2};
+inline constexpr FwField HOST_ADDR{"roce_stat_host_addr", 24, 8};
+inline constexpr FwField FIELDS[] = {DATA_LEN, HOST_ADDR};
+inline constexpr size_t MIN_LENGTH = 32;
+inline constexpr size_t BLOCK = 368;
+inline constexpr size_t EXT_BLOCK = 304;
+static_assert(FwFieldsFit(FIELDS, MIN_LENGTH));
+}  // namespace FwRoceQstatsRequest
+
+// 0x0018: the counters come in the response itself.
+namespace FwFuncQstatsRequest {
+inline constexpr FwField FID{"fid", 16, 2};
+inline constexpr FwField FLAGS{"flags", 18, 1};  // bit 0: RoCE traffic only
+inline constexpr FwField FIELDS[] = {FID, FLAGS};
+inline constexpr size_t MIN_LENGTH = 19;
+static_assert(FwFieldsFit(FIELDS, MIN_LENGTH));
+}  // namespace FwFuncQstatsRequest
+
+namespace FwFuncQstatsResponse {
+inline constexpr FwField FIELDS[] = {
+    {"tx_ucast_pkts", 8, 8},     {"tx_bcast_pkts", 24, 8},  {"tx_discard_pkts", 32, 8}, {"tx_drop_pkts", 40, 8},
+    {"tx_ucast_bytes", 48, 8},   {"rx_ucast_pkts", 72, 8},  {"rx_discard_pkts", 96, 8}, {"rx_drop_pkts", 104, 8},
+    {"rx_ucast_bytes", 112, 8},  {"clear_seq", 168, 1},
+};
+inline constexpr size_t RX_DISCARD_PKTS = 96;
+inline constexpr size_t CLEAR_SEQ = 168;
+inline constexpr size_t LENGTH = 176;
+static_assert(FwFieldsFit(FIELDS, LENGTH));
+}  // namespace FwFuncQstatsResponse
+
+namespace FwFuncQstatsExtRequest {
+inline constexpr FwField FID{"fid", 16, 2};
+inline constexpr FwField FLAGS{"flags", 18, 1};
+inline constexpr FwField PARAMETER{"parameter", 26, 2};
+inline constexpr FwField FIELDS[] = {FID, FLAGS, PARAMETER};
+inline constexpr size_t MIN_LENGTH = 28;
+static_assert(FwFieldsFit(FIELDS, MIN_LENGTH));
+}  // namespace FwFuncQstatsExtRequest
+
+namespace FwFuncQstatsExtResponse {
+inline constexpr FwField FIELDS[] = {
+    {"rx_mcast_pkts", 16, 8},        {"rx_bcast_pkts", 24, 8},          {"rx_error_pkts", 40, 8},
+    {"rx_mcast_bytes", 56, 8},       {"rx_bcast_bytes", 64, 8},         {"tx_mcast_pkts", 80, 8},
+    {"tx_error_pkts", 96, 8},        {"tx_mcast_bytes", 120, 8},        {"tx_bcast_bytes", 128, 8},
+    {"rx_tpa_eligible_pkt", 136, 8}, {"rx_tpa_eligible_bytes", 144, 8}, {"rx_tpa_pkt", 152, 8},
+    {"rx_tpa_bytes", 160, 8},        {"rx_tpa_errors", 168, 8},         {"rx_tpa_events", 176, 8},
+};
+inline constexpr size_t LENGTH = 192;
+static_assert(FwFieldsFit(FIELDS, LENGTH));
+}  // namespace FwFuncQstatsExtResponse
+
+// 0x0204: 96 bytes on the older families, 568 on the newest.
+namespace FwPcieQstatsRequest {
+inline constexpr FwField STATS_LEN{"pcie_stat_size", 16, 2};
+inline constexpr FwField HOST_ADDR{"pcie_stat_host_addr", 24, 8};
+inline constexpr FwField FIELDS[] = {STATS_LEN, HOST_ADDR};
+inline constexpr size_t MIN_LENGTH = 32;
+static_assert(FwFieldsFit(FIELDS, MIN_LENGTH));
+}  // namespace FwPcieQstatsRequest
+
+namespace FwPcieQstatsResponse {
+inline constexpr FwField STATS_SIZE{"pcie_stat_size", 8, 2};
+inline constexpr FwField FIELDS[] = {STATS_SIZE};
+inline constexpr size_t LENGTH = 16;
+static_assert(FwFieldsFit(FIELDS, LENGTH));
+}  // namespace FwPcieQstatsResponse
+
+// The PCIe block; arrays named by their first element, widths cover the whole array.
+namespace FwPcieStatsBlock {
+inline constexpr FwField COUNTERS{"counters", 0, 96};  // 12 x u64; 9 to 11 are byte histograms
+inline constexpr FwField TL_CREDIT_HISTOGRAM{"tl_credit_histogram", 96, 96};  // 3 x 8 x u32
+inline constexpr FwField LATEST_READ_TIME{"latest_read_time", 192, 16};
+inline constexpr FwField LONGEST_READ_TIME{"longest_read_time", 208, 4};
+inline constexpr FwField SHORTEST_READ_TIME{"shortest_read_time", 212, 4};
+inline constexpr FwField LATEST_READ_HEADER{"latest_read_header", 224, 64};
+inline constexpr FwField LONGEST_READ_HEADER{"longest_read_header", 288, 64};
+inline constexpr FwField SHORTEST_READ_HEADER{"shortest_read_header", 352, 64};
+inline constexpr FwField WRITE_LATENCY{"write_latency", 416, 52};  // 13 x u32
+inline constexpr FwField PACKETS_SENT{"packets_sent", 472, 40};    // 5 x u64
+inline constexpr FwField READ_LATENCY{"read_latency", 512, 52};    // 13 x u32
+inline constexpr FwField FIELDS[] = {COUNTERS,           TL_CREDIT_HISTOGRAM, LATEST_READ_TIME,    LONGEST_READ_TIME,
+                                     SHORTEST_READ_TIME, LATEST_READ_HEADER,  LONGEST_READ_HEADER, SHORTEST_READ_HEADER,
+                                     WRITE_LATENCY,      PACKETS_SENT,        READ_LATENCY};
+inline constexpr size_t SHORT_LENGTH = 96;
+inline constexpr size_t LENGTH = 568;
+static_assert(FwFieldsFit(FIELDS, LENGTH));
+}  // namespace FwPcieStatsBlock
+
+// 0x0218: generic statistics, 184 bytes (flow control credits, context cache misses).
+namespace FwGenericQstatsRequest {
+inline constexpr FwField DATA_LEN{"generic_stat_size", 16, 2};
+inline constexpr FwField HOST_ADDR{"generic_stat_host_addr", 24, 8};
+inline constexpr FwField FIELDS[] = {DATA_LEN, HOST_ADDR};
+inline constexpr size_t MIN_LENGTH = 32;
+inline constexpr size_t BLOCK = 184;
+static_assert(FwFieldsFit(FIELDS, MIN_LENGTH));
+}  // namespace FwGenericQstatsRequest
+
+namespace FwGenericStatsBlock {
+inline constexpr FwField FIELDS[] = {
+    {"pcie_credit_fc_hdr_posted", 16, 8},  {"pcie_credit_fc_hdr_nonposted", 24, 8},  {"pcie_credit_fc_hdr_cmpl", 32, 8},
+    {"pcie_credit_fc_data_posted", 40, 8}, {"pcie_credit_fc_data_nonposted", 48, 8}, {"pcie_credit_fc_data_cmpl", 56, 8},
+    {"cache_miss_count_cfcq", 120, 8},     {"cache_miss_count_cfcs", 128, 8},        {"cache_miss_count_cfcc", 136, 8},
+    {"cache_miss_count_cfcm", 144, 8},
+};
+inline constexpr size_t CREDITS = 16;      // 3 header, then 3 data credits
+inline constexpr size_t CACHE_MISSES = 120;  // 4 counters
+inline constexpr size_t LENGTH = 184;
+static_assert(FwFieldsFit(FIELDS, LENGTH));
+}  // namespace FwGenericStatsBlock
 
 }  // namespace sim

@@ -102,6 +102,16 @@ inline QrixResponseError QrixReadResponseError(ConstByteSpan response) {
   X(QRIX_FUNC_QCAPS, 0x0015)                    \
   X(QRIX_FUNC_QCFG, 0x0016)                     \
   X(QRIX_FUNC_CFG, 0x0017)                      \
+  X(QRIX_FUNC_QSTATS, 0x0018)                   \
+  X(QRIX_PORT_QSTATS, 0x0023)                   \
+  X(QRIX_PORT_CLR_STATS, 0x0025)                \
+  X(QRIX_PORT_QSTATS_EXT, 0x00B4)               \
+  X(QRIX_PORT_PFC_ADV_QSTATS, 0x00BA)           \
+  X(QRIX_ROCE_QSTATS, 0x00E6)                   \
+  X(QRIX_ROCE_QSTATS_EXT, 0x00E7)               \
+  X(QRIX_FUNC_QSTATS_EXT, 0x0198)               \
+  X(QRIX_ADPTV_QOS_RX_QSTATS, 0x0264)           \
+  X(QRIX_ADPTV_QOS_TX_QSTATS, 0x0265)           \
   X(QRIX_PORT_PHY_QCFG, 0x0027)                 \
   X(QRIX_PORT_PHY_QCAPS, 0x002A)                \
   X(QRIX_PORT_PHY_I2C_WRITE, 0x002B)            \
@@ -430,13 +440,14 @@ inline constexpr QrixField PORT_ID{"port_id", 10, 2};
 inline constexpr QrixField FLAGS{"flags", 12, 4};            // bit 18 may administer (secure mode)
 inline constexpr QrixField MAC{"mac_address", 16, 6};        // of a virtual function asked by its id
 inline constexpr QrixField FLAGS_EXT{"flags_ext", 80, 4};    // bit 13 reboot capable, bit 16 NPAR 1.2
-inline constexpr QrixField FLAGS_EXT3{"flags_ext3", 132, 4};  // bit 21 remove onboard configuration
+inline constexpr QrixField FLAGS_EXT3{"flags_ext3", 132, 4};  // bit 11 adaptive QoS stats, bit 21 remove onboard cfg
 inline constexpr QrixField FIELDS[] = {FID, PORT_ID, FLAGS, MAC, FLAGS_EXT, FLAGS_EXT3};
 constexpr size_t SIZE = 144;
 constexpr uint32_t FLAGS_MAY_ADMINISTER = 1u << 18;
 constexpr uint32_t FLAGS_EXT_REBOOT_CAPABLE = 1u << 13;
 constexpr uint32_t FLAGS_EXT_NPAR_1_2 = 1u << 16;
 constexpr uint32_t FLAGS_EXT3_REMOVE_ONBOARD = 1u << 21;
+constexpr uint32_t FLAGS_EXT3_ADAPTIVE_QOS_STATS = 1u << 11;
 static_assert(QrixFieldsFit(FIELDS, SIZE));
 }  // namespace QrixFuncQcapsResponse
 
@@ -454,6 +465,7 @@ inline constexpr QrixField MODULE_DIAG_DATA_SIZE{"module_diag_data_size", 42, 2}
 inline constexpr QrixField FIELDS[] = {FLAGS2, MODULE_DIAG_DATA_SIZE};
 constexpr size_t SIZE = 48;
 constexpr uint32_t FLAGS2_BANK_SELECT = 1u << 2;        // module reads may name a bank
+constexpr uint32_t FLAGS2_PFC_ADV_STATS = 1u << 5;      // QRIX_PORT_PFC_ADV_QSTATS answered
 constexpr uint32_t FLAGS2_MODULE_DIAG_STATS = 1u << 11;  // QRIX_PORT_MODULE_DIAG_QSTATS answered
 static_assert(QrixFieldsFit(FIELDS, SIZE));
 }  // namespace QrixPortPhyQcapsResponse
@@ -799,3 +811,238 @@ inline constexpr QrixField FIELDS[] = {KEY, VALUE_TYPE};
 constexpr size_t SIZE = 16;
 static_assert(QrixFieldsFit(FIELDS, SIZE));
 }  // namespace QrixTokenClaimEntry
+
+// ---- Port, function and PCIe statistics. The blocks travel in device-to-host buffers; the
+// requests with two buffers (Tx and Rx) go through the multi-DMA passthrough. ----
+namespace QrixPortClrStatsRequest {
+inline constexpr QrixField PORT_ID{"port_id", 16, 2};
+inline constexpr QrixField FIELDS[] = {PORT_ID};
+constexpr size_t SIZE = 24;
+static_assert(QrixFieldsFit(FIELDS, SIZE));
+}  // namespace QrixPortClrStatsRequest
+
+// QRIX_PORT_QSTATS: the Tx and the Rx block at once.
+namespace QrixPortQstatsRequest {
+inline constexpr QrixField PORT_ID{"port_id", 16, 2};
+inline constexpr QrixField TX_ADDR{"tx_stat_host_addr", 24, 8};
+inline constexpr QrixField RX_ADDR{"rx_stat_host_addr", 32, 8};
+inline constexpr QrixField FIELDS[] = {PORT_ID, TX_ADDR, RX_ADDR};
+constexpr size_t SIZE = 40;
+constexpr uint32_t TX_BLOCK_SIZE = 408;
+constexpr uint32_t RX_BLOCK_SIZE = 528;
+static_assert(QrixFieldsFit(FIELDS, SIZE));
+}  // namespace QrixPortQstatsRequest
+
+// QRIX_PORT_QSTATS_EXT: one of the two blocks, the other's size is 0.
+namespace QrixPortQstatsExtRequest {
+inline constexpr QrixField PORT_ID{"port_id", 16, 2};
+inline constexpr QrixField TX_SIZE{"tx_stat_size", 18, 2};
+inline constexpr QrixField RX_SIZE{"rx_stat_size", 20, 2};
+inline constexpr QrixField TX_ADDR{"tx_stat_host_addr", 24, 8};
+inline constexpr QrixField RX_ADDR{"rx_stat_host_addr", 32, 8};
+inline constexpr QrixField FIELDS[] = {PORT_ID, TX_SIZE, RX_SIZE, TX_ADDR, RX_ADDR};
+constexpr size_t SIZE = 40;
+constexpr uint32_t TX_BLOCK_SIZE = 256;
+constexpr uint32_t RX_BLOCK_SIZE = 488;
+static_assert(QrixFieldsFit(FIELDS, SIZE));
+}  // namespace QrixPortQstatsExtRequest
+
+namespace QrixPfcAdvQstatsRequest {
+inline constexpr QrixField PORT_ID{"port_id", 16, 2};
+inline constexpr QrixField BLOCK_SIZE{"pfc_block_size", 18, 2};
+inline constexpr QrixField TX_ADDR{"tx_pfc_host_addr", 24, 8};
+inline constexpr QrixField RX_ADDR{"rx_pfc_host_addr", 32, 8};
+inline constexpr QrixField FIELDS[] = {PORT_ID, BLOCK_SIZE, TX_ADDR, RX_ADDR};
+constexpr size_t SIZE = 40;
+constexpr size_t RESPONSE_SIZE = 40;
+constexpr uint32_t BLOCK = 192;  // per direction: u64 minimum[8], maximum[8], weighted[8] (ns)
+static_assert(QrixFieldsFit(FIELDS, SIZE));
+}  // namespace QrixPfcAdvQstatsRequest
+
+// QRIX_ADPTV_QOS_RX_QSTATS and QRIX_ADPTV_QOS_TX_QSTATS share the request.
+namespace QrixAdaptiveQosQstatsRequest {
+inline constexpr QrixField HOST_ADDR{"host_addr", 16, 8};
+inline constexpr QrixField DATA_LEN{"data_len", 24, 2};
+inline constexpr QrixField PORT_ID{"port_id", 26, 2};
+inline constexpr QrixField FIELDS[] = {HOST_ADDR, DATA_LEN, PORT_ID};
+constexpr size_t SIZE = 32;
+static_assert(QrixFieldsFit(FIELDS, SIZE));
+}  // namespace QrixAdaptiveQosQstatsRequest
+
+// Buffer memory of the receive side, in cells of CELL_SIZE bytes; arrays are 8 x u16, one per
+// class of service.
+namespace QrixAdaptiveQosRxBlock {
+inline constexpr QrixField SHARED_POOL{"shared_pool", 0, 2};
+inline constexpr QrixField TOTAL_MEMORY{"total_memory", 2, 2};
+inline constexpr QrixField CELL_SIZE{"cell_size", 4, 1};
+inline constexpr QrixField COS_MASK{"cos_mask", 5, 1};
+inline constexpr QrixField PFC_COS_MASK{"pfc_cos_mask", 7, 1};
+inline constexpr QrixField RESERVED{"reserved", 8, 16};
+inline constexpr QrixField SHARED{"shared", 24, 16};
+inline constexpr QrixField SHARED_COMBINED{"shared_combined", 40, 16};
+inline constexpr QrixField HEADROOM{"headroom", 56, 16};
+inline constexpr QrixField HEADROOM_COMBINED{"headroom_combined", 72, 16};
+inline constexpr QrixField ROCE_COS_MASK{"roce_cos_mask", 96, 1};
+inline constexpr QrixField IN_USE{"in_use", 104, 16};
+inline constexpr QrixField FIELDS[] = {SHARED_POOL, TOTAL_MEMORY,    CELL_SIZE, COS_MASK,      PFC_COS_MASK, RESERVED,
+                                       SHARED,      SHARED_COMBINED, HEADROOM,  HEADROOM_COMBINED, ROCE_COS_MASK, IN_USE};
+constexpr size_t SIZE = 120;
+static_assert(QrixFieldsFit(FIELDS, SIZE));
+}  // namespace QrixAdaptiveQosRxBlock
+
+namespace QrixAdaptiveQosTxBlock {
+inline constexpr QrixField SHARED_POOL{"shared_pool", 0, 2};
+inline constexpr QrixField TOTAL_MEMORY{"total_memory", 2, 2};
+inline constexpr QrixField CELL_SIZE{"cell_size", 4, 1};
+inline constexpr QrixField COS_MASK{"cos_mask", 5, 1};
+inline constexpr QrixField ROCE_COS_MASK{"roce_cos_mask", 6, 1};
+inline constexpr QrixField RESERVED{"reserved", 8, 16};
+inline constexpr QrixField SHARED{"shared", 24, 16};
+inline constexpr QrixField SHARED_COMBINED{"shared_combined", 40, 16};
+inline constexpr QrixField IN_USE{"in_use", 64, 16};
+inline constexpr QrixField FIELDS[] = {SHARED_POOL, TOTAL_MEMORY, CELL_SIZE,       COS_MASK, ROCE_COS_MASK,
+                                       RESERVED,    SHARED,       SHARED_COMBINED, IN_USE};
+constexpr size_t SIZE = 80;
+static_assert(QrixFieldsFit(FIELDS, SIZE));
+}  // namespace QrixAdaptiveQosTxBlock
+
+// QRIX_ROCE_QSTATS and QRIX_ROCE_QSTATS_EXT share the request.
+namespace QrixRoceQstatsRequest {
+inline constexpr QrixField DATA_LEN{"roce_stat_size", 16, 2};
+inline constexpr QrixField HOST_ADDR{"roce_stat_host_addr", 24, 8};
+inline constexpr QrixField FIELDS[] = {DATA_LEN, HOST_ADDR};
+constexpr size_t SIZE = 32;
+constexpr uint32_t BLOCK_SIZE = 368;      // 46 x u64
+constexpr uint32_t EXT_BLOCK_SIZE = 304;  // 38 x u64
+static_assert(QrixFieldsFit(FIELDS, SIZE));
+}  // namespace QrixRoceQstatsRequest
+
+namespace QrixFuncQstatsRequest {
+inline constexpr QrixField FID{"fid", 16, 2};
+inline constexpr QrixField FLAGS{"flags", 18, 1};  // bit 0: RoCE traffic only
+inline constexpr QrixField FIELDS[] = {FID, FLAGS};
+constexpr size_t SIZE = 24;
+constexpr uint8_t FLAGS_ROCE_ONLY = 0x01;
+static_assert(QrixFieldsFit(FIELDS, SIZE));
+}  // namespace QrixFuncQstatsRequest
+
+namespace QrixFuncQstatsResponse {
+inline constexpr QrixField TX_UCAST_PKTS{"tx_ucast_pkts", 8, 8};
+inline constexpr QrixField TX_BCAST_PKTS{"tx_bcast_pkts", 24, 8};
+inline constexpr QrixField TX_DISCARD_PKTS{"tx_discard_pkts", 32, 8};
+inline constexpr QrixField TX_DROP_PKTS{"tx_drop_pkts", 40, 8};
+inline constexpr QrixField TX_UCAST_BYTES{"tx_ucast_bytes", 48, 8};
+inline constexpr QrixField RX_UCAST_PKTS{"rx_ucast_pkts", 72, 8};
+inline constexpr QrixField RX_DISCARD_PKTS{"rx_discard_pkts", 96, 8};
+inline constexpr QrixField RX_DROP_PKTS{"rx_drop_pkts", 104, 8};
+inline constexpr QrixField RX_UCAST_BYTES{"rx_ucast_bytes", 112, 8};
+inline constexpr QrixField CLEAR_SEQ{"clear_seq", 168, 1};
+inline constexpr QrixField FIELDS[] = {TX_UCAST_PKTS, TX_BCAST_PKTS,   TX_DISCARD_PKTS, TX_DROP_PKTS,   TX_UCAST_BYTES,
+                                       RX_UCAST_PKTS, RX_DISCARD_PKTS, RX_DROP_PKTS,    RX_UCAST_BYTES, CLEAR_SEQ};
+constexpr size_t SIZE = 176;
+static_assert(QrixFieldsFit(FIELDS, SIZE));
+}  // namespace QrixFuncQstatsResponse
+
+namespace QrixFuncQstatsExtRequest {
+inline constexpr QrixField FID{"fid", 16, 2};
+inline constexpr QrixField FLAGS{"flags", 18, 1};
+inline constexpr QrixField PARAMETER{"parameter", 26, 2};  // always 0 here
+inline constexpr QrixField FIELDS[] = {FID, FLAGS, PARAMETER};
+constexpr size_t SIZE = 32;
+static_assert(QrixFieldsFit(FIELDS, SIZE));
+}  // namespace QrixFuncQstatsExtRequest
+
+namespace QrixFuncQstatsExtResponse {
+inline constexpr QrixField RX_MCAST_PKTS{"rx_mcast_pkts", 16, 8};
+inline constexpr QrixField RX_BCAST_PKTS{"rx_bcast_pkts", 24, 8};
+inline constexpr QrixField RX_ERROR_PKTS{"rx_error_pkts", 40, 8};
+inline constexpr QrixField RX_MCAST_BYTES{"rx_mcast_bytes", 56, 8};
+inline constexpr QrixField RX_BCAST_BYTES{"rx_bcast_bytes", 64, 8};
+inline constexpr QrixField TX_MCAST_PKTS{"tx_mcast_pkts", 80, 8};
+inline constexpr QrixField TX_ERROR_PKTS{"tx_error_pkts", 96, 8};
+inline constexpr QrixField TX_MCAST_BYTES{"tx_mcast_bytes", 120, 8};
+inline constexpr QrixField TX_BCAST_BYTES{"tx_bcast_bytes", 128, 8};
+inline constexpr QrixField RX_TPA_ELIGIBLE_PKT{"rx_tpa_eligible_pkt", 136, 8};
+inline constexpr QrixField RX_TPA_ELIGIBLE_BYTES{"rx_tpa_eligible_bytes", 144, 8};
+inline constexpr QrixField RX_TPA_PKT{"rx_tpa_pkt", 152, 8};
+inline constexpr QrixField RX_TPA_BYTES{"rx_tpa_bytes", 160, 8};
+inline constexpr QrixField RX_TPA_ERRORS{"rx_tpa_errors", 168, 8};
+inline constexpr QrixField RX_TPA_EVENTS{"rx_tpa_events", 176, 8};
+inline constexpr QrixField FIELDS[] = {RX_MCAST_PKTS,       RX_BCAST_PKTS,         RX_ERROR_PKTS,  RX_MCAST_BYTES,
+                                       RX_BCAST_BYTES,      TX_MCAST_PKTS,         TX_ERROR_PKTS,  TX_MCAST_BYTES,
+                                       TX_BCAST_BYTES,      RX_TPA_ELIGIBLE_PKT,   RX_TPA_ELIGIBLE_BYTES,
+                                       RX_TPA_PKT,          RX_TPA_BYTES,          RX_TPA_ERRORS,  RX_TPA_EVENTS};
+constexpr size_t SIZE = 192;
+static_assert(QrixFieldsFit(FIELDS, SIZE));
+}  // namespace QrixFuncQstatsExtResponse
+
+namespace QrixPcieQstatsRequest {
+inline constexpr QrixField STATS_LEN{"pcie_stat_size", 16, 2};
+inline constexpr QrixField HOST_ADDR{"pcie_stat_host_addr", 24, 8};
+inline constexpr QrixField FIELDS[] = {STATS_LEN, HOST_ADDR};
+constexpr size_t SIZE = 32;
+constexpr uint16_t SHORT_BLOCK = 96;  // families before the newest one
+constexpr uint16_t LONG_BLOCK = 568;
+static_assert(QrixFieldsFit(FIELDS, SIZE));
+}  // namespace QrixPcieQstatsRequest
+
+namespace QrixPcieQstatsResponse {
+inline constexpr QrixField STATS_SIZE{"pcie_stat_size", 8, 2};  // what the firmware filled
+inline constexpr QrixField FIELDS[] = {STATS_SIZE};
+constexpr size_t SIZE = 16;
+static_assert(QrixFieldsFit(FIELDS, SIZE));
+}  // namespace QrixPcieQstatsResponse
+
+// The PCIe statistics block. The first 96 bytes are the short block; the rest follows in the
+// long one. Arrays are named by their first element; the widths cover the whole array.
+namespace QrixPcieStatsBlock {
+inline constexpr QrixField COUNTERS{"counters", 0, 96};                   // 12 x u64
+inline constexpr QrixField TL_CREDIT_HISTOGRAM{"tl_credit_histogram", 96, 96};  // 24 x u32: nph, ph, pd
+inline constexpr QrixField LATEST_READ_TIME{"latest_read_time", 192, 16};       // 4 x u32 by tag
+inline constexpr QrixField LONGEST_READ_TIME{"longest_read_time", 208, 4};
+inline constexpr QrixField SHORTEST_READ_TIME{"shortest_read_time", 212, 4};
+inline constexpr QrixField LATEST_READ_HEADER{"latest_read_header", 224, 64};   // 8 x u64
+inline constexpr QrixField LONGEST_READ_HEADER{"longest_read_header", 288, 64};
+inline constexpr QrixField SHORTEST_READ_HEADER{"shortest_read_header", 352, 64};
+inline constexpr QrixField WRITE_LATENCY{"write_latency", 416, 52};             // 13 x u32
+inline constexpr QrixField PACKETS_SENT{"packets_sent", 472, 40};               // 5 x u64
+inline constexpr QrixField READ_LATENCY{"read_latency", 512, 52};               // 13 x u32
+inline constexpr QrixField FIELDS[] = {COUNTERS,           TL_CREDIT_HISTOGRAM, LATEST_READ_TIME,    LONGEST_READ_TIME,
+                                       SHORTEST_READ_TIME, LATEST_READ_HEADER,  LONGEST_READ_HEADER, SHORTEST_READ_HEADER,
+                                       WRITE_LATENCY,      PACKETS_SENT,        READ_LATENCY};
+constexpr size_t SIZE = 568;
+// Counters 9 to 11 are byte histograms: LTSSM states (low and high 8 bytes) and recovery reasons.
+constexpr size_t LTSSM_HISTOGRAM_LOW = 9;
+constexpr size_t LTSSM_HISTOGRAM_HIGH = 10;
+constexpr size_t RECOVERY_HISTOGRAM = 11;
+static_assert(QrixFieldsFit(FIELDS, SIZE));
+}  // namespace QrixPcieStatsBlock
+
+// QRIX_STAT_GENERIC_QSTATS: one block of generic statistics into a host buffer.
+namespace QrixGenericQstatsRequest {
+inline constexpr QrixField DATA_LEN{"generic_stat_size", 16, 2};
+inline constexpr QrixField HOST_ADDR{"generic_stat_host_addr", 24, 8};
+inline constexpr QrixField FIELDS[] = {DATA_LEN, HOST_ADDR};
+constexpr size_t SIZE = 32;
+constexpr uint16_t BLOCK = 184;
+static_assert(QrixFieldsFit(FIELDS, SIZE));
+}  // namespace QrixGenericQstatsRequest
+
+namespace QrixGenericStatsBlock {
+inline constexpr QrixField HDR_POSTED{"pcie_credit_fc_hdr_posted", 16, 8};
+inline constexpr QrixField HDR_NONPOSTED{"pcie_credit_fc_hdr_nonposted", 24, 8};
+inline constexpr QrixField HDR_CMPL{"pcie_credit_fc_hdr_cmpl", 32, 8};
+inline constexpr QrixField DATA_POSTED{"pcie_credit_fc_data_posted", 40, 8};
+inline constexpr QrixField DATA_NONPOSTED{"pcie_credit_fc_data_nonposted", 48, 8};
+inline constexpr QrixField DATA_CMPL{"pcie_credit_fc_data_cmpl", 56, 8};
+inline constexpr QrixField CACHE_MISS_CFCQ{"cache_miss_count_cfcq", 120, 8};
+inline constexpr QrixField CACHE_MISS_CFCS{"cache_miss_count_cfcs", 128, 8};
+inline constexpr QrixField CACHE_MISS_CFCC{"cache_miss_count_cfcc", 136, 8};
+inline constexpr QrixField CACHE_MISS_CFCM{"cache_miss_count_cfcm", 144, 8};
+inline constexpr QrixField FIELDS[] = {HDR_POSTED,      HDR_NONPOSTED,   HDR_CMPL,
+                                       DATA_POSTED,     DATA_NONPOSTED,  DATA_CMPL,
+                                       CACHE_MISS_CFCQ, CACHE_MISS_CFCS, CACHE_MISS_CFCC,
+                                       CACHE_MISS_CFCM};
+constexpr size_t SIZE = 184;
+static_assert(QrixFieldsFit(FIELDS, SIZE));
+}  // namespace QrixGenericStatsBlock
