@@ -338,6 +338,27 @@ uint32_t ReadIntoBuffer(Call& c, std::vector<uint8_t> req, uint64_t length, cons
   return 0;
 }
 
+// QueryPcieStats: the PCIe statistics of the function through the driver (the request's length
+// in, the firmware's filled size and the block out).
+uint32_t QueryPcieStats(Call& c) {
+  uint64_t length;
+  if (!InNumber(c, "pcie_qstats_length", FwPcieStatsBlock::LENGTH, length) || length == 0)
+    return SIM_WMI_INVALID_PARAMETER;
+  std::vector<uint8_t> req = NewRequest(QRIX_PCIE_QSTATS, FwPcieQstatsRequest::MIN_LENGTH);
+  // This request carries its buffer address after the length, not at the usual place.
+  std::vector<FwDmaBuffer> dma(1);
+  dma[0].Address = DMA_WINDOW_BASE;
+  dma[0].Data.assign(length, 0);
+  Put(req, FwPcieQstatsRequest::STATS_LEN, length);
+  Put(req, FwPcieQstatsRequest::HOST_ADDR, dma[0].Address);
+  FwExchange ex = RunFirmware(c, std::move(req), &dma, "QueryPcieStats");
+  if (uint32_t st = MethodStatus(c, ex)) return st;
+  if (EmptyOutputFault(ex)) return 0;
+  c.Out.push_back(DriverNumber("pcie_qstats_length", Get(ex.Response, FwPcieQstatsResponse::STATS_SIZE)));
+  c.Out.push_back(DriverBytes("buffer", std::move(dma[0].Data)));
+  return 0;
+}
+
 uint32_t GetDirectoryEntries(Call& c) {
   uint64_t length;
   if (!InNumber(c, "length", METHOD_MAX_BUFFER, length)) return SIM_WMI_INVALID_PARAMETER;
@@ -580,6 +601,7 @@ const MethodRow kMethods[] = {
     {"KRVN_NVRAMAccess", "GetFwHealthStatus", GetFwHealthStatus},
     {"KRVN_NVRAMAccess", "GetNvmLastError", GetNvmLastError},
     {"KRVN_FuncInfo", "FuncQCfg", FuncQCfg},
+    {"KRVN_ExtendedStats", "QueryPcieStats", QueryPcieStats},
     {"KRVN_FwCoredump", "CoredumpList", CoredumpList},
     {"KRVN_FwCoredump", "CoredumpInitiate", CoredumpInitiate},
     {"KRVN_FwCoredump", "CoredumpRetrieve", CoredumpRetrieve},

@@ -11,6 +11,7 @@
 #include "sim/sim_coredump.h"
 #include "sim/sim_ids.h"
 #include "sim/sim_modules.h"
+#include "sim/sim_stats.h"
 
 namespace sim {
 namespace {
@@ -279,6 +280,7 @@ bool BuildAdapter(uint16_t deviceId, uint32_t ordinal, uint8_t bus, uint32_t fun
   // Option 101 (pci_gen): the fastest generation the chip's PCIe offers.
   SeedOption(a, 101, 0, 0, b->Generation >= 6 ? 4 : 2, {uint8_t(b->Generation >= 6 ? 4 : b->Generation == 5 ? 3 : 2)});
   SimSeedCoredump(a);
+  SimSeedStats(a);
   return BuildNvmImage(a, error);
 }
 

@@ -3,6 +3,7 @@
 
 #include "sim/firmware/fw_dispatch.h"
 #include "sim/sim_bytes.h"
+#include "sim/sim_stats.h"
 
 namespace sim {
 namespace {
@@ -69,7 +70,10 @@ void FuncQcaps(FwExchange& ex) {
   for (int i = 0; i < 6; ++i) Put8(r, R::MAC + i, mac[i]);
   Put32(r, R::FLAGS_EXT, a.Generation >= 5 ? (1u << 13 | 1u << 16) : 0);
   Put32(r, R::FLAGS_EXT2, a.Generation >= 6 ? (1u << 21) : 0);
-  Put32(r, R::FLAGS_EXT3, (1u << 11) | (a.Generation >= 5 ? (1u << 21) : 0));
+  const auto stats = a.Tables.find(FUNC_STATS_TABLE);
+  const bool adaptiveQos =
+      stats == a.Tables.end() || stats->second.Get(ex.FunctionIndex, FUNC_STATS_ADAPTIVE_QOS, 1) != 0;
+  Put32(r, R::FLAGS_EXT3, (adaptiveQos ? (1u << 11) : 0) | (a.Generation >= 5 ? (1u << 21) : 0));
 }
 
 // QRIX_FUNC_QCFG: the named function's port, host type flags, MAC address and PCI location.
@@ -86,6 +90,15 @@ void FuncQcfg(FwExchange& ex) {
   Put8(r, R::PCI_BUS, f->Bus);
   Put8(r, R::PCI_DEVICE, f->Device);
   Put8(r, R::PCI_FUNCTION, f->Function);
+  // The PCIe link: the chip's best unless the pcie table says the slot holds it back.
+  const size_t row = size_t(f - ex.Adapter->Functions.data());
+  const auto pcie = ex.Adapter->Tables.find(PCIE_TABLE);
+  const bool held = pcie != ex.Adapter->Tables.end();
+  const uint64_t maxWidth = 16, maxSpeed = ex.Adapter->Generation >= 6 ? 5 : ex.Adapter->Generation == 5 ? 4 : 3;
+  Put8(r, R::PCIE_MAX_WIDTH, maxWidth);
+  Put8(r, R::PCIE_MAX_SPEED, maxSpeed);
+  Put8(r, R::PCIE_WIDTH, held ? pcie->second.Get(row, PCIE_WIDTH, maxWidth) : maxWidth);
+  Put8(r, R::PCIE_SPEED, held ? pcie->second.Get(row, PCIE_SPEED, maxSpeed) : maxSpeed);
 }
 
 // QRIX_PORT_PHY_QCFG: the port's row of the port table; the link speed reads 0 unless the link

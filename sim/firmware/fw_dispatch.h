@@ -58,6 +58,19 @@ inline constexpr uint16_t QRIX_NVM_RAW_DUMP = 0xFFFC;
 inline constexpr uint16_t QRIX_NVM_READ = 0xFFFD;
 inline constexpr uint16_t QRIX_NVM_WRITE = 0xFFFE;
 inline constexpr uint16_t QRIX_NVM_RAW_WRITE_BLK = 0xFFFF;
+// Statistics.
+inline constexpr uint16_t QRIX_FUNC_QSTATS = 0x0018;
+inline constexpr uint16_t QRIX_PORT_QSTATS = 0x0023;
+inline constexpr uint16_t QRIX_PORT_CLR_STATS = 0x0025;
+inline constexpr uint16_t QRIX_PORT_QSTATS_EXT = 0x00B4;
+inline constexpr uint16_t QRIX_PORT_PFC_ADV_QSTATS = 0x00BA;
+inline constexpr uint16_t QRIX_ROCE_QSTATS = 0x00E6;
+inline constexpr uint16_t QRIX_ROCE_QSTATS_EXT = 0x00E7;
+inline constexpr uint16_t QRIX_FUNC_QSTATS_EXT = 0x0198;
+inline constexpr uint16_t QRIX_PCIE_QSTATS = 0x0204;
+inline constexpr uint16_t QRIX_STAT_GENERIC_QSTATS = 0x0218;
+inline constexpr uint16_t QRIX_ADPTV_QOS_RX_QSTATS = 0x0264;
+inline constexpr uint16_t QRIX_ADPTV_QOS_TX_QSTATS = 0x0265;
 
 // One host data buffer of the exchange. Direction 0: host to device (firmware reads it),
 // 1: device to host (firmware writes it).
@@ -129,6 +142,7 @@ std::span<const FwRequestRow> FwNvmInstallRequests();  // nvm_install.cpp
 std::span<const FwRequestRow> FwModuleRequests();      // module.cpp
 std::span<const FwRequestRow> FwCoredumpRequests();    // coredump.cpp
 std::span<const FwRequestRow> FwDebugTokenRequests();  // debug_token.cpp
+std::span<const FwRequestRow> FwStatsRequests();       // stats.cpp
 // QRIX_NVM_READ addressed by position (dir index 0xFFFF), nvm_write.cpp.
 void FwNvmReadByPosition(FwExchange& ex);
 // Command-specific errors of QRIX_NVM_READ.
