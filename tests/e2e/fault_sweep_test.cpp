@@ -53,6 +53,8 @@ const SweepRow kRows[] = {
      {}},
     // The package's item and the package log; the staging item is scratch space.
     {"firmware update", {}, {"-i", "1", "fw", "--update", "-y", "-f", "update.pkg"}, {50, 1}},
+    // Counters live outside the NVM: the sweep checks that every failed step is reported.
+    {"port counters clear", {}, {"-i", "1", "counters", "--clear"}, {}},
 };
 
 void PrintTo(const SweepRow& row, std::ostream* os) { *os << row.Name; }
