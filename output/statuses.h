@@ -96,6 +96,68 @@
   X(CABLE_CMD_STATUS_CONTROL_UNSUPPORTED_ADAPTER, 0x0C014041, "cable command")                                        \
   X(CABLE_CMD_STATUS_RANGE_CROSSES_PAGE, 0x0C014042, "cable command")                                                 \
   X(CABLE_CMD_STATUS_DUMP_FILE_FAILED, 0x0C014043, "cable command")                                                   \
+  X(LINK_CMD_STATUS_INVALID_SYNTAX, 0x0C00A001, "link command")                                                       \
+  X(LINK_CMD_STATUS_DETAILS_FAILED, 0x0C00A002, "link: PHY state query failed")                                       \
+  X(LINK_CMD_STATUS_FDR_NOT_RUNNING, 0x0C00A003, "link: FDR counters not started")                                    \
+  X(LINK_CMD_STATUS_COUNTERS_FAILED, 0x0C00A004, "link --counters failed")                                            \
+  X(LINK_CMD_STATUS_PRECODING_ENABLE_FAILED, 0x0C00A005, "link --precoding enable")                                   \
+  X(LINK_CMD_STATUS_PRECODING_DISABLE_FAILED, 0x0C00A006, "link --precoding disable")                                 \
+  X(LINK_CMD_STATUS_INVALID_PRECODING, 0x0C00A007, "link --precoding word")                                           \
+  X(LINK_CMD_STATUS_PM_LOG_FAILED, 0x0C00A008, "link --pm_event_log failed or empty")                                 \
+  X(LINK_CMD_STATUS_PM_LOG_JSON, 0x0C00A009, "link --pm_event_log with JSON output")                                  \
+  X(LINK_CMD_STATUS_PM_LOG_UNSUPPORTED, 0x0C00A00A, "link --pm_event_log: firmware without it")                       \
+  X(LINK_CMD_STATUS_INVALID_PORT_STATE, 0x0C00A00B, "link --port_state above 2")                                      \
+  X(LINK_CMD_STATUS_MODULE_NOT_INSERTED, 0x0C00A00C, "link --port_state: no module")                                  \
+  X(LINK_CMD_STATUS_PORT_STATE_FAILED, 0x0C00A00D, "link --port_state failed")                                        \
+  X(LINK_CMD_STATUS_INVALID_AUTONEG, 0x0C00A00E, "link --autoneg word")                                               \
+  X(LINK_CMD_STATUS_AUTONEG_OPTIONS, 0x0C00A00F, "link: forced-speed options with autoneg on")                        \
+  X(LINK_CMD_STATUS_INVALID_TRAINING, 0x0C00A010, "link --training word")                                             \
+  X(LINK_CMD_STATUS_INVALID_LANES, 0x0C00A011, "link --lanes value")                                                  \
+  X(LINK_CMD_STATUS_INVALID_FEC, 0x0C00A012, "link --fec above 7")                                                    \
+  X(LINK_CMD_STATUS_SPEED_UNSUPPORTED, 0x0C00A013, "link --speed the port does not support")                          \
+  X(LINK_CMD_STATUS_LANES_UNSUPPORTED, 0x0C00A014, "link --lanes not offered for the speed")                          \
+  X(LINK_CMD_STATUS_PORT_SPEED_FAILED, 0x0C00A015, "link --port_speed failed")                                        \
+  X(LINK_CMD_STATUS_INVALID_FEC_FORCE, 0x0C00A016, "link --fec_force above 1")                                        \
+  X(LINK_CMD_STATUS_FEC_ENABLE_FAILED, 0x0C00A017, "link --fec_force 1 failed")                                       \
+  X(LINK_CMD_STATUS_FEC_DISABLE_FAILED, 0x0C00A018, "link --fec_force 0 failed")                                      \
+  X(LINK_CMD_STATUS_VDM_UNSUPPORTED, 0x0C00A019, "link --vdm: firmware without VDM")                                  \
+  X(LINK_CMD_STATUS_VDM_CFG_FAILED, 0x0C00A01A, "link --vdm --cfg failed")                                            \
+  X(LINK_CMD_STATUS_VDM_QUERY_FAILED, 0x0C00A01B, "link --vdm --cfg --show failed")                                   \
+  X(LINK_CMD_STATUS_VDM_STATS_FAILED, 0x0C00A01C, "link --vdm --stats --show failed")                                 \
+  X(LINK_CMD_STATUS_VDM_RESET_FAILED, 0x0C00A01D, "link --vdm --stats --reset failed")                                \
+  X(LINK_CMD_STATUS_VDM_MODULE_UNSUPPORTED, 0x0C00A01E, "link --vdm: module without VDM")                             \
+  X(LINK_CMD_STATUS_INVALID_SAMPLING_PERIOD, 0x0C00A01F, "link --sampling_period out of range")                       \
+  X(LINK_CMD_STATUS_VDM_NO_STATS, 0x0C00A020, "link --vdm: no observables")                                           \
+  X(LINKDIAG_CMD_STATUS_INVALID_SYNTAX, 0x0C010020, "linkdiag command")                                               \
+  X(LINKDIAG_CMD_STATUS_INVALID_COEFFICIENT, 0x0C010021, "linkdiag --txfir coefficient out of range")                 \
+  X(LINKDIAG_CMD_STATUS_INVALID_LANE, 0x0C010022, "linkdiag --lane above 255")                                        \
+  X(LINKDIAG_CMD_STATUS_LANE_MISSING, 0x0C010025, "linkdiag without --lane")                                          \
+  X(LINKDIAG_CMD_STATUS_SHOW_OR_SET, 0x0C010026, "linkdiag --txfir without --show or --set")                          \
+  X(LINKDIAG_CMD_STATUS_SHOW_AND_SET, 0x0C010027, "linkdiag --txfir with --show and --set")                           \
+  X(LINKDIAG_CMD_STATUS_MODULATION_MISSING, 0x0C010028, "linkdiag --txfir without --modulation_type")                 \
+  X(LINKDIAG_CMD_STATUS_INVALID_MODULATION, 0x0C010029, "linkdiag --modulation_type word")                            \
+  X(LINKDIAG_CMD_STATUS_INVALID_LANE_MASK, 0x0C01002A, "linkdiag --txfir --set with lane mask 0")                     \
+  X(LINKDIAG_CMD_STATUS_NRZ_NEEDS, 0x0C01002B, "linkdiag --txfir: NRZ family needs --amp --post3")                    \
+  X(LINKDIAG_CMD_STATUS_NRZ_REFUSES, 0x0C01002C, "linkdiag --txfir: NRZ family refuses --nlcl --nlcu --pre3")         \
+  X(LINKDIAG_CMD_STATUS_LPO_NEEDS, 0x0C01002D, "linkdiag --txfir: LPOPAM4-112G needs --nlcl --nlcu")                  \
+  X(LINKDIAG_CMD_STATUS_LPO_REFUSES, 0x0C01002E, "linkdiag --txfir: LPOPAM4-112G refuses --amp --post3")              \
+  X(LINKDIAG_CMD_STATUS_PAM4_112_NEEDS, 0x0C01002F, "linkdiag --txfir: PAM4-112 family needs --pre3 --amp")           \
+  X(LINKDIAG_CMD_STATUS_PAM4_112_REFUSES, 0x0C010030, "linkdiag --txfir: PAM4-112 family refuses --nlcl --nlcu --post3")\
+  X(LINKDIAG_CMD_STATUS_NO_C2MPAM4, 0x0C010031, "linkdiag: chip without C2MPAM4")                                     \
+  X(LINKDIAG_CMD_STATUS_NO_PAM4, 0x0C010032, "linkdiag: chip without PAM4")                                           \
+  X(LINKDIAG_CMD_STATUS_NO_PAM4_112, 0x0C010033, "linkdiag: chip without PAM4-112")                                   \
+  X(LINKDIAG_CMD_STATUS_NO_C2MPAM4_112G, 0x0C010034, "linkdiag: chip without C2MPAM4-112G")                           \
+  X(LINKDIAG_CMD_STATUS_NO_LPOPAM4_112G, 0x0C010035, "linkdiag: chip without LPOPAM4-112G")                           \
+  X(LINKDIAG_CMD_STATUS_TXFIR_SET_FAILED, 0x0C010036, "linkdiag --txfir --set failed")                                \
+  X(LINKDIAG_CMD_STATUS_TXFIR_GET_FAILED, 0x0C010037, "linkdiag --txfir --show failed")                               \
+  X(LINKDIAG_CMD_STATUS_FDR_START_FAILED, 0x0C01003B, "linkdiag --fdrstat --start failed")                            \
+  X(LINKDIAG_CMD_STATUS_FDR_STOP_FAILED, 0x0C01003C, "linkdiag --fdrstat --stop failed")                              \
+  X(LINKDIAG_CMD_STATUS_FDR_CLEAR_FAILED, 0x0C01003D, "linkdiag --fdrstat --clear failed")                            \
+  X(LINKDIAG_CMD_STATUS_FDR_COUNTERS_FAILED, 0x0C01003E, "linkdiag --fdrstat --counters failed")                      \
+  X(LINKDIAG_CMD_STATUS_FDR_NOT_STARTED, 0x0C01003F, "linkdiag --fdrstat --counters before --start")                  \
+  X(LINKDIAG_CMD_STATUS_INVALID_DIAG_LEVEL, 0x0C010040, "linkdiag --diag_level above 12")                             \
+  X(LINKDIAG_CMD_STATUS_VERBOSE_JSON, 0x0C010041, "linkdiag --dscdump -V with JSON output")                           \
+  X(LINKDIAG_CMD_STATUS_DSCDUMP_FAILED, 0x0C010043, "linkdiag --dscdump failed or incomplete")                        \
   X(NVM_CMD_STATUS_OPTION_UNSUPPORTED, 0x0C00701C, "nvm command: unknown option as the command reports it")         \
   X(NVM_CMD_STATUS_UNKNOWN_OPTION, 0x0C00706A, "option text matches no catalogue row for the adapter")              \
   X(NVM_CMD_STATUS_OPTIONHELP_FAILED, 0x0C00706E, "nvm command: --optionhelp failed")                               \

@@ -10,6 +10,7 @@
 #include "sim/sim_bytes.h"
 #include "sim/sim_coredump.h"
 #include "sim/sim_ids.h"
+#include "sim/sim_link.h"
 #include "sim/sim_modules.h"
 #include "sim/sim_stats.h"
 
@@ -244,6 +245,7 @@ bool BuildAdapter(uint16_t deviceId, uint32_t ordinal, uint8_t bus, uint32_t fun
     ports.Set(p, PORT_SIDEBAND_CAPS, b->Generation >= 5 ? 0x44 : 0);
     ports.Set(p, PORT_SIDEBAND, 0);
     ports.Set(p, PORT_CDB_PENDING, 0);
+    SimLinkPreset(a, p, b->Generation, b->SpeedUnits);
   }
   for (uint32_t i = 0; i < functions; ++i) {
     SimFunction f;

@@ -241,6 +241,8 @@ uint32_t OptionTable(const NvmOptionDevice& d) {
 
 }  // namespace
 
+NvmOptionDevice nicNvmOptionDeviceOf(const NicDevice* device) { return DeviceOf(device); }
+
 uint32_t nicNvmRunGetOption(const NvmArgs& a, NicDevice* device) {
   if (a.GetOptionText == nullptr) return OptionTable(DeviceOf(device));
   return OptionLoop(a, device, false);

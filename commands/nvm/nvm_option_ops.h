@@ -8,6 +8,10 @@
 
 struct NicDevice;
 
+// The option rules' view of a selected device (also for other commands that read options).
+struct NvmOptionDevice;
+NvmOptionDevice nicNvmOptionDeviceOf(const NicDevice* device);
+
 uint32_t nicNvmRunGetOption(const NvmArgs& args, NicDevice* device);
 uint32_t nicNvmRunSetOption(const NvmArgs& args, NicDevice* device);
 uint32_t nicNvmRunListOptions(const NvmArgs& args, NicDevice* device);

@@ -1,4 +1,4 @@
-// Identity, function, port and health requests.
+// Identity, function and health requests (the port's PHY state is in link.cpp).
 #include <algorithm>
 
 #include "sim/firmware/fw_dispatch.h"
@@ -101,24 +101,6 @@ void FuncQcfg(FwExchange& ex) {
   Put8(r, R::PCIE_SPEED, held ? pcie->second.Get(row, PCIE_SPEED, maxSpeed) : maxSpeed);
 }
 
-// QRIX_PORT_PHY_QCFG: the port's row of the port table; the link speed reads 0 unless the link
-// is up.
-void PortPhyQcfg(FwExchange& ex) {
-  namespace R = FwPortPhyQcfgResponse;
-  static const FwColumn kColumns[] = {
-      {PORT_LINK_STATE, R::LINK_STATE, 1},          {PORT_LINK_SPEED, R::LINK_SPEED, 2},
-      {PORT_SUPPORTED_SPEEDS, R::SUPPORTED_SPEEDS, 2}, {PORT_MODULE_STATUS, R::MODULE_STATUS, 1},
-      {PORT_MEDIA, R::MEDIA_TYPE, 1},                {PORT_OPTION_FLAGS, R::OPTION_FLAGS, 1},
-      {PORT_PAM4_SPEEDS, R::PAM4_SPEEDS, 1},          {PORT_SUPPORTED_SPEEDS_2, R::SUPPORTED_SPEEDS_2, 2},
-  };
-  uint16_t port = Get16(ex.Request, FwPortPhyQcfgRequest::PORT_ID);
-  if (port == 0xFFFF) port = ex.Function().Port;
-  if (port >= ex.Adapter->PortCount()) return ex.Fail(FW_ERR_INVALID_PARAMS);
-  const SimTable& ports = ex.Adapter->Ports();
-  FwRespondFromRow(ex, ports, port, R::LENGTH, kColumns);
-  if (ports.Get(port, PORT_LINK_STATE) != 2) Put16(ex.Response, R::LINK_SPEED, 0);
-}
-
 // QRIX_FW_HEALTH_CHECK: the status word.
 void FwHealthCheck(FwExchange& ex) {
   ex.Respond(FwHealthCheckResponse::LENGTH);
@@ -138,7 +120,6 @@ const FwRequestRow kRows[] = {
     {QRIX_VER_GET, "QRIX_VER_GET", FwVerGetRequest::MIN_LENGTH, VerGet},
     {QRIX_FUNC_QCAPS, "QRIX_FUNC_QCAPS", FwFuncRequest::MIN_LENGTH, FuncQcaps},
     {QRIX_FUNC_QCFG, "QRIX_FUNC_QCFG", FwFuncRequest::MIN_LENGTH, FuncQcfg},
-    {QRIX_PORT_PHY_QCFG, "QRIX_PORT_PHY_QCFG", FwPortPhyQcfgRequest::MIN_LENGTH, PortPhyQcfg},
     // Chips before generation 5 have no health request (their health is read from the flash).
     {QRIX_FW_HEALTH_CHECK, "QRIX_FW_HEALTH_CHECK", FwRequestHeader::SIZE, FwHealthCheck, 5},
     {QRIX_TEMP_MONITOR_QUERY, "temperature query", FwRequestHeader::SIZE, TempMonitorQuery},

@@ -35,6 +35,18 @@ inline constexpr uint16_t QRIX_PORT_PHY_I2C_WRITE = 0x002B;
 inline constexpr uint16_t QRIX_PORT_PHY_I2C_READ = 0x002C;
 inline constexpr uint16_t QRIX_PORT_SFP_SIDEBAND_CFG = 0x00D6;
 inline constexpr uint16_t QRIX_PORT_MODULE_DIAG_QSTATS = 0x0236;
+inline constexpr uint16_t QRIX_PORT_PHY_CFG = 0x0020;
+inline constexpr uint16_t QRIX_PORT_MAC_QCFG = 0x0028;
+inline constexpr uint16_t QRIX_PORT_PHY_MDIO_MAD_QCFG = 0x0066;
+inline constexpr uint16_t QRIX_PORT_PM_EVENT_LOG = 0x0067;
+inline constexpr uint16_t QRIX_PORT_SFP_SIDEBAND_QCFG = 0x00D7;
+inline constexpr uint16_t QRIX_PORT_TX_FIR_CFG = 0x00BB;
+inline constexpr uint16_t QRIX_PORT_TX_FIR_QCFG = 0x00BC;
+inline constexpr uint16_t QRIX_PORT_FDR_STATS = 0x0232;
+inline constexpr uint16_t QRIX_PORT_VDM_CFG = 0x0233;
+inline constexpr uint16_t QRIX_PORT_VDM_QCFG = 0x0234;
+inline constexpr uint16_t QRIX_PORT_VDM_QSTATS = 0x0235;
+inline constexpr uint16_t QRIX_DSC_DUMP = 0x00D9;
 inline constexpr uint16_t QRIX_FW_HEALTH_CHECK = 0x00C2;
 inline constexpr uint16_t QRIX_MFG_OTP_QUERY = 0x0208;
 inline constexpr uint16_t QRIX_TEMP_MONITOR_QUERY = 0x00E0;
@@ -143,6 +155,7 @@ std::span<const FwRequestRow> FwModuleRequests();      // module.cpp
 std::span<const FwRequestRow> FwCoredumpRequests();    // coredump.cpp
 std::span<const FwRequestRow> FwDebugTokenRequests();  // debug_token.cpp
 std::span<const FwRequestRow> FwStatsRequests();       // stats.cpp
+std::span<const FwRequestRow> FwLinkRequests();        // link.cpp
 // QRIX_NVM_READ addressed by position (dir index 0xFFFF), nvm_write.cpp.
 void FwNvmReadByPosition(FwExchange& ex);
 // Command-specific errors of QRIX_NVM_READ.

@@ -130,21 +130,44 @@ inline constexpr size_t MIN_LENGTH = 24;
 static_assert(FwFieldsFit(FIELDS, MIN_LENGTH));
 }  // namespace FwPortPhyQcfgRequest
 
-// The port's PHY configuration: link, speed, the supported speed masks (legacy, PAM4 and the
-// speeds2 form that option flag bit 2 selects) and the media type (1 twisted pair).
+// The port's PHY configuration: link, signalling and active FEC, speed, pause, the supported
+// speed masks (legacy, PAM4 and the speeds2 form that option flag bit 2 selects) and forced
+// speeds, autonegotiation, loopback, module status, preemphasis, media (1 twisted pair) and
+// transceiver, FEC configuration bits, option flags (bit 3 link training, bit 4 precoding, bit 5
+// FEC disabled), link down reason, active lanes and per-lane FEC symbol errors (u32 x 8).
 namespace FwPortPhyQcfgResponse {
 inline constexpr FwField FIELDS[] = {
-    {"link", 8, 1},           {"link_speed", 10, 2},   {"support_speeds", 14, 2},      {"module_status", 27, 1},
-    {"media_type", 36, 1},    {"option_flags", 55, 1}, {"support_pam4_speeds", 88, 1}, {"support_speeds2", 96, 2},
+    {"link", 8, 1},               {"active_fec_signal_mode", 9, 1}, {"link_speed", 10, 2},
+    {"pause", 13, 1},             {"support_speeds", 14, 2},        {"force_link_speed", 16, 2},
+    {"auto_mode", 18, 1},         {"auto_pause", 19, 1},            {"phy_loopback", 25, 1},
+    {"module_status", 27, 1},     {"preemphasis", 28, 4},           {"media_type", 36, 1},
+    {"xcvr_pkg_type", 37, 1},     {"fec_cfg", 52, 2},               {"option_flags", 55, 1},
+    {"support_pam4_speeds", 88, 1}, {"link_down_reason", 95, 1},    {"support_speeds2", 96, 2},
+    {"force_link_speeds2", 98, 2}, {"active_lanes", 102, 1},        {"fec_symbol_errors", 104, 32},
+    {"fec_lanes", 144, 1},
 };
 inline constexpr size_t LINK_STATE = FIELDS[0].Offset;
-inline constexpr size_t LINK_SPEED = FIELDS[1].Offset;
-inline constexpr size_t SUPPORTED_SPEEDS = FIELDS[2].Offset;
-inline constexpr size_t MODULE_STATUS = FIELDS[3].Offset;
-inline constexpr size_t MEDIA_TYPE = FIELDS[4].Offset;
-inline constexpr size_t OPTION_FLAGS = FIELDS[5].Offset;
-inline constexpr size_t PAM4_SPEEDS = FIELDS[6].Offset;
-inline constexpr size_t SUPPORTED_SPEEDS_2 = FIELDS[7].Offset;
+inline constexpr size_t SIGNAL_FEC = FIELDS[1].Offset;
+inline constexpr size_t LINK_SPEED = FIELDS[2].Offset;
+inline constexpr size_t PAUSE = FIELDS[3].Offset;
+inline constexpr size_t SUPPORTED_SPEEDS = FIELDS[4].Offset;
+inline constexpr size_t FORCE_LINK_SPEED = FIELDS[5].Offset;
+inline constexpr size_t AUTO_MODE = FIELDS[6].Offset;
+inline constexpr size_t AUTO_PAUSE = FIELDS[7].Offset;
+inline constexpr size_t PHY_LOOPBACK = FIELDS[8].Offset;
+inline constexpr size_t MODULE_STATUS = FIELDS[9].Offset;
+inline constexpr size_t PREEMPHASIS = FIELDS[10].Offset;
+inline constexpr size_t MEDIA_TYPE = FIELDS[11].Offset;
+inline constexpr size_t XCVR_PKG_TYPE = FIELDS[12].Offset;
+inline constexpr size_t FEC_CFG = FIELDS[13].Offset;
+inline constexpr size_t OPTION_FLAGS = FIELDS[14].Offset;
+inline constexpr size_t PAM4_SPEEDS = FIELDS[15].Offset;
+inline constexpr size_t LINK_DOWN_REASON = FIELDS[16].Offset;
+inline constexpr size_t SUPPORTED_SPEEDS_2 = FIELDS[17].Offset;
+inline constexpr size_t FORCE_LINK_SPEEDS2 = FIELDS[18].Offset;
+inline constexpr size_t ACTIVE_LANES = FIELDS[19].Offset;
+inline constexpr size_t FEC_SYMBOL_ERRORS = FIELDS[20].Offset;
+inline constexpr size_t FEC_LANES = FIELDS[21].Offset;
 inline constexpr size_t LENGTH = 152;
 static_assert(FwFieldsFit(FIELDS, LENGTH));
 }  // namespace FwPortPhyQcfgResponse
@@ -348,9 +371,12 @@ static_assert(FwFieldsFit(FIELDS, MIN_LENGTH));
 }  // namespace FwPortPhyQcapsRequest
 
 namespace FwPortPhyQcapsResponse {
-inline constexpr FwField FLAGS2{"flags2", 28, 4};  // bit 2 bank selection, bit 11 module statistics
+// flags2: bit 2 bank selection, bit 6 MAD states, bit 7 PM event log, bit 9 per-lane FEC
+// symbol errors, bit 10 VDM, bit 11 module statistics.
+inline constexpr FwField FLAGS2{"flags2", 28, 4};
+inline constexpr FwField VDM_STATS_COUNT{"vdm_stats_count", 40, 2};
 inline constexpr FwField MODULE_DIAG_DATA_SIZE{"module_diag_data_size", 42, 2};
-inline constexpr FwField FIELDS[] = {FLAGS2, MODULE_DIAG_DATA_SIZE};
+inline constexpr FwField FIELDS[] = {FLAGS2, VDM_STATS_COUNT, MODULE_DIAG_DATA_SIZE};
 inline constexpr size_t LENGTH = 48;
 static_assert(FwFieldsFit(FIELDS, LENGTH));
 }  // namespace FwPortPhyQcapsResponse
@@ -414,6 +440,199 @@ inline constexpr size_t LENGTH = 24;
 inline constexpr size_t LANE_FLAGS = 16;  // u8 x 7, copies of the record's lane masks
 static_assert(FwFieldsFit(FIELDS, LENGTH));
 }  // namespace FwModuleDiagQstatsResponse
+// ---- Port PHY configuration, link state and SerDes diagnostics ----------------------------
+
+// Port PHY configuration (0x0020). flags: 0x1 apply / port up, 0x4 forced speed, 0x8 restart
+// autonegotiation, 0x4000 force the link down, FEC on/off pairs 0x100..0x400000, 0x800000 /
+// 0x1000000 link training on / off, 0x2000000 / 0x4000000 precoding on / off, 0x8000000 FEC off.
+// enables: 0x1 autonegotiation mode, 0x10 speed mask, 0x800 PAM4 forced speed, 0x2000 forced
+// speed in the speeds2 form, 0x4000 speeds2 mask.
+namespace FwPortPhyCfgRequest {
+inline constexpr FwField FLAGS{"flags", 16, 4};
+inline constexpr FwField ENABLES{"enables", 20, 4};
+inline constexpr FwField PORT_ID{"port_id", 24, 2};
+inline constexpr FwField FORCE_LINK_SPEED{"force_link_speed", 26, 2};
+inline constexpr FwField AUTO_MODE{"auto_mode", 28, 1};
+inline constexpr FwField AUTO_LINK_SPEED_MASK{"auto_link_speed_mask", 34, 2};
+inline constexpr FwField FORCE_PAM4_LINK_SPEED{"force_pam4_link_speed", 46, 2};
+inline constexpr FwField FORCE_LINK_SPEEDS2{"force_link_speeds2", 54, 2};
+inline constexpr FwField AUTO_LINK_SPEEDS2_MASK{"auto_link_speeds2_mask", 56, 2};
+inline constexpr FwField FIELDS[] = {FLAGS,     ENABLES,               PORT_ID,               FORCE_LINK_SPEED,
+                                     AUTO_MODE, AUTO_LINK_SPEED_MASK,  FORCE_PAM4_LINK_SPEED, FORCE_LINK_SPEEDS2,
+                                     AUTO_LINK_SPEEDS2_MASK};
+inline constexpr size_t MIN_LENGTH = 58;
+static_assert(FwFieldsFit(FIELDS, MIN_LENGTH));
+}  // namespace FwPortPhyCfgRequest
+
+namespace FwPortMacQcfgRequest {
+inline constexpr FwField PORT_ID{"port_id", 16, 2};
+inline constexpr FwField FIELDS[] = {PORT_ID};
+inline constexpr size_t MIN_LENGTH = 18;
+static_assert(FwFieldsFit(FIELDS, MIN_LENGTH));
+}  // namespace FwPortMacQcfgRequest
+namespace FwPortMacQcfgResponse {
+inline constexpr FwField LOOPBACK{"mac_loopback", 13, 1};
+inline constexpr FwField FIELDS[] = {LOOPBACK};
+inline constexpr size_t LENGTH = 32;
+static_assert(FwFieldsFit(FIELDS, LENGTH));
+}  // namespace FwPortMacQcfgResponse
+
+// Media auto detect: the states tried as a 64-bit mask, the mode and the current state.
+namespace FwPortMadQcfgRequest {
+inline constexpr FwField PORT_ID{"port_id", 16, 2};
+inline constexpr FwField FIELDS[] = {PORT_ID};
+inline constexpr size_t MIN_LENGTH = 18;
+static_assert(FwFieldsFit(FIELDS, MIN_LENGTH));
+}  // namespace FwPortMadQcfgRequest
+namespace FwPortMadQcfgResponse {
+inline constexpr FwField ATTEMPTED{"attempted_states", 8, 8};
+inline constexpr FwField MODE{"mad_mode", 16, 1};
+inline constexpr FwField STATE{"mad_state", 17, 1};
+inline constexpr FwField FIELDS[] = {ATTEMPTED, MODE, STATE};
+inline constexpr size_t LENGTH = 24;
+static_assert(FwFieldsFit(FIELDS, LENGTH));
+}  // namespace FwPortMadQcfgResponse
+
+// Port module event log of the caller's port: text into the host buffer.
+namespace FwPortPmEventLogRequest {
+inline constexpr FwField BUFFER_LENGTH{"buffer_length", 24, 4};
+inline constexpr FwField FIELDS[] = {FW_HOST_ADDR, BUFFER_LENGTH};
+inline constexpr size_t MIN_LENGTH = 28;
+static_assert(FwFieldsFit(FIELDS, MIN_LENGTH));
+}  // namespace FwPortPmEventLogRequest
+namespace FwPortPmEventLogResponse {
+inline constexpr FwField TEXT_LENGTH{"text_length", 8, 2};
+inline constexpr FwField FIELDS[] = {TEXT_LENGTH};
+inline constexpr size_t LENGTH = 16;
+static_assert(FwFieldsFit(FIELDS, LENGTH));
+}  // namespace FwPortPmEventLogResponse
+
+// Sideband pins query: bit 9 module power (state: powered down), bit 4 transmitter (disabled).
+namespace FwSfpSidebandQcfgRequest {
+inline constexpr FwField PORT_ID{"port_id", 16, 2};
+inline constexpr FwField FIELDS[] = {PORT_ID};
+inline constexpr size_t MIN_LENGTH = 18;
+static_assert(FwFieldsFit(FIELDS, MIN_LENGTH));
+}  // namespace FwSfpSidebandQcfgRequest
+namespace FwSfpSidebandQcfgResponse {
+inline constexpr FwField SUPPORTED{"supported_mask", 8, 4};
+inline constexpr FwField STATE{"state", 12, 4};
+inline constexpr FwField FIELDS[] = {SUPPORTED, STATE};
+inline constexpr size_t LENGTH = 24;
+static_assert(FwFieldsFit(FIELDS, LENGTH));
+}  // namespace FwSfpSidebandQcfgResponse
+
+// VDM of the caller's module: configuration (period in seconds, enables bit 0 period valid,
+// flags bit 0 reset statistics, bit 1 polling on, bit 2 polling off), its query (flags bit 0
+// polling, bit 1 supported) and the statistics (type 0 samples, 1 descriptors; two bytes each).
+namespace FwPortVdmCfgRequest {
+inline constexpr FwField SAMPLE_PERIOD{"sample_period", 16, 4};
+inline constexpr FwField ENABLES{"enables", 20, 1};
+inline constexpr FwField FLAGS{"flags", 21, 1};
+inline constexpr FwField FIELDS[] = {SAMPLE_PERIOD, ENABLES, FLAGS};
+inline constexpr size_t MIN_LENGTH = 22;
+static_assert(FwFieldsFit(FIELDS, MIN_LENGTH));
+}  // namespace FwPortVdmCfgRequest
+namespace FwPortVdmQcfgResponse {
+inline constexpr FwField SAMPLE_PERIOD{"sample_period", 8, 4};
+inline constexpr FwField FLAGS{"flags", 12, 1};
+inline constexpr FwField FIELDS[] = {SAMPLE_PERIOD, FLAGS};
+inline constexpr size_t LENGTH = 16;
+static_assert(FwFieldsFit(FIELDS, LENGTH));
+}  // namespace FwPortVdmQcfgResponse
+namespace FwPortVdmQstatsRequest {
+inline constexpr FwField DATA_SIZE{"data_size", 24, 2};
+inline constexpr FwField DATA_TYPE{"data_type", 26, 1};
+inline constexpr FwField FIELDS[] = {FW_HOST_ADDR, DATA_SIZE, DATA_TYPE};
+inline constexpr size_t MIN_LENGTH = 27;
+static_assert(FwFieldsFit(FIELDS, MIN_LENGTH));
+}  // namespace FwPortVdmQstatsRequest
+namespace FwPortVdmQstatsResponse {
+inline constexpr FwField DATA_LENGTH{"data_length", 8, 2};
+inline constexpr FwField FINE_INTERVAL{"fine_interval", 10, 2};
+inline constexpr FwField INTERVAL{"interval", 12, 2};
+inline constexpr FwField TIMESTAMP{"timestamp", 16, 4};
+inline constexpr FwField SAMPLE_NUMBER{"sample_number", 20, 4};
+inline constexpr FwField FIELDS[] = {DATA_LENGTH, FINE_INTERVAL, INTERVAL, TIMESTAMP, SAMPLE_NUMBER};
+inline constexpr size_t LENGTH = 32;
+static_assert(FwFieldsFit(FIELDS, LENGTH));
+}  // namespace FwPortVdmQstatsResponse
+
+// TX FIR: eight signed 16-bit coefficients per (modulation, lane); the set carries them two to
+// a u32 word, lower-numbered coefficient in the low half.
+namespace FwPortTxFirCfgRequest {
+inline constexpr FwField MODULATION{"modulation", 16, 1};
+inline constexpr FwField LANE_MASK{"lane_mask", 17, 1};
+inline constexpr FwField COEFFICIENTS{"coefficients", 20, 16};
+inline constexpr FwField FIELDS[] = {MODULATION, LANE_MASK, COEFFICIENTS};
+inline constexpr size_t MIN_LENGTH = 36;
+static_assert(FwFieldsFit(FIELDS, MIN_LENGTH));
+}  // namespace FwPortTxFirCfgRequest
+namespace FwPortTxFirQcfgRequest {
+inline constexpr FwField MODULATION{"modulation", 16, 1};
+inline constexpr FwField LANE{"lane", 17, 1};
+inline constexpr FwField FIELDS[] = {MODULATION, LANE};
+inline constexpr size_t MIN_LENGTH = 18;
+static_assert(FwFieldsFit(FIELDS, MIN_LENGTH));
+}  // namespace FwPortTxFirQcfgRequest
+namespace FwPortTxFirQcfgResponse {
+inline constexpr FwField COEFFICIENTS{"coefficients", 8, 16};
+inline constexpr FwField FIELDS[] = {COEFFICIENTS};
+inline constexpr size_t LENGTH = 32;
+static_assert(FwFieldsFit(FIELDS, LENGTH));
+}  // namespace FwPortTxFirQcfgResponse
+
+// FEC data recording: operation 0 start, 1 stop, 2 clear, 3 read. Times are 36-bit nanosecond
+// values (low word, then bits 35-32); counters accumulated and of the last cycle, each with the
+// histogram of codewords by symbol errors (17 x u64).
+namespace FwPortFdrStatsRequest {
+inline constexpr FwField PORT_ID{"port_id", 16, 2};
+inline constexpr FwField OPERATION{"operation", 22, 1};
+inline constexpr FwField FIELDS[] = {PORT_ID, OPERATION};
+inline constexpr size_t MIN_LENGTH = 23;
+static_assert(FwFieldsFit(FIELDS, MIN_LENGTH));
+}  // namespace FwPortFdrStatsRequest
+namespace FwPortFdrStatsResponse {
+inline constexpr FwField START_LOW{"start_time_low", 24, 4};
+inline constexpr FwField START_HIGH{"start_time_high", 28, 4};
+inline constexpr FwField END_LOW{"end_time_low", 32, 4};
+inline constexpr FwField END_HIGH{"end_time_high", 36, 4};
+inline constexpr FwField UNCORRECTED{"uncorrected_cw", 40, 8};
+inline constexpr FwField CORRECTED{"corrected_cw", 48, 8};
+inline constexpr FwField SYMBOL_ERRORS{"symbol_errors", 64, 8};
+inline constexpr FwField HISTOGRAM{"cw_errors_histogram", 72, 136};
+inline constexpr FwField LAST_UNCORRECTED{"last_uncorrected_cw", 208, 8};
+inline constexpr FwField LAST_CORRECTED{"last_corrected_cw", 216, 8};
+inline constexpr FwField LAST_SYMBOL_ERRORS{"last_symbol_errors", 232, 8};
+inline constexpr FwField LAST_HISTOGRAM{"last_cw_errors_histogram", 240, 136};
+inline constexpr FwField FIELDS[] = {START_LOW,        START_HIGH,     END_LOW,            END_HIGH,
+                                     UNCORRECTED,      CORRECTED,      SYMBOL_ERRORS,      HISTOGRAM,
+                                     LAST_UNCORRECTED, LAST_CORRECTED, LAST_SYMBOL_ERRORS, LAST_HISTOGRAM};
+inline constexpr size_t LENGTH = 384;
+static_assert(FwFieldsFit(FIELDS, LENGTH));
+}  // namespace FwPortFdrStatsResponse
+
+// DSC dump: start (flags 3, no buffer) answers bit 0 of FLAGS when data is there and the total
+// length; a retrieve copies up to BUFFER_SIZE bytes from DATA_OFFSET and answers the chunk length.
+namespace FwDscDumpRequest {
+inline constexpr FwField BUFFER_SIZE{"buffer_size", 24, 2};
+inline constexpr FwField DATA_OFFSET{"data_offset", 28, 4};
+inline constexpr FwField PORT_ID{"port_id", 32, 2};
+inline constexpr FwField LEVEL{"diag_level", 34, 2};
+inline constexpr FwField LANE{"lane", 36, 2};
+inline constexpr FwField FLAGS{"flags", 38, 2};
+inline constexpr FwField FIELDS[] = {FW_HOST_ADDR, BUFFER_SIZE, DATA_OFFSET, PORT_ID, LEVEL, LANE, FLAGS};
+inline constexpr size_t MIN_LENGTH = 40;
+static_assert(FwFieldsFit(FIELDS, MIN_LENGTH));
+}  // namespace FwDscDumpRequest
+namespace FwDscDumpResponse {
+inline constexpr FwField LENGTH_LOW{"length_low", 8, 2};
+inline constexpr FwField LENGTH_HIGH{"length_high", 10, 2};
+inline constexpr FwField FLAGS{"flags", 14, 1};
+inline constexpr FwField FIELDS[] = {LENGTH_LOW, LENGTH_HIGH, FLAGS};
+inline constexpr size_t LENGTH = 16;
+static_assert(FwFieldsFit(FIELDS, LENGTH));
+}  // namespace FwDscDumpResponse
 // Manufacturing OTP query (0x0208): the chip's one-time-programmable revision ids.
 namespace FwMfgOtpRequest {
 inline constexpr FwField SELECTOR{"selector", 16, 2};

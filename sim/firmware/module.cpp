@@ -6,6 +6,7 @@
 #include "sim/firmware/fw_dispatch.h"
 #include "sim/sim_bytes.h"
 #include "sim/sim_host.h"
+#include "sim/sim_link.h"
 #include "sim/sim_modules.h"
 
 namespace sim {
@@ -120,6 +121,7 @@ void PortPhyQcaps(FwExchange& ex) {
   uint32_t caps = uint32_t(ex.Adapter->Ports().Get(port, PORT_PHY_CAPS));
   Put(ex.Response, R::FLAGS2, caps);
   Put(ex.Response, R::MODULE_DIAG_DATA_SIZE, (caps & CAPS_MODULE_DIAG) ? MODULE_DIAG_RECORD : 0);
+  Put(ex.Response, R::VDM_STATS_COUNT, ex.Adapter->Ports().Get(port, PORT_VDM_COUNT));
 }
 
 void ModuleI2cRead(FwExchange& ex) {

@@ -55,6 +55,15 @@ const SweepRow kRows[] = {
     {"firmware update", {}, {"-i", "1", "fw", "--update", "-y", "-f", "update.pkg"}, {50, 1}},
     // Counters live outside the NVM: the sweep checks that every failed step is reported.
     {"port counters clear", {}, {"-i", "1", "counters", "--clear"}, {}},
+    // Port configuration: nothing in the NVM may change, whatever fails.
+    {"link toggle", {}, {"-i", "1", "link", "--port_state", "2"}, {}},
+    {"link forced speed",
+     {},
+     {"-i", "1", "link", "--port_speed", "-a", "off", "--speed", "100000", "--lanes", "2", "--fec", "4", "-t", "on"},
+     {}},
+    {"link precoding", {}, {"-i", "1", "link", "--precoding", "enable"}, {}},
+    {"link FEC off", {}, {"-i", "1", "link", "--fec_force", "0"}, {}},
+    {"link VDM configuration", {}, {"-i", "1", "link", "--vdm", "--cfg", "--sampling_period", "30", "--enable"}, {}},
 };
 
 void PrintTo(const SweepRow& row, std::ostream* os) { *os << row.Name; }

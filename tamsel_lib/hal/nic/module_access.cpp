@@ -177,7 +177,8 @@ uint32_t niciModuleReadRange(uint32_t handle, uint16_t port, uint8_t address, ui
   return 0;
 }
 
-uint32_t niciPortPhyQcaps(uint32_t handle, uint16_t port, uint32_t* flags, uint16_t* diagDataSize) {
+uint32_t niciPortPhyQcaps(uint32_t handle, uint16_t port, uint32_t* flags, uint16_t* diagDataSize,
+                          uint16_t* vdmStatsCount) {
   uint8_t request[QrixPortPhyQcapsRequest::SIZE];
   uint8_t response[QrixPortPhyQcapsResponse::SIZE] = {};
   StartRequest(request, QRIX_PORT_PHY_QCAPS);
@@ -186,6 +187,7 @@ uint32_t niciPortPhyQcaps(uint32_t handle, uint16_t port, uint32_t* flags, uint1
   if (status != 0) return status;
   *flags = static_cast<uint32_t>(QrixGet(response, QrixPortPhyQcapsResponse::FLAGS2));
   if (diagDataSize) *diagDataSize = static_cast<uint16_t>(QrixGet(response, QrixPortPhyQcapsResponse::MODULE_DIAG_DATA_SIZE));
+  if (vdmStatsCount) *vdmStatsCount = static_cast<uint16_t>(QrixGet(response, QrixPortPhyQcapsResponse::VDM_STATS_COUNT));
   return 0;
 }
 

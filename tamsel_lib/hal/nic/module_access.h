@@ -43,9 +43,10 @@ uint32_t niciModuleReadRange(uint32_t handle, uint16_t port, uint8_t address, ui
 // Whether [offset, offset + length) lies inside one 256-byte window.
 bool niciModuleRangeFits(uint32_t offset, uint32_t length);
 
-// QRIX_PORT_PHY_QCAPS: capability flags (QrixPortPhyQcapsResponse::FLAGS2_...) and the size of
-// the module statistics record.
-uint32_t niciPortPhyQcaps(uint32_t handle, uint16_t port, uint32_t* flags, uint16_t* diagDataSize);
+// QRIX_PORT_PHY_QCAPS: capability flags (QrixPortPhyQcapsResponse::FLAGS2_...), the size of
+// the module statistics record and the number of VDM observables (each optional).
+uint32_t niciPortPhyQcaps(uint32_t handle, uint16_t port, uint32_t* flags, uint16_t* diagDataSize,
+                          uint16_t* vdmStatsCount = nullptr);
 
 // QRIX_PORT_SFP_SIDEBAND_CFG: sets the bits of mask to value.
 uint32_t niciSfpSidebandCfg(uint32_t handle, uint16_t port, uint32_t mask, uint32_t value);

@@ -1,6 +1,8 @@
 // The PHY configuration of one port (see port_phy.h).
 #include "tamsel_lib/hal/nic/port_phy.h"
 
+#include <algorithm>
+
 #include "tamsel_lib/hal/nic/qrix_channel.h"
 #include "tamsel_lib/hal/nic/qrix_messages.h"
 #include "tamsel_lib/hal/nic/tamsel_device.h"
@@ -46,13 +48,31 @@ uint32_t nicGetPortPhyConfig(uint32_t handle, uint16_t port, NicPortPhyConfig* c
   ConstByteSpan r(response);
   *config = {};
   config->LinkState = uint8_t(QrixGet(r, R::LINK));
+  const uint8_t signalFec = uint8_t(QrixGet(r, R::SIGNAL_FEC));
+  config->SignalMode = signalFec & 0x0F;
+  config->ActiveFec = signalFec >> 4;
   config->LinkSpeed = uint16_t(QrixGet(r, R::LINK_SPEED));
+  config->Pause = uint8_t(QrixGet(r, R::PAUSE));
   config->SupportedSpeeds = uint16_t(QrixGet(r, R::SUPPORT_SPEEDS));
+  config->ForceLinkSpeed = uint16_t(QrixGet(r, R::FORCE_LINK_SPEED));
+  config->AutoMode = uint8_t(QrixGet(r, R::AUTO_MODE));
+  config->AutoPause = uint8_t(QrixGet(r, R::AUTO_PAUSE));
+  config->PhyLoopback = uint8_t(QrixGet(r, R::PHY_LOOPBACK));
   config->ModuleStatus = uint8_t(QrixGet(r, R::MODULE_STATUS));
+  config->Preemphasis = uint32_t(QrixGet(r, R::PREEMPHASIS));
   config->MediaType = uint8_t(QrixGet(r, R::MEDIA_TYPE));
+  config->XcvrPkgType = uint8_t(QrixGet(r, R::XCVR_PKG_TYPE));
+  config->FecConfig = uint16_t(QrixGet(r, R::FEC_CFG));
   config->OptionFlags = uint8_t(QrixGet(r, R::OPTION_FLAGS));
   config->SupportedPam4Speeds = uint8_t(QrixGet(r, R::SUPPORT_PAM4_SPEEDS));
+  config->LinkDownReason = uint8_t(QrixGet(r, R::LINK_DOWN_REASON));
   config->SupportedSpeeds2 = uint16_t(QrixGet(r, R::SUPPORT_SPEEDS2));
+  config->ForceLinkSpeeds2 = uint16_t(QrixGet(r, R::FORCE_LINK_SPEEDS2));
+  config->ActiveLanes = uint8_t(QrixGet(r, R::ACTIVE_LANES));
+  // The firmware may announce more lanes than the message has counts for.
+  config->FecLanes = uint8_t(std::min<uint64_t>(QrixGet(r, R::FEC_LANES), R::FEC_SYMBOL_ERROR_LANES));
+  for (size_t i = 0; i < R::FEC_SYMBOL_ERROR_LANES; ++i)
+    config->FecSymbolErrors[i] = LeGet32(r, R::FEC_SYMBOL_ERRORS.Offset + 4 * i);
   return 0;
 }
 

@@ -118,6 +118,17 @@ inline QrixResponseError QrixReadResponseError(ConstByteSpan response) {
   X(QRIX_PORT_PHY_I2C_READ, 0x002C)             \
   X(QRIX_PORT_SFP_SIDEBAND_CFG, 0x00D6)         \
   X(QRIX_PORT_MODULE_DIAG_QSTATS, 0x0236)       \
+  X(QRIX_PORT_PHY_CFG, 0x0020)                  \
+  X(QRIX_PORT_MAC_QCFG, 0x0028)                 \
+  X(QRIX_PORT_PHY_MDIO_MAD_QCFG, 0x0066)        \
+  X(QRIX_PORT_PM_EVENT_LOG, 0x0067)             \
+  X(QRIX_PORT_SFP_SIDEBAND_QCFG, 0x00D7)        \
+  X(QRIX_PORT_TX_FIR_CFG, 0x00BB)               \
+  X(QRIX_PORT_TX_FIR_QCFG, 0x00BC)              \
+  X(QRIX_PORT_FDR_STATS, 0x0232)                \
+  X(QRIX_PORT_VDM_CFG, 0x0233)                  \
+  X(QRIX_PORT_VDM_QCFG, 0x0234)                 \
+  X(QRIX_PORT_VDM_QSTATS, 0x0235)               \
   X(QRIX_QUEUE_COS2BW_CFG, 0x003A)              \
   X(QRIX_QUEUE_DSCP2PRI_QCFG, 0x003C)           \
   X(QRIX_FW_RESET, 0x00C0)                      \
@@ -161,7 +172,7 @@ constexpr uint16_t QRIX_REQ_FUNC_CFG_WRITE = 0x000F;     // function configurati
 constexpr uint16_t QRIX_REQ_REBOOT_STATUS = 0x00C1;      // boot processor reboot status query
 constexpr uint16_t QRIX_REQ_FW_SYNC = 0x00C3;            // firmware sync
 constexpr uint16_t QRIX_REQ_SET_FW_TIME = 0x00C8;        // set firmware time
-constexpr uint16_t QRIX_REQ_DSC_DUMP = 0x00D9;           // DSC dump
+constexpr uint16_t QRIX_REQ_DSC_DUMP = 0x00D9;           // DSC dump (QrixDscDumpRequest)
 constexpr uint16_t QRIX_REQ_TEMPERATURE = 0x00E0;        // temperatures
 constexpr uint16_t QRIX_REQ_FW_CLI = 0xFF1A;             // firmware command line (text at offset 32)
 constexpr uint16_t QRIX_REQ_FF12 = 0xFF12;            // sent by the recovery path
@@ -393,18 +404,41 @@ static_assert(QrixFieldsFit(FIELDS, SIZE));
 
 namespace QrixPortPhyQcfgResponse {
 inline constexpr QrixField LINK{"link", 8, 1};                  // 0 down, 1 down with cable, 2 up
+inline constexpr QrixField SIGNAL_FEC{"active_fec_signal_mode", 9, 1};  // bits 3-0 signalling, 7-4 FEC
 inline constexpr QrixField LINK_SPEED{"link_speed", 10, 2};     // units of 100 Mbit/s
+inline constexpr QrixField PAUSE{"pause", 13, 1};               // 1 Tx, 2 Rx
 inline constexpr QrixField SUPPORT_SPEEDS{"support_speeds", 14, 2};  // legacy speed mask
+inline constexpr QrixField FORCE_LINK_SPEED{"force_link_speed", 16, 2};
+inline constexpr QrixField AUTO_MODE{"auto_mode", 18, 1};       // 1 to 4: autonegotiation on
+inline constexpr QrixField AUTO_PAUSE{"auto_pause", 19, 1};
+inline constexpr QrixField PHY_LOOPBACK{"phy_loopback", 25, 1};  // 1 local, 2 remote, 3 external
 inline constexpr QrixField MODULE_STATUS{"module_status", 27, 1};
+inline constexpr QrixField PREEMPHASIS{"preemphasis", 28, 4};
 inline constexpr QrixField MEDIA_TYPE{"media_type", 36, 1};     // 1 twisted pair
+inline constexpr QrixField XCVR_PKG_TYPE{"xcvr_pkg_type", 37, 1};  // 1 internal
+inline constexpr QrixField FEC_CFG{"fec_cfg", 52, 2};
 inline constexpr QrixField OPTION_FLAGS{"option_flags", 55, 1};  // bit 2: speeds2 form in use
 inline constexpr QrixField SUPPORT_PAM4_SPEEDS{"support_pam4_speeds", 88, 1};
+inline constexpr QrixField LINK_DOWN_REASON{"link_down_reason", 95, 1};
 inline constexpr QrixField SUPPORT_SPEEDS2{"support_speeds2", 96, 2};
-inline constexpr QrixField FIELDS[] = {LINK,       LINK_SPEED,   SUPPORT_SPEEDS,      MODULE_STATUS,
-                                       MEDIA_TYPE, OPTION_FLAGS, SUPPORT_PAM4_SPEEDS, SUPPORT_SPEEDS2};
+inline constexpr QrixField FORCE_LINK_SPEEDS2{"force_link_speeds2", 98, 2};
+inline constexpr QrixField ACTIVE_LANES{"active_lanes", 102, 1};
+// Symbol error counts of lanes 0 to 7 (u32 each); FEC_LANES says how many are meaningful.
+inline constexpr QrixField FEC_SYMBOL_ERRORS{"fec_symbol_errors", 104, 32};
+inline constexpr QrixField FEC_LANES{"fec_lanes", 144, 1};
+inline constexpr QrixField FIELDS[] = {LINK,          SIGNAL_FEC,       LINK_SPEED,     PAUSE,
+                                       SUPPORT_SPEEDS, FORCE_LINK_SPEED, AUTO_MODE,      AUTO_PAUSE,
+                                       PHY_LOOPBACK,  MODULE_STATUS,    PREEMPHASIS,    MEDIA_TYPE,
+                                       XCVR_PKG_TYPE, FEC_CFG,          OPTION_FLAGS,   SUPPORT_PAM4_SPEEDS,
+                                       LINK_DOWN_REASON, SUPPORT_SPEEDS2, FORCE_LINK_SPEEDS2, ACTIVE_LANES,
+                                       FEC_SYMBOL_ERRORS, FEC_LANES};
 constexpr size_t SIZE = 152;
+constexpr size_t FEC_SYMBOL_ERROR_LANES = 8;
 constexpr uint8_t MEDIA_TWISTED_PAIR = 1;
 constexpr uint8_t OPTION_FLAGS_SPEEDS2 = 0x04;
+constexpr uint8_t OPTION_FLAGS_LINK_TRAINING = 0x08;
+constexpr uint8_t OPTION_FLAGS_PRECODING = 0x10;
+constexpr uint8_t OPTION_FLAGS_FEC_DISABLED = 0x20;
 static_assert(QrixFieldsFit(FIELDS, SIZE));
 }  // namespace QrixPortPhyQcfgResponse
 
@@ -461,11 +495,16 @@ static_assert(QrixFieldsFit(FIELDS, SIZE));
 
 namespace QrixPortPhyQcapsResponse {
 inline constexpr QrixField FLAGS2{"flags2", 28, 4};
+inline constexpr QrixField VDM_STATS_COUNT{"vdm_stats_count", 40, 2};
 inline constexpr QrixField MODULE_DIAG_DATA_SIZE{"module_diag_data_size", 42, 2};
-inline constexpr QrixField FIELDS[] = {FLAGS2, MODULE_DIAG_DATA_SIZE};
+inline constexpr QrixField FIELDS[] = {FLAGS2, VDM_STATS_COUNT, MODULE_DIAG_DATA_SIZE};
 constexpr size_t SIZE = 48;
 constexpr uint32_t FLAGS2_BANK_SELECT = 1u << 2;        // module reads may name a bank
 constexpr uint32_t FLAGS2_PFC_ADV_STATS = 1u << 5;      // QRIX_PORT_PFC_ADV_QSTATS answered
+constexpr uint32_t FLAGS2_MAD_STATE = 1u << 6;          // QRIX_PORT_PHY_MDIO_MAD_QCFG answered
+constexpr uint32_t FLAGS2_PM_EVENT_LOG = 1u << 7;       // QRIX_PORT_PM_EVENT_LOG answered
+constexpr uint32_t FLAGS2_LANE_FEC_ERRORS = 1u << 9;    // per-lane FEC symbol errors in the PHY state
+constexpr uint32_t FLAGS2_VDM = 1u << 10;               // the VDM requests answered
 constexpr uint32_t FLAGS2_MODULE_DIAG_STATS = 1u << 11;  // QRIX_PORT_MODULE_DIAG_QSTATS answered
 static_assert(QrixFieldsFit(FIELDS, SIZE));
 }  // namespace QrixPortPhyQcapsResponse
@@ -536,6 +575,233 @@ inline constexpr QrixField FIELDS[] = {DIAG_DATA_LEN};
 constexpr size_t SIZE = 24;
 static_assert(QrixFieldsFit(FIELDS, SIZE));
 }  // namespace QrixModuleDiagQstatsResponse
+
+// ---- Port PHY configuration, link state and SerDes diagnostics. ----
+
+// QRIX_PORT_PHY_CFG: the port's state (up, down), speeds, autonegotiation, FEC, link training
+// and precoding. FLAGS says what to do; ENABLES which speed fields are meaningful.
+namespace QrixPortPhyCfgRequest {
+inline constexpr QrixField FLAGS{"flags", 16, 4};
+inline constexpr QrixField ENABLES{"enables", 20, 4};
+inline constexpr QrixField PORT_ID{"port_id", 24, 2};
+inline constexpr QrixField FORCE_LINK_SPEED{"force_link_speed", 26, 2};
+inline constexpr QrixField AUTO_MODE{"auto_mode", 28, 1};
+inline constexpr QrixField AUTO_LINK_SPEED_MASK{"auto_link_speed_mask", 34, 2};
+inline constexpr QrixField FORCE_PAM4_LINK_SPEED{"force_pam4_link_speed", 46, 2};
+inline constexpr QrixField FORCE_LINK_SPEEDS2{"force_link_speeds2", 54, 2};
+inline constexpr QrixField AUTO_LINK_SPEEDS2_MASK{"auto_link_speeds2_mask", 56, 2};
+inline constexpr QrixField FIELDS[] = {FLAGS,     ENABLES,               PORT_ID,           FORCE_LINK_SPEED,
+                                       AUTO_MODE, AUTO_LINK_SPEED_MASK, FORCE_PAM4_LINK_SPEED, FORCE_LINK_SPEEDS2,
+                                       AUTO_LINK_SPEEDS2_MASK};
+constexpr size_t SIZE = 64;
+constexpr uint32_t FLAGS_RESET_PHY = 0x1;          // apply (port up)
+constexpr uint32_t FLAGS_FORCE = 0x4;              // forced speed
+constexpr uint32_t FLAGS_RESTART_AUTONEG = 0x8;
+constexpr uint32_t FLAGS_FORCE_LINK_DOWN = 0x4000;
+constexpr uint32_t FLAGS_LINK_TRAINING_ON = 0x800000;
+constexpr uint32_t FLAGS_LINK_TRAINING_OFF = 0x1000000;
+constexpr uint32_t FLAGS_PRECODING_ON = 0x2000000;
+constexpr uint32_t FLAGS_PRECODING_OFF = 0x4000000;
+constexpr uint32_t FLAGS_FEC_DISABLE = 0x8000000;
+constexpr uint32_t ENABLES_AUTO_MODE = 0x1;
+constexpr uint32_t ENABLES_AUTO_LINK_SPEED_MASK = 0x10;
+constexpr uint32_t ENABLES_FORCE_PAM4_LINK_SPEED = 0x800;
+constexpr uint32_t ENABLES_FORCE_LINK_SPEEDS2 = 0x2000;
+constexpr uint32_t ENABLES_AUTO_LINK_SPEEDS2_MASK = 0x4000;
+constexpr uint8_t AUTO_MODE_SPEED_MASK = 4;
+static_assert(QrixFieldsFit(FIELDS, SIZE));
+}  // namespace QrixPortPhyCfgRequest
+
+// QRIX_PORT_MAC_QCFG: the MAC side of the port (its loopback).
+namespace QrixPortMacQcfgRequest {
+inline constexpr QrixField PORT_ID{"port_id", 16, 2};
+inline constexpr QrixField FIELDS[] = {PORT_ID};
+constexpr size_t SIZE = 24;
+static_assert(QrixFieldsFit(FIELDS, SIZE));
+}  // namespace QrixPortMacQcfgRequest
+namespace QrixPortMacQcfgResponse {
+inline constexpr QrixField LOOPBACK{"mac_loopback", 13, 1};
+inline constexpr QrixField FIELDS[] = {LOOPBACK};
+constexpr size_t SIZE = 32;
+static_assert(QrixFieldsFit(FIELDS, SIZE));
+}  // namespace QrixPortMacQcfgResponse
+
+// QRIX_PORT_PHY_MDIO_MAD_QCFG: media auto detect, the states tried (bit n = state n).
+namespace QrixPortMadQcfgRequest {
+inline constexpr QrixField PORT_ID{"port_id", 16, 2};
+inline constexpr QrixField FIELDS[] = {PORT_ID};
+constexpr size_t SIZE = 24;
+static_assert(QrixFieldsFit(FIELDS, SIZE));
+}  // namespace QrixPortMadQcfgRequest
+namespace QrixPortMadQcfgResponse {
+inline constexpr QrixField ATTEMPTED{"attempted_states", 8, 8};
+inline constexpr QrixField MODE{"mad_mode", 16, 1};
+inline constexpr QrixField STATE{"mad_state", 17, 1};
+inline constexpr QrixField FIELDS[] = {ATTEMPTED, MODE, STATE};
+constexpr size_t SIZE = 24;
+static_assert(QrixFieldsFit(FIELDS, SIZE));
+}  // namespace QrixPortMadQcfgResponse
+
+// QRIX_PORT_PM_EVENT_LOG: the port module event log of the caller's port as text, into one host
+// buffer.
+namespace QrixPortPmEventLogRequest {
+inline constexpr QrixField BUFFER_LENGTH{"buffer_length", 24, 4};
+inline constexpr QrixField FIELDS[] = {QRIX_HOST_ADDR, BUFFER_LENGTH};
+constexpr size_t SIZE = 32;
+constexpr uint32_t BUFFER_SIZE = 8192;
+static_assert(QrixFieldsFit(FIELDS, SIZE));
+}  // namespace QrixPortPmEventLogRequest
+namespace QrixPortPmEventLogResponse {
+inline constexpr QrixField TEXT_LENGTH{"text_length", 8, 2};
+inline constexpr QrixField FIELDS[] = {TEXT_LENGTH};
+constexpr size_t SIZE = 16;
+static_assert(QrixFieldsFit(FIELDS, SIZE));
+}  // namespace QrixPortPmEventLogResponse
+
+// QRIX_PORT_SFP_SIDEBAND_QCFG: which module pins the port has and their state.
+namespace QrixSfpSidebandQcfgRequest {
+inline constexpr QrixField PORT_ID{"port_id", 16, 2};
+inline constexpr QrixField FIELDS[] = {PORT_ID};
+constexpr size_t SIZE = 24;
+static_assert(QrixFieldsFit(FIELDS, SIZE));
+}  // namespace QrixSfpSidebandQcfgRequest
+namespace QrixSfpSidebandQcfgResponse {
+inline constexpr QrixField SUPPORTED{"supported_mask", 8, 4};
+inline constexpr QrixField STATE{"state", 12, 4};
+inline constexpr QrixField FIELDS[] = {SUPPORTED, STATE};
+constexpr size_t SIZE = 24;
+constexpr uint32_t MODULE_POWER = 1u << 9;  // state: powered down
+constexpr uint32_t TX_DISABLE = 1u << 4;    // state: transmitter disabled
+static_assert(QrixFieldsFit(FIELDS, SIZE));
+}  // namespace QrixSfpSidebandQcfgResponse
+
+// The VDM (versatile diagnostics monitoring) requests, for the module in the caller's port.
+namespace QrixPortVdmCfgRequest {
+inline constexpr QrixField SAMPLE_PERIOD{"sample_period", 16, 4};  // seconds
+inline constexpr QrixField ENABLES{"enables", 20, 1};
+inline constexpr QrixField FLAGS{"flags", 21, 1};
+inline constexpr QrixField FIELDS[] = {SAMPLE_PERIOD, ENABLES, FLAGS};
+constexpr size_t SIZE = 24;
+constexpr uint8_t ENABLES_SAMPLE_PERIOD = 0x1;
+constexpr uint8_t FLAGS_RESET_STATS = 0x1;
+constexpr uint8_t FLAGS_ENABLE_POLLING = 0x2;
+constexpr uint8_t FLAGS_DISABLE_POLLING = 0x4;
+static_assert(QrixFieldsFit(FIELDS, SIZE));
+}  // namespace QrixPortVdmCfgRequest
+
+constexpr size_t QRIX_PORT_VDM_QCFG_REQUEST_SIZE = 16;  // the header alone
+namespace QrixPortVdmQcfgResponse {
+inline constexpr QrixField SAMPLE_PERIOD{"sample_period", 8, 4};
+inline constexpr QrixField FLAGS{"flags", 12, 1};
+inline constexpr QrixField FIELDS[] = {SAMPLE_PERIOD, FLAGS};
+constexpr size_t SIZE = 16;
+constexpr uint8_t FLAGS_POLLING = 0x1;
+constexpr uint8_t FLAGS_SUPPORTED = 0x2;
+static_assert(QrixFieldsFit(FIELDS, SIZE));
+}  // namespace QrixPortVdmQcfgResponse
+
+// Samples (type 0: a big-endian u16 per observable) or descriptors (type 1: per observable a
+// byte whose bits 3-0 name the resource, then the observable type byte), into one host buffer.
+namespace QrixPortVdmQstatsRequest {
+inline constexpr QrixField DATA_SIZE{"data_size", 24, 2};
+inline constexpr QrixField DATA_TYPE{"data_type", 26, 1};
+inline constexpr QrixField FIELDS[] = {QRIX_HOST_ADDR, DATA_SIZE, DATA_TYPE};
+constexpr size_t SIZE = 32;
+constexpr uint8_t TYPE_SAMPLES = 0;
+constexpr uint8_t TYPE_DESCRIPTORS = 1;
+constexpr uint32_t MAX_DATA = 512;
+static_assert(QrixFieldsFit(FIELDS, SIZE));
+}  // namespace QrixPortVdmQstatsRequest
+namespace QrixPortVdmQstatsResponse {
+inline constexpr QrixField DATA_LENGTH{"data_length", 8, 2};
+inline constexpr QrixField FINE_INTERVAL{"fine_interval", 10, 2};  // 0.1 ms
+inline constexpr QrixField INTERVAL{"interval", 12, 2};
+inline constexpr QrixField TIMESTAMP{"timestamp", 16, 4};  // ms
+inline constexpr QrixField SAMPLE_NUMBER{"sample_number", 20, 4};
+inline constexpr QrixField FIELDS[] = {DATA_LENGTH, FINE_INTERVAL, INTERVAL, TIMESTAMP, SAMPLE_NUMBER};
+constexpr size_t SIZE = 32;
+static_assert(QrixFieldsFit(FIELDS, SIZE));
+}  // namespace QrixPortVdmQstatsResponse
+
+// TX FIR coefficients of SerDes lanes: eight signed 16-bit values c0..c7, whose meaning depends
+// on the modulation. The set packs them two to a u32 word (c2n low, c2n+1 high).
+namespace QrixPortTxFirCfgRequest {
+inline constexpr QrixField MODULATION{"modulation", 16, 1};
+inline constexpr QrixField LANE_MASK{"lane_mask", 17, 1};
+inline constexpr QrixField COEFFICIENTS{"coefficients", 20, 16};
+inline constexpr QrixField FIELDS[] = {MODULATION, LANE_MASK, COEFFICIENTS};
+constexpr size_t SIZE = 40;
+static_assert(QrixFieldsFit(FIELDS, SIZE));
+}  // namespace QrixPortTxFirCfgRequest
+namespace QrixPortTxFirQcfgRequest {
+inline constexpr QrixField MODULATION{"modulation", 16, 1};
+inline constexpr QrixField LANE{"lane", 17, 1};
+inline constexpr QrixField FIELDS[] = {MODULATION, LANE};
+constexpr size_t SIZE = 24;
+static_assert(QrixFieldsFit(FIELDS, SIZE));
+}  // namespace QrixPortTxFirQcfgRequest
+namespace QrixPortTxFirQcfgResponse {
+inline constexpr QrixField COEFFICIENTS{"coefficients", 8, 16};
+inline constexpr QrixField FIELDS[] = {COEFFICIENTS};
+constexpr size_t SIZE = 32;
+constexpr size_t COUNT = 8;
+static_assert(QrixFieldsFit(FIELDS, SIZE));
+}  // namespace QrixPortTxFirQcfgResponse
+
+// QRIX_PORT_FDR_STATS: the FEC data recording of the port (start, stop, clear, read counters).
+// Reading before a recording was started fails with cmd_err 1.
+namespace QrixPortFdrStatsRequest {
+inline constexpr QrixField PORT_ID{"port_id", 16, 2};
+inline constexpr QrixField OPERATION{"operation", 22, 1};
+inline constexpr QrixField FIELDS[] = {PORT_ID, OPERATION};
+constexpr size_t SIZE = 24;
+constexpr uint8_t OP_START = 0, OP_STOP = 1, OP_CLEAR = 2, OP_COUNTERS = 3;
+static_assert(QrixFieldsFit(FIELDS, SIZE));
+}  // namespace QrixPortFdrStatsRequest
+namespace QrixPortFdrStatsResponse {
+inline constexpr QrixField START_LOW{"start_time_low", 24, 4};  // ns, bits 31-0
+inline constexpr QrixField START_HIGH{"start_time_high", 28, 4};  // bits 3-0: ns bits 35-32
+inline constexpr QrixField END_LOW{"end_time_low", 32, 4};
+inline constexpr QrixField END_HIGH{"end_time_high", 36, 4};
+inline constexpr QrixField UNCORRECTED{"uncorrected_cw", 40, 8};
+inline constexpr QrixField CORRECTED{"corrected_cw", 48, 8};
+inline constexpr QrixField SYMBOL_ERRORS{"symbol_errors", 64, 8};
+inline constexpr QrixField HISTOGRAM{"cw_errors_histogram", 72, 136};  // 17 x u64, k = 0..16 symbol errors
+inline constexpr QrixField LAST_UNCORRECTED{"last_uncorrected_cw", 208, 8};
+inline constexpr QrixField LAST_CORRECTED{"last_corrected_cw", 216, 8};
+inline constexpr QrixField LAST_SYMBOL_ERRORS{"last_symbol_errors", 232, 8};
+inline constexpr QrixField LAST_HISTOGRAM{"last_cw_errors_histogram", 240, 136};
+inline constexpr QrixField FIELDS[] = {START_LOW,  START_HIGH,       END_LOW,         END_HIGH,
+                                       UNCORRECTED, CORRECTED,       SYMBOL_ERRORS,   HISTOGRAM,
+                                       LAST_UNCORRECTED, LAST_CORRECTED, LAST_SYMBOL_ERRORS, LAST_HISTOGRAM};
+constexpr size_t SIZE = 384;
+constexpr size_t HISTOGRAM_BINS = 17;
+static_assert(QrixFieldsFit(FIELDS, SIZE));
+}  // namespace QrixPortFdrStatsResponse
+
+// DSC dump (QRIX_REQ_DSC_DUMP): a start (no buffer, flags 3) says whether data is there and how
+// much; retrieves then copy it in chunks into the host buffer from DATA_OFFSET.
+namespace QrixDscDumpRequest {
+inline constexpr QrixField BUFFER_SIZE{"buffer_size", 24, 2};
+inline constexpr QrixField DATA_OFFSET{"data_offset", 28, 4};
+inline constexpr QrixField PORT_ID{"port_id", 32, 2};
+inline constexpr QrixField LEVEL{"diag_level", 34, 2};
+inline constexpr QrixField LANE{"lane", 36, 2};
+inline constexpr QrixField FLAGS{"flags", 38, 2};
+inline constexpr QrixField FIELDS[] = {QRIX_HOST_ADDR, BUFFER_SIZE, DATA_OFFSET, PORT_ID, LEVEL, LANE, FLAGS};
+constexpr size_t SIZE = 40;
+constexpr uint16_t FLAGS_START = 3;
+constexpr uint32_t CHUNK = 32768;
+static_assert(QrixFieldsFit(FIELDS, SIZE));
+}  // namespace QrixDscDumpRequest
+namespace QrixDscDumpResponse {
+inline constexpr QrixField LENGTH_LOW{"length_low", 8, 2};  // start: total length bits 15-0; retrieve: chunk
+inline constexpr QrixField LENGTH_HIGH{"length_high", 10, 2};
+inline constexpr QrixField FLAGS{"flags", 14, 1};  // start: bit 0 data available
+inline constexpr QrixField FIELDS[] = {LENGTH_LOW, LENGTH_HIGH, FLAGS};
+constexpr size_t SIZE = 16;
+static_assert(QrixFieldsFit(FIELDS, SIZE));
+}  // namespace QrixDscDumpResponse
 
 // ---- QRIX_FW_HEALTH_CHECK: the firmware image state (generations 5 and 6). ----
 namespace QrixFwHealthCheck {
