@@ -6,7 +6,7 @@
 // All of it lives in the port table (columns below) and the bytes store:
 //
 //   link.<port>.pm_log     the port module event log text
-//   table.txfir            row port * 8 + lane, column "m<modulation>.c<i>": coefficient i (u16)
+//   table.txfir            row port * 8 + lane, column "m<modulation>_c<i>": coefficient i (u16)
 //
 // The link byte the firmware reports is worked out from these (SimLinkReport): a port held
 // down reads 0 until it is set up again, a port whose cage is empty reads "cable not

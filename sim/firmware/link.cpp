@@ -369,7 +369,7 @@ bool TxFirModulation(FwExchange& ex, uint64_t modulation) {
 }
 
 std::string TxFirColumn(uint64_t modulation, size_t i) {
-  return "m" + std::to_string(modulation) + ".c" + std::to_string(i);
+  return "m" + std::to_string(modulation) + "_c" + std::to_string(i);
 }
 
 void PortTxFirCfg(FwExchange& ex) {
@@ -406,7 +406,7 @@ void PortTxFirQcfg(FwExchange& ex) {
 // ---- FEC data recording ----
 
 constexpr uint64_t kFdrStartNs = 12345678901ull;  // past 32 bits: the high word carries bits 35-32
-constexpr uint64_t kFdrCycleNs = 60000000000ull;
+constexpr uint64_t kFdrCycleNs = 1000000000ull;  // a second per cycle keeps the times inside 36 bits
 constexpr uint8_t FDR_NOT_STARTED = 1;             // cmd_err of a read or stop before any start
 
 void PutTime(std::span<uint8_t> r, const FwField& low, const FwField& high, uint64_t ns) {

@@ -64,6 +64,13 @@ const SweepRow kRows[] = {
     {"link precoding", {}, {"-i", "1", "link", "--precoding", "enable"}, {}},
     {"link FEC off", {}, {"-i", "1", "link", "--fec_force", "0"}, {}},
     {"link VDM configuration", {}, {"-i", "1", "link", "--vdm", "--cfg", "--sampling_period", "30", "--enable"}, {}},
+    {"TX FIR set",
+     {},
+     {"-i", "1", "linkdiag", "--txfir", "--set", "-M", "NRZ", "-l", "3", "--pre1", "-4", "--pre2", "0", "--main", "90",
+      "--post1", "-8", "--post2", "0", "--post3", "0", "--amp", "5"},
+     {}},
+    {"FDR start", {}, {"-i", "1", "linkdiag", "--fdrstat", "--start"}, {}},
+    {"DSC dump of one level", {}, {"-i", "1", "linkdiag", "--dscdump", "--lane", "0", "--diag_level", "12", "-f", "d.dmp"}, {}},
 };
 
 void PrintTo(const SweepRow& row, std::ostream* os) { *os << row.Name; }
