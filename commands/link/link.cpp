@@ -238,13 +238,7 @@ uint32_t RunPmEventLog(const LinkArgs&, NicDevice* device) {
     PrintError("Failed to get the port module event logs.");
     return LINK_CMD_STATUS_PM_LOG_FAILED;
   }
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    PrintLine("%s", text.substr(start, end - start).c_str());
-    start = end + 1;
-  }
+  LinkPrintLines(text);
   return 0;
 }
 

@@ -154,14 +154,11 @@ void AddNames(const char* const (&names)[N], uint32_t mask, uint32_t firstBit, s
 // Port mode kinds of network_port_mode (option 301).
 enum class PortMode { Unknown, Nrz, Pam4, Pam4_112 };
 PortMode PortModeOf(NicDevice* device) {
-  const NvmOptionDevice d = nicNvmOptionDeviceOf(device);
-  const NvmOptionRow* row = niciNvmFindOptionRow(NVM_OPT_NETWORK_PORT_MODE, d.ChipBit);
-  NvmOptionReading reading;
-  if (row == nullptr || niciNvmReadOption(d, *row, {}, false, &reading) != 0 || reading.Number == 0) {
+  uint64_t v = 0;
+  if (!nicLinkPortModeValue(device, &v)) {
     PrintDebug(" NVM GET Option SHARED_NETWORK_PORT_MODE_NUM failed");
     return PortMode::Unknown;
   }
-  const uint64_t v = reading.Number;
   if ((v >= 21 && v <= 26) || v == 28 || v == 29) return PortMode::Pam4_112;
   if (v == 19 || v < 13 || v > 29) return PortMode::Nrz;
   return PortMode::Pam4;
@@ -283,6 +280,15 @@ uint32_t FecSize(uint16_t fec) {
 std::string Ber(double numerator, double denominator) { return LinkFormat("%8.5e", numerator / denominator); }
 
 }  // namespace
+
+bool nicLinkPortModeValue(NicDevice* device, uint64_t* value) {
+  const NvmOptionDevice d = nicNvmOptionDeviceOf(device);
+  const NvmOptionRow* row = niciNvmFindOptionRow(NVM_OPT_NETWORK_PORT_MODE, d.ChipBit);
+  NvmOptionReading reading;
+  if (row == nullptr || niciNvmReadOption(d, *row, {}, false, &reading) != 0 || reading.Number == 0) return false;
+  *value = reading.Number;
+  return true;
+}
 
 uint32_t nicLinkChooseSpeed(const NicPortPhyConfig& phy, uint32_t speed, uint32_t lanes, LinkSpeedChoice* choice) {
   std::vector<const LinkSpeedRow*> rows;

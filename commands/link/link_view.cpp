@@ -17,6 +17,16 @@ std::string LinkFormat(const char* format, ...) {
   return text;
 }
 
+void LinkPrintLines(const std::string& text) {
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    PrintLine("%s", text.substr(start, end - start).c_str());
+    start = end + 1;
+  }
+}
+
 void LinkRows::Print(uint32_t width, const char* jsonObject) const {
   const int w = static_cast<int>(width);
   if (!gJsonEnabled) {

@@ -28,4 +28,7 @@ class LinkRows {
   std::vector<LinkRow> Rows;
 };
 
+// Prints text line by line (a last line without its line end too).
+void LinkPrintLines(const std::string& text);
+
 std::string LinkFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));

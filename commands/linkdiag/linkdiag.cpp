@@ -13,6 +13,7 @@
 #include "cli/zcl_devices.h"
 #include "commands/command_desc.h"
 #include "commands/handlers.h"
+#include "commands/link/link_ops.h"
 #include "commands/link/link_view.h"
 #include "commands/nvm/nvm_option_ops.h"
 #include "output/json_document.h"
@@ -273,14 +274,11 @@ uint32_t FdrCountersFailed() {
 // The port mode and its maximum speed, printed; false when the port cannot record (10G or an
 // unknown mode).
 bool FdrPortMode(NicDevice* device, const NicPortPhyConfig& phy, LinkRows* rows) {
-  const NvmOptionDevice d = nicNvmOptionDeviceOf(device);
-  const NvmOptionRow* row = niciNvmFindOptionRow(NVM_OPT_NETWORK_PORT_MODE, d.ChipBit);
-  NvmOptionReading reading;
-  if (row == nullptr || niciNvmReadOption(d, *row, {}, false, &reading) != 0 || reading.Number == 0) {
+  uint64_t v = 0;
+  if (!nicLinkPortModeValue(device, &v)) {
     PrintError(" NVM GET Option SHARED_NETWORK_PORT_MODE_NUM failed");
     return false;
   }
-  const uint64_t v = reading.Number;
   PrintDebug("NVM GET Option SHARED_NETWORK_PORT_MODE_NUM Value:0x%llx", static_cast<unsigned long long>(v));
   if ((v >= 21 && v <= 26) || v == 28 || v == 29) {
     PrintDebug("Invalid port mode type:0x%llx", static_cast<unsigned long long>(v));
@@ -450,14 +448,7 @@ std::string DefaultDumpName() {
 bool ShowDump(const std::string& path) {
   std::vector<uint8_t> bytes;
   if (HostReadInputFile(path.c_str(), kDscShowMax, &bytes) != HostFileError::None) return false;
-  std::string text(bytes.begin(), bytes.end());
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    PrintLine("%s", text.substr(start, end - start).c_str());
-    start = end + 1;
-  }
+  LinkPrintLines(std::string(bytes.begin(), bytes.end()));
   return true;
 }
 
