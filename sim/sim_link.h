@@ -15,8 +15,9 @@
 // Conditions for the health checks, by `velmar-sim set`:
 //   table.port.<p>.link_state=0          the link is down (the partner went away)
 //   module ADAPTER PORT --remove         the module is missing
-//   table.port.<p>.link_flapping=1       the link toggles: each state query turns it over and
-//                                        counts a link down event (table.port.<p>.link_down_events)
+//   table.port.<p>.link_flapping=1       the link toggles: before each state query it went down
+//                                        and up again (table.port.<p>.link_down_events counts it,
+//                                        the port module event log has both lines)
 #include <cstddef>
 #include <cstdint>
 #include <string>

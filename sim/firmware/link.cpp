@@ -115,18 +115,18 @@ uint8_t ActiveFec(const SimTable& t, size_t port) {
   return FEC_NONE;
 }
 
-// QRIX_PORT_PHY_QCFG. A port whose link toggles turns over at each query.
+// QRIX_PORT_PHY_QCFG. A port whose link toggles has gone down and come back up again since the
+// last query: it reads up, one more link down event is counted and logged.
 void PortPhyQcfg(FwExchange& ex) {
   namespace R = FwPortPhyQcfgResponse;
   size_t port;
   if (!PortOf(ex, Get16(ex.Request, FwPortPhyQcfgRequest::PORT_ID), port)) return;
   SimAdapter& a = *ex.Adapter;
   SimTable& t = a.Ports();
-  if (t.Get(port, PORT_LINK_FLAPPING) != 0) {
-    const bool wasUp = t.Get(port, PORT_LINK_STATE) == 2;
-    t.Set(port, PORT_LINK_STATE, wasUp ? 0 : 2);
-    if (wasUp) t.Set(port, PORT_LINK_DOWN_EVENTS, t.Get(port, PORT_LINK_DOWN_EVENTS) + 1);
-    SimLinkLogEvent(a, port, wasUp ? "link down (remote fault)" : "link up");
+  if (t.Get(port, PORT_LINK_FLAPPING) != 0 && SimLinkReport(a, port) == 2) {
+    t.Set(port, PORT_LINK_DOWN_EVENTS, t.Get(port, PORT_LINK_DOWN_EVENTS) + 1);
+    SimLinkLogEvent(a, port, "link down (remote fault)");
+    SimLinkLogEvent(a, port, "link up");
     ex.Host->MarkAdapter(a);
   }
   static const FwColumn kColumns[] = {

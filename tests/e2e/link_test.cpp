@@ -195,6 +195,23 @@ TEST_F(LinkCommand, PortStateChangesShowInTheNextStatus) {
   EXPECT_NE(std::string::npos, All(r).find("Failed to configure the port state.")) << All(r);
 }
 
+// The conditions the health checks look for, made with simulator keys.
+TEST_F(LinkCommand, SimulatorKeysMakeLinkConditions) {
+  Sim({"set", "adapter0", "table.port.0.link_state=0", "table.port.0.link_down_reason=1"});
+  std::string out = Status();
+  EXPECT_EQ("Link Down", Row(out, "Physical link state")) << out;
+  EXPECT_EQ("Remote Fault", Row(out, "Link Down Reason")) << out;
+  Sim({"set", "adapter0", "table.port.0.link_state=2", "table.port.0.link_flapping=1"});
+  // Between two looks at the port the link fell and came back.
+  EXPECT_EQ("Link Up", Row(Status(), "Physical link state"));
+  E2eResult r = Link(kGen6, {"-e"});
+  EXPECT_NE(std::string::npos, r.Out.find("link down (remote fault)\nlink up\nlink down (remote fault)\n")) << r.Out;
+  Sim({"module", "adapter0", "0", "--remove"});
+  out = Status();
+  EXPECT_EQ("Cable has not been detected", Row(out, "Physical link state")) << out;
+  EXPECT_EQ("(none)", Row(out, "Module temperature")) << out;
+}
+
 TEST_F(LinkCommand, ForcedSpeedLanesAndFec) {
   E2eResult r = Link(kGen6, {"-S", "-a", "off", "--speed", "50000", "--lanes", "4", "--fec", "4", "-t", "on"});
   EXPECT_NE(std::string::npos, All(r).find("Invalid number of lanes provided for the given speed.")) << All(r);
