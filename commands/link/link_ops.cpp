@@ -450,7 +450,7 @@ uint32_t nicLinkStatusRows(NicDevice* device, LinkRows* rows) {
   }
   if (generation == 6 && phy.LinkState == 2) {
     NicFdrCounters fdr;
-    if (niciFdrStats(handle, QrixPortFdrStatsRequest::OP_COUNTERS, &fdr) == 0)
+    if (niciGetPortStats(handle, QrixPortFdrStatsRequest::OP_COUNTERS, &fdr) == 0)
       nicLinkFdrRows(phy, fdr, false, rows);
     else
       PrintDebug("FDR counters not available");
@@ -467,7 +467,7 @@ uint32_t nicLinkCounterRows(NicDevice* device, LinkRows* rows) {
   if (status != 0) return status;
   if (device->PtrDeviceInfo->ChipGeneration == 6) {
     NicFdrCounters fdr;
-    status = niciFdrStats(handle, QrixPortFdrStatsRequest::OP_COUNTERS, &fdr);
+    status = niciGetPortStats(handle, QrixPortFdrStatsRequest::OP_COUNTERS, &fdr);
     if (status == (TAMSEL_FW_CMD_STATUS_BASE | 1)) {
       PrintError("Failed to show the link counters/errors. Please start the fdrstats to get the counters.");
       PrintError("%6s To start the fdrstats use the velmar command 'linkdiag --fdrstat --start'", "");

@@ -362,7 +362,7 @@ uint32_t RunFdrCounters(NicDevice* device) {
   LinkRows rows;
   if (!FdrPortMode(device, phy, &rows)) return FdrCountersFailed();
   NicFdrCounters counters;
-  status = niciFdrStats(handle, QrixPortFdrStatsRequest::OP_COUNTERS, &counters);
+  status = niciGetPortStats(handle, QrixPortFdrStatsRequest::OP_COUNTERS, &counters);
   if (status == (TAMSEL_FW_CMD_STATUS_BASE | 1)) {
     PrintError("Please start the fdrstats to get the counters.");
     PrintError("%6s To start the fdrstats use the command 'linkdiag --fdrstat --start'", "");
@@ -394,7 +394,7 @@ uint32_t RunFdrStat(const LinkdiagArgs& a, NicDevice* device) {
   static const Op kClear = {Q::OP_CLEAR, "Unable to clear the FDRSTAT.", LINKDIAG_CMD_STATUS_FDR_CLEAR_FAILED,
                             "fdrstats cleared successfully."};
   const Op& op = a.Start ? kStart : a.Stop ? kStop : kClear;
-  uint32_t status = niciFdrStats(Handle(device), op.Code, nullptr);
+  uint32_t status = niciGetPortStats(Handle(device), op.Code, nullptr);
   if (status != 0) {
     PrintDebug("FDR operation %u failed (0x%x)", op.Code, status);
     PrintError("%s", op.Failure);

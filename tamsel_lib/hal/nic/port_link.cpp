@@ -177,7 +177,7 @@ uint32_t niciTxFirGet(uint32_t handle, uint8_t modulation, uint8_t lane, int16_t
   return 0;
 }
 
-uint32_t niciFdrStats(uint32_t handle, uint8_t operation, NicFdrCounters* counters) {
+uint32_t niciGetPortStats(uint32_t handle, uint8_t operation, NicFdrCounters* counters) {
   namespace Q = QrixPortFdrStatsRequest;
   namespace R = QrixPortFdrStatsResponse;
   uint16_t port = 0;

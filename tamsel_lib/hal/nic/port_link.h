@@ -76,7 +76,7 @@ struct NicFdrCounters {
 };
 // Sends the FDR operation (QrixPortFdrStatsRequest::OP_...) for the caller's port (its id from
 // QRIX_FUNC_QCAPS); counters (may be null for the other operations) receive a read.
-uint32_t niciFdrStats(uint32_t handle, uint8_t operation, NicFdrCounters* counters);
+uint32_t niciGetPortStats(uint32_t handle, uint8_t operation, NicFdrCounters* counters);
 
 // ---- DSC dump ----
 
