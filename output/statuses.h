@@ -307,6 +307,32 @@
   X(DEBUG_CMD_STATUS_CRASHDUMP_NOT_AVAILABLE, 0x0C008018, "debug: no crash dump in host memory")                    \
   X(DEBUG_CMD_STATUS_CRASHDUMP_CHECK_FAILED, 0x0C008019, "debug: crash dump size query failed")                     \
   X(DEBUG_CMD_STATUS_CRASHDUMP_FAILED, 0x0C00801A, "debug: crash dump read failed")                                 \
+  X(FW_CMD_STATUS_ONLINE_NOT_SUPPORTED, 0x0C002009, "fw command")                                                   \
+  X(FW_CMD_STATUS_LIVEPATCH_QUERY_FAILED, 0x0C00200B, "fw command")                                                 \
+  X(FW_CMD_STATUS_LIVEPATCH_UNSUPPORTED, 0x0C00200C, "fw command")                                                  \
+  X(FW_CMD_STATUS_LIVEPATCH_NO_IMAGE, 0x0C00200D, "fw command")                                                     \
+  X(FW_CMD_STATUS_LIVEPATCH_VERIFY_FAILED, 0x0C00200E, "fw command")                                                \
+  X(FW_CMD_STATUS_LIVEPATCH_OPEN_FAILED, 0x0C00200F, "fw command")                                                  \
+  X(FW_CMD_STATUS_LIVEPATCH_UPDATE_FAILED, 0x0C002010, "fw command")                                                \
+  X(FW_CMD_STATUS_DEVICE_TYPE_FAILED, 0x0C002011, "fw command")                                                     \
+  X(FW_CMD_STATUS_LIVEPATCH_FAILED, 0x0C002012, "fw command")                                                       \
+  X(FW_CMD_STATUS_LIVEPATCH_NOT_INSTALLED, 0x0C002013, "fw command")                                                \
+  X(FW_CMD_STATUS_LIVEPATCH_NOT_PATCHED, 0x0C002014, "fw command")                                                  \
+  X(FW_CMD_STATUS_LIVEPATCH_AUTH_FAILED, 0x0C002015, "fw command")                                                  \
+  X(FW_CMD_STATUS_LIVEPATCH_INCOMPATIBLE, 0x0C002016, "fw command")                                                 \
+  X(FW_CMD_STATUS_LIVEPATCH_SIZE, 0x0C002017, "fw command")                                                         \
+  X(FW_CMD_STATUS_LIVEPATCH_ALREADY_PATCHED, 0x0C002018, "fw command")                                              \
+  X(FW_CMD_STATUS_REBOOT_PENDING, 0x0C00201A, "fw command")                                                         \
+  X(FW_CMD_STATUS_COLD_BOOT_PENDING, 0x0C00201B, "fw command")                                                      \
+  X(FW_CMD_STATUS_IMMEDIATE_RESET_FAILED, 0x0C00201D, "fw command")                                                 \
+  X(FW_CMD_STATUS_RESET_NOT_SUPPORTED, 0x0C00201E, "fw command")                                                    \
+  X(FW_CMD_STATUS_RESET_FAILED, 0x0C00201F, "fw command")                                                           \
+  X(FW_CMD_STATUS_METADATA_DOWNLOAD_FAILED, 0x0C002021, "fw command")                                               \
+  X(FW_CMD_STATUS_METADATA_READ_FAILED, 0x0C002022, "fw command")                                                   \
+  X(FW_CMD_STATUS_NO_PACKAGE_URL, 0x0C002023, "fw command")                                                         \
+  X(FW_CMD_STATUS_PACKAGE_DOWNLOAD_FAILED, 0x0C002024, "fw command")                                                \
+  X(FW_CMD_STATUS_LIVEPATCH_READ_FAILED, 0x0C002036, "fw command")                                                  \
+  X(FW_CMD_STATUS_LIVEPATCH_FILE_TYPE, 0x0C002037, "fw command")                                                    \
   X(TAMSEL_STATUS_SUCCESS, 0x00000000, "")                                                                          \
   X(TAMSEL_STATUS_FAILED, 0x00000001, "")                                                                           \
   X(TAMSEL_STATUS_INVALID_PARAMETER, 0x00000018, "")                                                                \

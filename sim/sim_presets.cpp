@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 
+#include "sim/firmware/fw_reset_patch.h"
 #include "sim/nvm_image.h"
 #include "sim/nvm_items.h"
 #include "sim/sim_bytes.h"
@@ -228,6 +229,7 @@ bool BuildAdapter(uint16_t deviceId, uint32_t ordinal, uint8_t bus, uint32_t fun
   if (b->Generation >= 5) a.Bar0[0x520] = 0x8000;
   else a.Regs[0x3100008] = 0x8000;
   if (a.DevCapsCfg & (1u << 17)) SimTokenPreset(a);
+  SeedFirmwareRuntime(a);
 
   SimTable& ports = a.Ports();
   for (size_t p = 0; p < b->PortCount; ++p) {

@@ -25,3 +25,14 @@ uint32_t nicFwRunUpdate(const FwArgs& args, NicDevice* device);
 // the selected adapter: the update procedure, its console messages, the JSON object "install",
 // and the command-line status.
 uint32_t nicFwUpdateFromFile(NicDevice* device, const std::string& file, const UpdateOptions& options);
+
+// fw --update --online on the selected adapter (fw_online.cpp): downloads the package, then
+// installs it as nicFwUpdateFromFile does.
+uint32_t nicFwOnlineUpdate(NicDevice* device, const UpdateOptions& options);
+// Downloads the adapter's package into the current folder; *packagePath names the file.
+uint32_t nicFwOnlineFetch(const NicDevice* device, std::string* packagePath);
+// fw --reset [--immediate] (fw_reset.cpp).
+uint32_t nicFwReset(const FwArgs& args, NicDevice* device);
+// fw --livepatch ... (fw_livepatch.cpp).
+uint32_t nicFwLivePatch(const FwArgs& args, NicDevice* device);
+

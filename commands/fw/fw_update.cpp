@@ -412,8 +412,8 @@ uint32_t nicFwRunUpdate(const FwArgs& a, NicDevice* device) {
     PrintError("Adapter recovery ('fw --update --recovery') is not available in this build.");
     return ZCL_STATUS_NOT_AVAILABLE;
   }
-  if (a.Online) return zclOperationNotAvailable("fw", "--update --online");
   const UpdateOptions o = OptionsOf(a);
+  if (a.Online) return nicFwOnlineUpdate(device, o);
   if (device == nullptr) return UpdateAllCards(FilesOf(a), o);
   return UpdateSelected(device, FilesOf(a), o);
 }

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "sim/firmware/fw_dispatch.h"
+#include "sim/firmware/fw_reset_patch.h"
 #include "sim/sim_bytes.h"
 #include "sim/sim_stats.h"
 
@@ -34,9 +35,9 @@ SimFunction* NamedFunction(FwExchange& ex, uint16_t fid) {
   return nullptr;
 }
 
-// QRIX_FUNC_QCAPS. Flag bits: FLAGS bit 18 may administer the adapter; FLAGS_EXT bit 13 reboot
-// capability, bit 16 NPAR 1.2; FLAGS_EXT2 bit 21 second-generation SRT/CRT images; FLAGS_EXT3
-// bit 11 adaptive QoS statistics, bit 21 remove onboard configuration.
+// QRIX_FUNC_QCAPS. Flag bits: FLAGS bit 18 may administer the adapter; FLAGS_EXT bit 10 live
+// patches, bit 13 reboot capability, bit 16 NPAR 1.2; FLAGS_EXT2 bit 21 second-generation
+// SRT/CRT images; FLAGS_EXT3 bit 11 adaptive QoS statistics, bit 21 remove onboard configuration.
 // Function ids 128 and above are virtual functions of the caller's function.
 void FuncQcaps(FwExchange& ex) {
   uint16_t fid = Get16(ex.Request, FwFuncRequest::FUNCTION_ID);
@@ -68,7 +69,8 @@ void FuncQcaps(FwExchange& ex) {
   Put16(r, R::PORT_ID, port);
   Put32(r, R::FLAGS, 1u << 18);
   for (int i = 0; i < 6; ++i) Put8(r, R::MAC + i, mac[i]);
-  Put32(r, R::FLAGS_EXT, a.Generation >= 5 ? (1u << 13 | 1u << 16) : 0);
+  const uint32_t livePatch = ex.Adapter->Tables[LIVEPATCH_TABLE].Get(0, LIVEPATCH_CAPABLE) ? 1u << 10 : 0;
+  Put32(r, R::FLAGS_EXT, (a.Generation >= 5 ? (1u << 13 | 1u << 16) : 0) | livePatch);
   Put32(r, R::FLAGS_EXT2, a.Generation >= 6 ? (1u << 21) : 0);
   const auto stats = a.Tables.find(FUNC_STATS_TABLE);
   const bool adaptiveQos =

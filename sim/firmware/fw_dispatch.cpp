@@ -59,7 +59,7 @@ static const std::vector<uint8_t>* DataAnswer(const FwExchange& ex, uint16_t typ
 const FwRequestRow* FwFindRequest(uint16_t reqType) {
   for (auto table : {FwCommonRequests(), FwNvmDirRequests(), FwNvmOptionRequests(), FwNvmWriteRequests(),
                      FwNvmInstallRequests(), FwModuleRequests(), FwCoredumpRequests(),
-                     FwDebugTokenRequests(), FwStatsRequests(), FwLinkRequests()})
+                     FwDebugTokenRequests(), FwStatsRequests(), FwLinkRequests(), FwResetPatchRequests()})
     for (const auto& row : table)
       if (row.ReqType == reqType) return &row;
   return nullptr;

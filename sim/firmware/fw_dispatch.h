@@ -27,6 +27,7 @@ inline constexpr uint16_t FW_ERR_UNSUPPORTED = 0xFFFF;     // request type not k
 
 // Request types this firmware answers.
 inline constexpr uint16_t QRIX_VER_GET = 0x0000;
+inline constexpr uint16_t QRIX_ERROR_RECOVERY_QCFG = 0x000C;
 inline constexpr uint16_t QRIX_FUNC_QCAPS = 0x0015;
 inline constexpr uint16_t QRIX_FUNC_QCFG = 0x0016;
 inline constexpr uint16_t QRIX_PORT_PHY_QCFG = 0x0027;
@@ -47,16 +48,20 @@ inline constexpr uint16_t QRIX_PORT_VDM_CFG = 0x0233;
 inline constexpr uint16_t QRIX_PORT_VDM_QCFG = 0x0234;
 inline constexpr uint16_t QRIX_PORT_VDM_QSTATS = 0x0235;
 inline constexpr uint16_t QRIX_DSC_DUMP = 0x00D9;
+inline constexpr uint16_t QRIX_LIVEPATCH_QUERY = 0x00BE;
+inline constexpr uint16_t QRIX_LIVEPATCH = 0x00BF;
+inline constexpr uint16_t QRIX_FW_RESET = 0x00C0;
+inline constexpr uint16_t QRIX_REBOOT_STATUS = 0x00C1;
 inline constexpr uint16_t QRIX_FW_HEALTH_CHECK = 0x00C2;
 inline constexpr uint16_t QRIX_MFG_OTP_QUERY = 0x0208;
 inline constexpr uint16_t QRIX_TEMP_MONITOR_QUERY = 0x00E0;
 inline constexpr uint16_t QRIX_FUNC_CFG_WRITE = 0x000F;
-inline constexpr uint16_t QRIX_REBOOT_STATUS = 0x00C1;
 inline constexpr uint16_t QRIX_FW_SYNC = 0x00C3;
 inline constexpr uint16_t QRIX_NVM_FACTORY_DEFAULTS = 0xFFEE;
 inline constexpr uint16_t QRIX_DBG_COREDUMP_LIST = 0xFF17;
 inline constexpr uint16_t QRIX_DBG_COREDUMP_INITIATE = 0xFF18;
 inline constexpr uint16_t QRIX_DBG_COREDUMP_RETRIEVE = 0xFF19;
+inline constexpr uint16_t QRIX_DBG_READ_DIRECT = 0xFF10;
 inline constexpr uint16_t QRIX_NVM_DEFRAG = 0xFFEC;
 inline constexpr uint16_t QRIX_NVM_FLUSH = 0xFFF0;
 inline constexpr uint16_t QRIX_NVM_GET_VARIABLE = 0xFFF1;
@@ -156,6 +161,7 @@ std::span<const FwRequestRow> FwCoredumpRequests();    // coredump.cpp
 std::span<const FwRequestRow> FwDebugTokenRequests();  // debug_token.cpp
 std::span<const FwRequestRow> FwStatsRequests();       // stats.cpp
 std::span<const FwRequestRow> FwLinkRequests();        // link.cpp
+std::span<const FwRequestRow> FwResetPatchRequests();  // fw_reset_patch.cpp
 // QRIX_NVM_READ addressed by position (dir index 0xFFFF), nvm_write.cpp.
 void FwNvmReadByPosition(FwExchange& ex);
 // Command-specific errors of QRIX_NVM_READ.

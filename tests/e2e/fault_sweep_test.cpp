@@ -71,6 +71,8 @@ const SweepRow kRows[] = {
      {}},
     {"FDR start", {}, {"-i", "1", "linkdiag", "--fdrstat", "--start"}, {}},
     {"DSC dump of one level", {}, {"-i", "1", "linkdiag", "--dscdump", "--lane", "0", "--diag_level", "12", "-f", "d.dmp"}, {}},
+    {"firmware reset", {}, {"-i", "1", "fw", "--reset"}, {}},
+    {"live patch activation", {}, {"-i", "1", "fw", "--livepatch", "--activate", "common_fw"}, {}},
 };
 
 void PrintTo(const SweepRow& row, std::ostream* os) { *os << row.Name; }

@@ -482,6 +482,7 @@ constexpr uint32_t FLAGS_EXT_REBOOT_CAPABLE = 1u << 13;
 constexpr uint32_t FLAGS_EXT_NPAR_1_2 = 1u << 16;
 constexpr uint32_t FLAGS_EXT3_REMOVE_ONBOARD = 1u << 21;
 constexpr uint32_t FLAGS_EXT3_ADAPTIVE_QOS_STATS = 1u << 11;
+constexpr uint32_t FLAGS_EXT_LIVEPATCH = 0x400;  // live patches of the running firmware
 static_assert(QrixFieldsFit(FIELDS, SIZE));
 }  // namespace QrixFuncQcapsResponse
 
@@ -840,6 +841,7 @@ inline constexpr QrixField STATUS{"sync_status", 8, 4};
 inline constexpr QrixField FIELDS[] = {STATUS};
 constexpr uint16_t SIZE = 16;
 constexpr uint32_t SYNC_TRANSITION = 0xC0000003;
+constexpr uint32_t SYNC_DONE = 0x80000000;
 static_assert(QrixFieldsFit(FIELDS, SIZE));
 }  // namespace QrixFwSyncResponse
 
@@ -938,6 +940,76 @@ static_assert(QrixFieldsFit(FIELDS, SIZE));
 }  // namespace QrixCoredumpRetrieveResponse
 
 constexpr uint8_t QRIX_COREDUMP_MORE = 0x01;
+// ---- Firmware reset, reset counter and live patches. ----
+constexpr uint16_t QRIX_REQ_LIVEPATCH_QUERY = 0x00BE;  // live-patch state of one firmware target
+constexpr uint16_t QRIX_REQ_LIVEPATCH = 0x00BF;        // activate, deactivate or load a live patch
+
+
+// QRIX_FW_RESET (the plain 16-byte response).
+namespace QrixFwResetRequest {
+inline constexpr QrixField RESET_KIND{"reset_kind", 16, 2};
+inline constexpr QrixField FIELDS[] = {RESET_KIND};
+constexpr size_t SIZE = 24;
+constexpr uint16_t RESET_KIND_CHIP = 0x0106;
+static_assert(QrixFieldsFit(FIELDS, SIZE));
+}  // namespace QrixFwResetRequest
+
+// QRIX_ERROR_RECOVERY_QCFG (the request is the header and 8 zero bytes): register words whose
+// low two bits name the register space and the rest its address.
+namespace QrixErrorRecoveryQcfgResponse {
+inline constexpr QrixField RESET_COUNTER_REG{"reset_counter_reg", 40, 4};
+inline constexpr QrixField RECOVERY_COUNTER_REG{"recovery_counter_reg", 200, 4};
+inline constexpr QrixField FIELDS[] = {RESET_COUNTER_REG, RECOVERY_COUNTER_REG};
+constexpr size_t REQUEST_SIZE = 24;
+constexpr size_t SIZE = 208;
+constexpr uint32_t SPACE_MASK = 0x3;
+static_assert(QrixFieldsFit(FIELDS, SIZE));
+}  // namespace QrixErrorRecoveryQcfgResponse
+
+// QRIX_DBG_READ_DIRECT: 32-bit words of chip memory into the host buffer.
+namespace QrixDbgReadDirectRequest {
+inline constexpr QrixField READ_ADDR{"read_addr", 24, 4};
+inline constexpr QrixField READ_LEN32{"read_len32", 28, 4};
+inline constexpr QrixField FIELDS[] = {QRIX_HOST_ADDR, READ_ADDR, READ_LEN32};
+constexpr size_t SIZE = 32;
+constexpr uint32_t ADDRESS_BASE = 0x4F000000;  // register words name chip addresses above it
+static_assert(QrixFieldsFit(FIELDS, SIZE));
+}  // namespace QrixDbgReadDirectRequest
+
+// Live-patch query (0x00BE).
+namespace QrixLivePatchQueryRequest {
+inline constexpr QrixField TARGET{"fw_target", 16, 1};
+inline constexpr QrixField FIELDS[] = {TARGET};
+constexpr size_t SIZE = 24;
+static_assert(QrixFieldsFit(FIELDS, SIZE));
+}  // namespace QrixLivePatchQueryRequest
+namespace QrixLivePatchQueryResponse {
+inline constexpr QrixField INSTALL_VERSION{"install_ver", 8, 32};  // text, NUL padded
+inline constexpr QrixField ACTIVE_VERSION{"active_ver", 40, 32};   // text, NUL padded
+inline constexpr QrixField STATUS_FLAGS{"status_flags", 72, 2};
+inline constexpr QrixField FIELDS[] = {INSTALL_VERSION, ACTIVE_VERSION, STATUS_FLAGS};
+constexpr size_t SIZE = 80;
+constexpr uint16_t FLAG_INSTALLED = 0x1;  // a patch is in the NVM
+constexpr uint16_t FLAG_ACTIVE = 0x2;     // the running firmware is patched
+static_assert(QrixFieldsFit(FIELDS, SIZE));
+}  // namespace QrixLivePatchQueryResponse
+
+// Live-patch command (0x00BF, the plain 16-byte response). With the host load type the patch
+// travels in the host buffer (host to device).
+namespace QrixLivePatchRequest {
+inline constexpr QrixField OPCODE{"opcode", 16, 1};
+inline constexpr QrixField TARGET{"fw_target", 17, 1};
+inline constexpr QrixField LOAD_TYPE{"loadtype", 18, 1};
+inline constexpr QrixField PATCH_LENGTH{"patch_len", 20, 4};
+inline constexpr QrixField PATCH_ADDR{"host_addr", 24, 8};
+inline constexpr QrixField FIELDS[] = {OPCODE, TARGET, LOAD_TYPE, PATCH_LENGTH, PATCH_ADDR};
+constexpr size_t SIZE = 32;
+constexpr uint8_t OPCODE_ACTIVATE = 1;
+constexpr uint8_t OPCODE_DEACTIVATE = 2;
+constexpr uint8_t LOAD_FROM_NVM = 1;
+constexpr uint8_t LOAD_FROM_HOST = 2;
+static_assert(QrixFieldsFit(FIELDS, SIZE));
+}  // namespace QrixLivePatchRequest
 
 // ---- Passthrough descriptors (in-memory records owned by the sender). ----
 constexpr uint32_t QRIX_DMA_HOST_TO_DEVICE = 0;  // data travels with the request
