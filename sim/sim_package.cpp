@@ -112,7 +112,16 @@ namespace {
 
 constexpr uint16_t DIR_VORN_PATCH = 3, DIR_VORN_BOOT = 4, DIR_MBA = 6, DIR_VORN_QRIX = 18, DIR_SBI = 61,
                    DIR_SRT = 62, DIR_CRT = 63;
+constexpr uint16_t DIR_SRT_LIVE_PATCH = 78, DIR_CRT_LIVE_PATCH = 79, DIR_VORN_LIVE_PATCH = 83;
 constexpr uint16_t ATTR_TRAILER = 0x10;
+
+// A live patch as the firmware takes it from the host: "KLP1", the version packed a.b.c.d
+// (little-endian) and the code.
+std::vector<uint8_t> LivePatchImage(const uint8_t v[4], uint8_t fill) {
+  std::vector<uint8_t> image = {'K', 'L', 'P', '1', v[3], v[2], v[1], v[0]};
+  image.resize(256, fill);
+  return image;
+}
 
 struct BuildItem {
   uint8_t Directive;
@@ -139,20 +148,29 @@ void PutProperty16(std::vector<uint8_t>& s, uint8_t type, uint16_t v) {
 
 uint32_t RoundUp(uint64_t n, uint64_t to) { return uint32_t((n + to - 1) / to * to); }
 
+bool ParseVersion(const std::string& text, uint8_t v[4]) {
+  unsigned n[4];
+  char extra;
+  if (sscanf(text.c_str(), "%u.%u.%u.%u%c", &n[0], &n[1], &n[2], &n[3], &extra) != 4 || n[0] > 255 || n[1] > 255 ||
+      n[2] > 255 || n[3] > 255)
+    return false;
+  for (int i = 0; i < 4; ++i) v[i] = uint8_t(n[i]);
+  return true;
+}
+
 }  // namespace
 
 bool PkgBuildForAdapter(const SimAdapter& a, const PkgBuildOptions& o, std::vector<uint8_t>& out,
                         std::string& error) {
   uint8_t v[4] = {a.FwVersion[0], a.FwVersion[1], uint8_t(a.FwVersion[2] + 1), a.FwVersion[3]};
-  if (!o.Version.empty()) {
-    unsigned n[4];
-    char extra;
-    if (sscanf(o.Version.c_str(), "%u.%u.%u.%u%c", &n[0], &n[1], &n[2], &n[3], &extra) != 4 || n[0] > 255 ||
-        n[1] > 255 || n[2] > 255 || n[3] > 255) {
-      error = "--version needs four numbers 0-255, e.g. 230.0.156.0";
-      return false;
-    }
-    for (int i = 0; i < 4; ++i) v[i] = uint8_t(n[i]);
+  if (!o.Version.empty() && !ParseVersion(o.Version, v)) {
+    error = "--version needs four numbers 0-255, e.g. 230.0.156.0";
+    return false;
+  }
+  uint8_t patch[4] = {};
+  if (!o.LivePatch.empty() && !ParseVersion(o.LivePatch, patch)) {
+    error = "--livepatch needs four numbers 0-255, e.g. 230.0.155.2";
+    return false;
   }
   char version[32];
   snprintf(version, sizeof version, "%u.%u.%u.%u", v[0], v[1], v[2], v[3]);
@@ -177,6 +195,14 @@ bool PkgBuildForAdapter(const SimAdapter& a, const PkgBuildOptions& o, std::vect
     items.push_back({0, DIR_VORN_BOOT, 0, NvmFirmwareImage(5, v, 8192), 16384, "Boot firmware"});
     items.push_back({0, DIR_VORN_PATCH, 0, NvmFirmwareImage(21, v, 4096), 8192, "Boot patch"});
     items.push_back({0, DIR_VORN_QRIX, 0, NvmFirmwareImage(5, v, 4096), 8192, "Management firmware"});
+  }
+  if (!o.LivePatch.empty()) {
+    if (a.Generation >= 5) {
+      items.push_back({0, DIR_CRT_LIVE_PATCH, 0, LivePatchImage(patch, 0xC1), 4096, "Common firmware live patch"});
+      items.push_back({0, DIR_SRT_LIVE_PATCH, 0, LivePatchImage(patch, 0x5E), 4096, "Secure firmware live patch"});
+    } else {
+      items.push_back({0, DIR_VORN_LIVE_PATCH, 0, LivePatchImage(patch, 0xB0), 4096, "Firmware live patch"});
+    }
   }
   items.push_back({0, DIR_MBA, ATTR_TRAILER, NvmExpansionRomItem(v, 4096), 8192, "Boot agent"});
 

@@ -34,6 +34,7 @@ struct PkgBuildOptions {
   uint64_t Size = 0;        // at least this many bytes (the main firmware image grows)
   PkgCorruption Corrupt = PkgCorruption::None;
   bool Pldm = false;        // wrapped in a PLDM firmware update package header
+  std::string LivePatch;    // "X.Y.Z.W": a live-patch record per firmware target at that version
 };
 
 // A package for the adapter: its device and subsystem IDs, a description and version, and the

@@ -2,7 +2,9 @@
 // package; the package is downloaded into the current folder and installed from there.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "output/zcl_status.h"
 #include "tamsel_lib/hal/nic/fw_update.h"
 #include "tamsel_lib/hal/nic/nic_device_info.h"
+#include "tamsel_lib/hal/nic/nic_package.h"
 #include "tamsel_lib/hal/nic/online_download.h"
 
 namespace {
@@ -64,5 +67,16 @@ uint32_t nicFwOnlineUpdate(NicDevice* device, const UpdateOptions& options) {
   std::string package;
   if (uint32_t status = nicFwOnlineFetch(device, &package)) return status;
   PrintLine("Firmware package downloaded to %s", package.c_str());
-  return nicFwUpdateFromFile(device, package, options);
+  const uint32_t status = nicFwUpdateFromFile(device, package, options);
+  // A download that is no sound package (cut short by the server, damaged on the way, an error
+  // page) is of no use to anyone: it goes, so that no broken package is left looking like a good
+  // one. A sound package that did not install stays for another try.
+  int32_t failingItem = -1;
+  if (status != 0 && niciPkgVerifyFile(package.c_str(), &failingItem) != 0) {
+    if (unlink(package.c_str()) == 0)
+      PrintLine("The downloaded file %s is not a sound package; it was removed.", package.c_str());
+    else
+      LibDebug("Could not remove %s: %s", package.c_str(), strerror(errno));
+  }
+  return status;
 }

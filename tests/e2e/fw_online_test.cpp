@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -105,8 +106,12 @@ class FwOnline : public ::testing::Test {
     gServer->Put(name + "/" + kDocument, document);
     return gServer->Base() + "/" + name;
   }
-  E2eResult Update(const std::string& endpoint, const std::string& ca = "ca.pem", const std::string& timeout = "30") {
-    return box.Run({"-i", "1", "fw", "--update", "--online", "-y"}, "",
+  // The online update, confirmed by -y or else answered "n".
+  E2eResult Update(const std::string& endpoint, const std::string& ca = "ca.pem", const std::string& timeout = "30",
+                   bool yes = true) {
+    std::vector<std::string> args = {"-i", "1", "fw", "--update", "--online"};
+    if (yes) args.push_back("-y");
+    return box.Run(args, yes ? "" : "n\n",
                    {{"VELMAR_ONLINE_ENDPOINT", endpoint},
                     {"VELMAR_ONLINE_CA_BUNDLE", gServer->Dir + "/" + ca},
                     {"VELMAR_ONLINE_TIMEOUT", timeout}});
@@ -118,6 +123,21 @@ class FwOnline : public ::testing::Test {
     return names;
   }
   static std::string All(const E2eResult& r) { return r.Out + r.Err; }
+  // A package for adapter0 made by the simulator's tool, served at /files/<name>.
+  std::string ServePackage(const std::string& name, const std::vector<std::string>& options = {}) const {
+    std::vector<std::string> args = {"package", "adapter0", "-o", box.Root + "/" + name};
+    args.insert(args.end(), options.begin(), options.end());
+    E2eResult r = box.RunSim(args);
+    EXPECT_EQ(0, r.ExitStatus) << r.Out << r.Err;
+    std::ifstream in(box.Root + "/" + name, std::ios::binary);
+    const std::string bytes(std::istreambuf_iterator<char>(in), {});
+    gServer->Put("files/" + name, bytes);
+    return bytes;
+  }
+  std::string Flash() const {
+    std::ifstream in(box.SimDir + "/adapter0.nvm", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
 
   E2eSandbox box;
 };
@@ -126,19 +146,75 @@ std::string Document(const std::string& url) {
   return "{\n  \"Name\": \"KN-A6200\",\n  \"Version\": \"230.1.160.0\",\n  \"URL\": \"" + url + "\",\n}\n";
 }
 
+// Answered "n" at the confirmation, the update stops after the download: the package is kept
+// as it came, and nothing else is.
 TEST_F(FwOnline, DownloadsThePackageTheDocumentNames) {
+  const std::string served = ServePackage("named.pkg");
+  ASSERT_FALSE(served.empty());
   // A redirect inside the endpoint is followed.
-  for (const char* path : {"/files/pkg.bin", "/redirect-https/files/pkg.bin"}) {
+  for (const char* path : {"/files/named.pkg", "/redirect-https/files/named.pkg"}) {
     SCOPED_TRACE(path);
     std::filesystem::remove_all(box.WorkDir);
     std::filesystem::create_directories(box.WorkDir);
-    E2eResult r = Update(Endpoint("good", Document(std::string("@") + path)));
+    E2eResult r = Update(Endpoint("good", Document(std::string("@") + path)), "ca.pem", "30", false);
+    EXPECT_EQ(0, r.ExitStatus) << All(r);
     EXPECT_NE(std::string::npos, r.Out.find("Firmware package downloaded to KRVe7c16a10.")) << All(r);
     const std::vector<std::string> files = WorkFiles();
     ASSERT_EQ(1u, files.size()) << "no metadata file is left behind";
     EXPECT_EQ(0u, files[0].find("KRVe7c16a10."));
-    EXPECT_EQ(kPackage, box.ReadFile(files[0]));
+    EXPECT_TRUE(served == box.ReadFile(files[0]));
   }
+}
+
+// The whole way: the document names a package the simulator's tool made for this adapter, the
+// download is installed, and the listings show the new version.
+TEST_F(FwOnline, InstallsTheServedPackageOnTheAdapter) {
+  ServePackage("good.pkg", {"--version", "231.0.7.0"});
+  E2eResult r = Update(Endpoint("install", Document("@/files/good.pkg")));
+  ASSERT_EQ(0, r.ExitStatus) << All(r);
+  EXPECT_NE(std::string::npos, r.Out.find("will be updated to package version 231.0.7.0")) << r.Out;
+  EXPECT_NE(std::string::npos, r.Out.find("Firmware update is completed.")) << r.Out;
+  // The package stays where it was downloaded; the metadata document was never a file.
+  const std::vector<std::string> files = WorkFiles();
+  ASSERT_EQ(1u, files.size());
+  EXPECT_EQ(0u, files[0].find("KRVe7c16a10."));
+
+  EXPECT_NE(std::string::npos, box.Run({"--list"}).Out.find("231.0.7.0"));
+  EXPECT_NE(std::string::npos, box.Run({"-i", "1", "nvm", "--list"}).Out.find("231.0.7.0"));
+  EXPECT_EQ(0, box.Run({"-i", "1", "nvm", "--verify"}).ExitStatus);
+}
+
+// A package that does not arrive whole, or arrives damaged, is neither installed nor kept.
+TEST_F(FwOnline, BrokenDownloadLeavesNoFileAndTheFlashUnchanged) {
+  ServePackage("new.pkg", {"--version", "231.0.7.0"});
+  ServePackage("badcrc.pkg", {"--version", "231.0.7.0", "--corrupt", "crc"});
+  struct Case {
+    const char* Name;
+    const char* Path;
+    const char* Message;
+    const char* Exit;
+  };
+  const Case cases[] = {
+      // The connection closes before the announced length.
+      {"cut", "@/broken/files/new.pkg", "Downloading firmware package failed.", "0C002024"},
+      // The transfer completes, but the server sent only half the package.
+      {"half", "@/short/files/new.pkg", "Package verification failed.", "0C002039"},
+      {"badcrc", "@/files/badcrc.pkg", "Package verification failed.", "0C002039"},
+      // Whatever the server sends in place of a package (here bytes that are no package at all).
+      {"junk", "@/files/pkg.bin", "Package installation failed.", "0C002025"},
+  };
+  const std::string before = Flash();
+  ASSERT_FALSE(before.empty());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    E2eResult r = Update(Endpoint(c.Name, Document(c.Path)));
+    EXPECT_NE(0, r.ExitStatus);
+    EXPECT_NE(std::string::npos, All(r).find(c.Message)) << All(r);
+    EXPECT_NE(std::string::npos, All(r).find(std::string("EXIT CODE : ") + c.Exit)) << All(r);
+    EXPECT_TRUE(WorkFiles().empty()) << All(r);
+    EXPECT_TRUE(before == Flash());
+  }
+  EXPECT_EQ(std::string::npos, box.Run({"--list"}).Out.find("231.0.7.0"));
 }
 
 // Every refusal says why, exits with its status and leaves the working folder empty: no
@@ -164,7 +240,6 @@ TEST_F(FwOnline, RefusalsLeaveNothingBehind) {
       {"plain", Document(plainUrl), "ca.pem", "is outside the documentation endpoint", "0C002024"},
       {"tohttp", Document("@/redirect-http/files/pkg.bin"), "ca.pem", "Downloading firmware package failed.",
        "0C002024"},
-      {"cut", Document("@/broken/files/pkg.bin"), "ca.pem", "Downloading firmware package failed.", "0C002024"},
       {"wrongca", Document("@/files/pkg.bin"), "other.pem", "Download Metadata in JSON format failed.", "0C002021"},
   };
   for (const Case& c : cases) {

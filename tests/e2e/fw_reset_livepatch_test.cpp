@@ -229,6 +229,69 @@ TEST_F(FwCommand, LivePatchUpdateFromAFile) {
       << r.Out;
 }
 
+// A live patch taken from a package the simulator's tool made: the item of the chosen target,
+// after the whole package verifies. A package that cannot give one sends nothing.
+TEST_F(FwCommand, LivePatchUpdateFromAPackage) {
+  const auto package = [&](const std::string& adapter, const std::string& name, std::vector<std::string> options) {
+    std::vector<std::string> args = {"package", adapter, "-o", box.Path(name)};
+    args.insert(args.end(), options.begin(), options.end());
+    E2eResult r = box.RunSim(args);
+    ASSERT_EQ(0, r.ExitStatus) << r.Out << r.Err;
+  };
+  package("adapter0", "patch.pkg", {"--livepatch", "230.0.155.9"});
+  package("adapter0", "plain.pkg", {});
+  package("adapter0", "damaged.pkg", {"--livepatch", "230.0.155.9", "--corrupt", "crc"});
+  package("adapter3", "older.pkg", {"--livepatch", "218.0.7.3"});
+  struct Case {
+    std::vector<std::string> Args;  // after "fw --livepatch"
+    const char* Message;
+    const char* Exit;  // null: success
+  };
+  const Case refused[] = {
+      {{"-i", "1", "--patch_update", "-f", "plain.pkg"},
+       "Package update failed. Given target fw image could not be found in the package file.", "0C00200D"},
+      {{"-i", "1", "--patch_update", "-f", "damaged.pkg"},
+       "Livepatch update file verification failed. Please make sure to update the correct package file.", "0C00200E"},
+      {{"-i", "1", "--patch_update", "-f", "missing.pkg"},
+       "Could not open the livepatch package file. Please check file path/attributes", "0C00200F"},
+  };
+  ASSERT_EQ(0, box.RunSim({"log", "on"}).ExitStatus);
+  for (const Case& c : refused) {
+    std::vector<std::string> args = {c.Args[0], c.Args[1], "fw", "--livepatch"};
+    args.insert(args.end(), c.Args.begin() + 2, c.Args.end());
+    SCOPED_TRACE(c.Message);
+    E2eResult r = box.Run(args);
+    EXPECT_NE(std::string::npos, All(r).find(c.Message)) << All(r);
+    EXPECT_NE(std::string::npos, All(r).find(std::string("EXIT CODE : ") + c.Exit)) << All(r);
+  }
+  const std::string log = box.RunSim({"log", "show"}).Out;
+  EXPECT_NE(std::string::npos, log.find("type=0x0015")) << "the capabilities were asked";
+  EXPECT_EQ(std::string::npos, log.find("type=0x00bf")) << "no patch was sent";
+
+  const Case loaded[] = {
+      {{"-i", "1", "--patch_update", "-f", "patch.pkg"}, "\"Common Firmware\" livepatch update successfully.", nullptr},
+      {{"-i", "1", "--patch_update", "secure_fw", "-f", "patch.pkg"},
+       "\"Secure Firmware\" livepatch update successfully.", nullptr},
+      {{"-i", "9", "--patch_update", "-f", "older.pkg"}, "\"Vorn Firmware\" livepatch update successfully.", nullptr},
+  };
+  for (const Case& c : loaded) {
+    std::vector<std::string> args = {c.Args[0], c.Args[1], "fw", "--livepatch"};
+    args.insert(args.end(), c.Args.begin() + 2, c.Args.end());
+    SCOPED_TRACE(c.Message);
+    E2eResult r = box.Run(args);
+    EXPECT_EQ(0, r.ExitStatus) << All(r);
+    EXPECT_NE(std::string::npos, r.Out.find(c.Message)) << All(r);
+  }
+  E2eResult r = box.Run({"-i", "1", "fw", "--livepatch", "--show"});
+  EXPECT_NE(std::string::npos, r.Out.find("Common Firmware livepatch versions :\nActive livepatch version  : 230.0.155.9"))
+      << r.Out;
+  EXPECT_NE(std::string::npos, r.Out.find("Secure Firmware livepatch versions :\nActive livepatch version  : 230.0.155.9"))
+      << r.Out;
+  r = box.Run({"-i", "9", "fw", "--livepatch", "--show"});
+  EXPECT_NE(std::string::npos, r.Out.find("Vorn Firmware livepatch versions :\nActive livepatch version  : 218.0.7.3"))
+      << r.Out;
+}
+
 TEST_F(FwCommand, LivePatchRefusals) {
   struct Case {
     const char* Name;

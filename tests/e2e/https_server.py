@@ -9,6 +9,8 @@ PORT_FILE once it listens. Paths with these prefixes misbehave on purpose:
   /redirect-https/REST answers 302 to /REST on this server
   /stall/REST          sends the headers and a few bytes of REST, then nothing
   /broken/REST         sends the headers and half of REST, then closes the connection
+  /short/REST          announces and sends only the first half of REST (a whole transfer of a
+                       cut file)
 With PLAIN_PORT_FILE it also serves ROOT over plain HTTP and writes that port there.
 """
 import http.server
@@ -45,6 +47,13 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             self.send_header("Location", "/" + self.path[len("/redirect-https/"):])
             self.send_header("Content-Length", "0")
             self.end_headers()
+        elif self.path.startswith("/short/"):
+            data = self.body(self.path.split("/", 2)[2])
+            data = data[: len(data) // 2]
+            self.send_response(200)
+            self.send_header("Content-Length", str(len(data)))
+            self.end_headers()
+            self.wfile.write(data)
         elif self.path.startswith("/stall/") or self.path.startswith("/broken/"):
             stall = self.path.startswith("/stall/")
             data = self.body(self.path.split("/", 2)[2])

@@ -56,10 +56,12 @@ const char* kHelp =
     "  log show                 print the request log\n"
     "  log clear                empty the request log\n"
     "  package ADAPTER -o FILE [--version X.Y.Z.W] [--size BYTES] [--corrupt crc|manifest|header]\n"
-    "          [--pldm]         write a firmware package for that adapter: its device and subsystem\n"
+    "          [--pldm] [--livepatch X.Y.Z.W]\n"
+    "                           write a firmware package for that adapter: its device and subsystem\n"
     "                           IDs, version (default: its firmware with the build number + 1) and\n"
     "                           images; --size grows the main image, --corrupt damages one part,\n"
-    "                           --pldm wraps it in a PLDM firmware update header\n"
+    "                           --pldm wraps it in a PLDM firmware update header, --livepatch adds\n"
+    "                           a live patch of that version per firmware target\n"
     "  clock on|off             virtual clock: sleeps advance time at once, calls cost 50 us\n"
     "  module ADAPTER PORT --load FILE\n"
     "                           put a module dump into the port's cage: the hex text of a Linux\n"
@@ -215,7 +217,7 @@ int PackageCommand(sim::SimHost& host, const std::vector<std::string>& args) {
   sim::PkgBuildOptions o;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    const bool valued = a == "-o" || a == "--version" || a == "--size" || a == "--corrupt";
+    const bool valued = a == "-o" || a == "--version" || a == "--size" || a == "--corrupt" || a == "--livepatch";
     if (valued && i + 1 >= args.size()) return Usage(a + " needs a value");
     if (a == "-o") {
       file = args[++i];
@@ -234,6 +236,8 @@ int PackageCommand(sim::SimHost& host, const std::vector<std::string>& args) {
       else return Usage("--corrupt takes crc, manifest or header");
     } else if (a == "--pldm") {
       o.Pldm = true;
+    } else if (a == "--livepatch") {
+      o.LivePatch = args[++i];
     } else if (adapter.empty() && a[0] != '-') {
       adapter = a;
     } else {
