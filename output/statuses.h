@@ -333,6 +333,14 @@
   X(FW_CMD_STATUS_PACKAGE_DOWNLOAD_FAILED, 0x0C002024, "fw command")                                                \
   X(FW_CMD_STATUS_LIVEPATCH_READ_FAILED, 0x0C002036, "fw command")                                                  \
   X(FW_CMD_STATUS_LIVEPATCH_FILE_TYPE, 0x0C002037, "fw command")                                                    \
+  X(SHOW_CMD_STATUS_INVALID_SYNTAX, 0x0C012001, "show command")                                                     \
+  X(SHOW_CMD_STATUS_PKG_FILE_MISSING, 0x0C012002, "show -p: -f without a package file")                             \
+  X(SHOW_CMD_STATUS_PCI_FILE_MISSING, 0x0C012003, "show -D: -f without a package file")                             \
+  X(SHOW_CMD_STATUS_INVALID_SLOT, 0x0C012005, "show -c: slot above 7")                                              \
+  X(SHOW_CMD_STATUS_NOT_SUPPORTED, 0x0C012006, "show: not supported on this device")                                \
+  X(SHOW_CMD_STATUS_NOT_HEALTHY, 0x0C012008, "show --health: the controller is not operational")                    \
+  X(SHOW_CMD_STATUS_INVALID_BANK, 0x0C01200C, "show -c: bank above 1")                                              \
+  X(SHOW_CMD_STATUS_BANKS_UNSUPPORTED, 0x0C01200D, "show -c: no certificate banks on this hardware")                \
   X(TAMSEL_STATUS_SUCCESS, 0x00000000, "")                                                                          \
   X(TAMSEL_STATUS_FAILED, 0x00000001, "")                                                                           \
   X(TAMSEL_STATUS_INVALID_PARAMETER, 0x00000018, "")                                                                \

@@ -105,6 +105,27 @@ void SeedOption(SimAdapter& a, uint16_t num, uint16_t dims, uint16_t i0, uint16_
   a.Options[k] = std::move(v);
 }
 
+// Option 602 (nvm_cfg_version): three elements, addressed by index 0 with the major number in
+// element 2 from generation 5, by index 1 with the major number first before.
+void SeedConfigVersion(SimAdapter& a, uint32_t generation) {
+  const uint8_t parts[3] = {uint8_t(SIM_NVM_CFG_VERSION >> 16), uint8_t(SIM_NVM_CFG_VERSION >> 8),
+                            uint8_t(SIM_NVM_CFG_VERSION)};
+  for (uint16_t e = 0; e < 3; ++e) {
+    SimOptionKey k;
+    k.OptionNum = 602;
+    SimOptionValue v;
+    if (generation >= 5) {
+      k.Dimensions = 1, k.Index[0] = e;
+      v.Bits = 8, v.Current = {parts[2 - e]};
+    } else {
+      k.Dimensions = 2, k.Index[1] = e;
+      v.Bits = 16, v.Current = {parts[e], 0};
+    }
+    v.Default = v.Current;
+    a.Options[k] = v;
+  }
+}
+
 // The speeds a board's ports support, in the PHY configuration's masks: legacy bits 0x0002 100M,
 // 0x0008 1G, 0x0020 2.5G, 0x0040 10G, 0x0100 25G, 0x0200 40G, 0x0400 50G, 0x0800 100G; PAM4 bits
 // 0-2 50G, 100G, 200G; speeds2 bits 0-13 1G, 10G, 25G, 40G, 50G, 100G, 50G/100G/200G/400G PAM4,
@@ -220,9 +241,11 @@ bool BuildAdapter(uint16_t deviceId, uint32_t ordinal, uint8_t bus, uint32_t fun
   snprintf(pkg, sizeof pkg, "%u.%u.%u.%u", v[0], v[1], v[2], v[3]);
   a.PackageVersion = pkg;
   a.InterfaceVersion[0] = 1, a.InterfaceVersion[1] = 10, a.InterfaceVersion[2] = 4;
-  // Short commands (0x4|0x8); from generation 5 the on-chip mailbox (0x10), debug tokens (bit 17)
-  // and factory/link defaults (bit 18).
-  a.DevCapsCfg = 0x0C | (b->Generation >= 5 ? (0x10u | 1u << 17 | 1u << 18) : 0);
+  // Short commands (0x4|0x8); from generation 5 the on-chip mailbox (0x10), secure firmware
+  // update (bit 15), debug tokens (bit 17) and factory/link defaults (bit 18); generation 6 keeps
+  // its certificates in two banks (bit 20).
+  a.DevCapsCfg = 0x0C | (b->Generation >= 5 ? (0x10u | 1u << 15 | 1u << 17 | 1u << 18) : 0) |
+                 (b->Generation >= 6 ? 1u << 20 : 0);
   a.MaxRequestLength = 1024;
   a.HealthWord = 0;
   a.NvramSize = nvramSize;
@@ -283,6 +306,7 @@ bool BuildAdapter(uint16_t deviceId, uint32_t ordinal, uint8_t bus, uint32_t fun
   SeedOption(a, 301, 0, 0, 8, {PortModeValue(*b)});
   // Option 101 (pci_gen): the fastest generation the chip's PCIe offers.
   SeedOption(a, 101, 0, 0, b->Generation >= 6 ? 4 : 2, {uint8_t(b->Generation >= 6 ? 4 : b->Generation == 5 ? 3 : 2)});
+  SeedConfigVersion(a, b->Generation);
   SimSeedCoredump(a);
   SimSeedStats(a);
   return BuildNvmImage(a, error);

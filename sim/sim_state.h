@@ -76,6 +76,10 @@ inline constexpr const char* NVM_ADMIN_REBOOT_1 = "reboot_1";
 inline constexpr const char* NVM_ADMIN_SYNC_STATUS = "sync_status";
 inline constexpr const char* NVM_ADMIN_FACTORY_RESULT = "factory_result";
 inline constexpr const char* NVM_ADMIN_ONBOARD_FLAG = "onboard_flag";
+// The configuration version the firmware booted with (major << 16 | minor << 8 | update); the
+// preset writes the same version into option 602, so a changed option shows until a reboot.
+inline constexpr const char* NVM_ADMIN_ACTIVE_CFG_VERSION = "active_cfg_version";
+inline constexpr uint32_t SIM_NVM_CFG_VERSION = 0x010402;
 // MAC addresses written to virtual functions (row = function id - 128).
 inline constexpr const char* VF_MAC_TABLE = "vf_mac";
 inline constexpr const char* VF_MAC_ADDRESS = "mac";   // 48 bits, first byte highest

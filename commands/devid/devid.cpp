@@ -68,78 +68,6 @@ uint32_t RunHelp(const DevidArgs&, NicDevice* device) {
   return 0;
 }
 
-// What a package file targets: its device IDs with the subsystem IDs as "0x%04X:..." texts.
-struct PackageTargets {
-  bool Readable = false;
-  bool Sound = false;
-  std::vector<std::string> Ids;
-};
-
-PackageTargets ReadTargets(const char* file) {
-  PackageTargets t;
-  NicPackage package;
-  uint32_t status = readPackage(file, &package);
-  t.Readable = status != TAMSEL_STATUS_FILE_OPEN_FAILED && status != TAMSEL_STATUS_NIC_FILE_READ_FAILURE &&
-               status != TAMSEL_STATUS_NIC_INVALID_LENGTH && status != TAMSEL_STATUS_NIC_INVALID_FILE_SIZE;
-  if (status == 0) status = qelpkgVerify(package.Bytes(), nullptr);
-  t.Sound = status == 0;
-  if (!t.Sound) return t;
-  const ConstByteSpan pkg = package.Bytes();
-  ConstByteSpan value;
-  const uint16_t subsysVendor =
-      niciPkgFindProperty(pkg, PKG_PROP_SUBSYS_VENDOR_ID, &value) == 0 && value.size() == 2 ? LeGet16(value, 0) : 0x1000;
-  const uint16_t subsys =
-      niciPkgFindProperty(pkg, PKG_PROP_SUBSYS_ID, &value) == 0 && value.size() == 2 ? LeGet16(value, 0) : 0xFFFF;
-  for (uint16_t id : niciPkgSupportedDeviceIds(pkg))
-    t.Ids.push_back(niciFormat("0x%04X:0x%04X:0x%04X:0x%04X", TAMSEL_KRVN_VENDOR_ID, id, subsysVendor, subsys));
-  return t;
-}
-
-void PrintTargets(const char* file, uint32_t number, const PackageTargets& t, FieldPrinter& out) {
-  const std::string title = niciFormat("%2s %s  : %s", " ", "Package File", file);
-  out.Begin(niciFormat("Package File %u", number).c_str(), &title);
-  if (out.Json()) out.Row("file", file);
-  if (!t.Sound) {
-    const std::string line = niciFormat("%2s Package File '%s' : UNSUPPORTED", " ", file);
-    out.Row("status", "UNSUPPORTED", &line);
-    out.Text("");
-  } else if (t.Ids.empty()) {
-    const std::string line = "Package is a configuration file.";
-    out.Row("status", line, &line);
-  } else if (out.Json()) {
-    out.BeginArray("Target PCI-ID");
-    for (const std::string& id : t.Ids) out.Element(id);
-    out.EndArray();
-  } else {
-    for (size_t i = 0; i < t.Ids.size(); ++i) {
-      const std::string label = t.Ids.size() == 1 ? "Target PCI-ID" : niciFormat("Target PCI-ID %zu", i + 1);
-      out.Text(niciFormat("%2s %s : %s", " ", label.c_str(), t.Ids[i].c_str()));
-    }
-  }
-  out.End();
-}
-
-// The identity rows of one adapter.
-void PrintAdapter(const TamselDeviceInfo* info, FieldPrinter& out) {
-  const bool operational = info->HealthState != ZCL_HEALTH_NOT_OPERATIONAL;
-  const struct {
-    const char* Label;
-    std::string Value;
-  } rows[] = {
-      {"Device Interface Name", operational ? info->InterfaceName : "Not Avaliable"},
-      {"PCI Vendor ID", niciFormat("0x%X", info->VendorId)},
-      {"PCI Device ID", niciFormat("0x%X", info->DeviceId)},
-      {"PCI Revision ID", niciFormat("0x%X", info->RevisionId)},
-      {"PCI Subsys Vendor ID", niciFormat("0x%X", info->SubsystemVendorId)},
-      {"PCI Subsys Device ID", niciFormat("0x%04X", info->SubsystemId)},
-      {"PCI Address", niciFormat("%04x:%02x:%02x.%x", info->Segment, info->Bus, info->Device, info->Function)},
-  };
-  for (const auto& row : rows) {
-    const std::string line = niciFormat("%-35s : %s", row.Label, row.Value.c_str());
-    out.Row(row.Label, row.Value, &line);
-  }
-}
-
 // Runs one walk through a printer: text always, JSON when the document is on.
 template <typename Walk>
 void PrintBoth(JSON_NODE* json, Walk walk) {
@@ -155,14 +83,14 @@ uint32_t RunDevid(const DevidArgs& a, NicDevice* selected) {
   JSON_NODE json = zclJsonNewObject("devid", "devid");
   for (uint32_t i = 0; a.File && i < a.Files.Count; ++i) {
     const char* file = a.Files.PtrItems[i];
-    const PackageTargets targets = ReadTargets(file);
+    const PackageTargets targets = zclReadPackageTargets(file);
     // A file that cannot be read or verified ends the command; later files are left unread.
     if (!targets.Readable) {
       PrintText("%2s %s  : %s\n", " ", "Package File", file);
       PrintError("%s firmware file read error.", file);
     } else {
       PrintBoth(&json, [&](FieldPrinter& p) {
-        PrintTargets(file, i + 1, targets, p);
+        zclPrintPackageTargets(file, i + 1, targets, p);
         return true;
       });
     }
@@ -178,7 +106,7 @@ uint32_t RunDevid(const DevidArgs& a, NicDevice* selected) {
     const std::string key = niciFormat("Adapter %u", info->AdapterNumber);
     PrintBoth(&json, [&](FieldPrinter& p) {
       if (p.Json()) p.Begin(key.c_str());
-      PrintAdapter(info, p);
+      zclPrintAdapterPciIds(info, p);
       if (p.Json()) p.End();
       return true;
     });

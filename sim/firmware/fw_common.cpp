@@ -25,6 +25,9 @@ void VerGet(FwExchange& ex) {
   Put8(r, R::CHIP_METAL, a.ChipMetal);
   Put16(r, R::MAX_REQUEST_LENGTH, a.MaxRequestLength);
   for (int i = 0; i < 4; ++i) Put16(r, R::MIN_VERSION + 2 * i, a.MinVersion[i]);
+  PutText(r, R::FW_NAME, R::FW_NAME_LENGTH, a.Model + " firmware");
+  // The RoCE firmware ships in the same image from generation 5 on.
+  for (int i = 0; i < 4 && a.Generation >= 5; ++i) Put8(r, R::ROCE_VERSION + i, a.FwVersion[i]);
 }
 
 // The function a request names: 0xFFFF is the caller's own function.
@@ -114,8 +117,13 @@ void FwHealthCheck(FwExchange& ex) {
 void TempMonitorQuery(FwExchange& ex) {
   namespace R = FwTempMonitorResponse;
   ex.Respond(R::LENGTH);
-  for (int i = 0; i < 3; ++i) Put8(ex.Response, R::TEMPERATURES + i, ex.Adapter->Temperatures[i]);
-  Put8(ex.Response, R::FLAGS, ex.Adapter->TemperatureFlags);
+  const FwField plain[] = {R::DEVICE, R::PHY, R::MODULE}, extended[] = {R::DEVICE_EXT, R::PHY_EXT, R::MODULE_EXT};
+  for (int i = 0; i < 3; ++i) {
+    const uint8_t t = ex.Adapter->Temperatures[i];
+    Put(ex.Response, plain[i], t);
+    Put(ex.Response, extended[i], t > 255 - 64 ? 255 : t + 64);
+  }
+  Put(ex.Response, R::FLAGS, ex.Adapter->TemperatureFlags);
 }
 
 const FwRequestRow kRows[] = {

@@ -59,7 +59,8 @@ static const std::vector<uint8_t>* DataAnswer(const FwExchange& ex, uint16_t typ
 const FwRequestRow* FwFindRequest(uint16_t reqType) {
   for (auto table : {FwCommonRequests(), FwNvmDirRequests(), FwNvmOptionRequests(), FwNvmWriteRequests(),
                      FwNvmInstallRequests(), FwModuleRequests(), FwCoredumpRequests(),
-                     FwDebugTokenRequests(), FwStatsRequests(), FwLinkRequests(), FwResetPatchRequests()})
+                     FwDebugTokenRequests(), FwStatsRequests(), FwLinkRequests(), FwResetPatchRequests(),
+                     FwDeviceStateRequests()})
     for (const auto& row : table)
       if (row.ReqType == reqType) return &row;
   return nullptr;

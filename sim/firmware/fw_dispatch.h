@@ -88,6 +88,9 @@ inline constexpr uint16_t QRIX_PCIE_QSTATS = 0x0204;
 inline constexpr uint16_t QRIX_STAT_GENERIC_QSTATS = 0x0218;
 inline constexpr uint16_t QRIX_ADPTV_QOS_RX_QSTATS = 0x0264;
 inline constexpr uint16_t QRIX_ADPTV_QOS_TX_QSTATS = 0x0265;
+inline constexpr uint16_t QRIX_CRASH_TIMESTAMP = 0xFF1D;
+inline constexpr uint16_t QRIX_CERT_STATE = 0x0213;
+inline constexpr uint16_t QRIX_NVM_MEASUREMENT = 0x0214;
 
 // One host data buffer of the exchange. Direction 0: host to device (firmware reads it),
 // 1: device to host (firmware writes it).
@@ -162,6 +165,9 @@ std::span<const FwRequestRow> FwDebugTokenRequests();  // debug_token.cpp
 std::span<const FwRequestRow> FwStatsRequests();       // stats.cpp
 std::span<const FwRequestRow> FwLinkRequests();        // link.cpp
 std::span<const FwRequestRow> FwResetPatchRequests();  // fw_reset_patch.cpp
+std::span<const FwRequestRow> FwDeviceStateRequests();  // device_state.cpp
+// Structured data 500, the backup power configuration (device_state.cpp).
+void FwBackupPowerAnswer(FwExchange& ex);
 // QRIX_NVM_READ addressed by position (dir index 0xFFFF), nvm_write.cpp.
 void FwNvmReadByPosition(FwExchange& ex);
 // Command-specific errors of QRIX_NVM_READ.

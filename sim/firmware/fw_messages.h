@@ -85,6 +85,9 @@ inline constexpr size_t CHIP_REV = 114;           // u8
 inline constexpr size_t CHIP_METAL = 115;         // u8
 inline constexpr size_t MAX_REQUEST_LENGTH = 118;  // u16
 inline constexpr size_t MIN_VERSION = 176;        // u16 major, minor, update, patch
+inline constexpr size_t ROCE_VERSION = 28;        // u8 major, minor, build, patch
+inline constexpr size_t FW_NAME = 32;             // text, NUL padded
+inline constexpr size_t FW_NAME_LENGTH = 48;
 inline constexpr size_t LENGTH = 192;
 }  // namespace FwVerGetResponse
 
@@ -177,11 +180,52 @@ inline constexpr size_t STATUS = 8;  // u32
 inline constexpr size_t LENGTH = 16;
 }  // namespace FwHealthCheckResponse
 
+// Bytes 12 to 14 repeat the three temperatures plus 64, for firmware that flags them (0x10).
 namespace FwTempMonitorResponse {
-inline constexpr size_t TEMPERATURES = 8;  // u8 device, PHY, module (Celsius)
-inline constexpr size_t FLAGS = 11;        // u8
+inline constexpr FwField DEVICE{"device_temp", 8, 1};
+inline constexpr FwField PHY{"phy_temp", 9, 1};
+inline constexpr FwField MODULE{"om_temp", 10, 1};
+inline constexpr FwField FLAGS{"flags", 11, 1};
+inline constexpr FwField DEVICE_EXT{"device_temp_ext", 12, 1};
+inline constexpr FwField PHY_EXT{"phy_temp_ext", 13, 1};
+inline constexpr FwField MODULE_EXT{"om_temp_ext", 14, 1};
+inline constexpr FwField FIELDS[] = {DEVICE, PHY, MODULE, FLAGS, DEVICE_EXT, PHY_EXT, MODULE_EXT};
 inline constexpr size_t LENGTH = 24;
+static_assert(FwFieldsFit(FIELDS, LENGTH));
 }  // namespace FwTempMonitorResponse
+
+// Device state queries: the time of the last crash (a bare 24-byte request), the certificate
+// provisioning state and the NVM configuration measurement (bare headers).
+namespace FwCrashTimestampResponse {
+inline constexpr FwField CRASH_TIME{"crash_time", 8, 8};  // seconds since 1970 UTC; 0 none
+inline constexpr FwField FIELDS[] = {CRASH_TIME};
+inline constexpr size_t LENGTH = 64;
+static_assert(FwFieldsFit(FIELDS, LENGTH));
+}  // namespace FwCrashTimestampResponse
+
+namespace FwCertStateResponse {
+inline constexpr FwField STATE{"state", 8, 1};
+inline constexpr FwField SLOT_MAP{"slot_map", 9, 1};
+inline constexpr FwField BANK_COUNT{"bank_count", 10, 1};
+inline constexpr FwField SLOT_MAP2{"slot_map2", 11, 1};
+inline constexpr FwField BANK0_ALGORITHM{"bank0_alg", 12, 1};
+inline constexpr FwField BANK1_SLOT_MAP{"bank1_slot_map", 13, 1};
+inline constexpr FwField BANK1_ALGORITHM{"bank1_alg", 14, 1};
+inline constexpr FwField FIELDS[] = {STATE,           SLOT_MAP,       BANK_COUNT,     SLOT_MAP2,
+                                     BANK0_ALGORITHM, BANK1_SLOT_MAP, BANK1_ALGORITHM};
+inline constexpr size_t LENGTH = 16;
+static_assert(FwFieldsFit(FIELDS, LENGTH));
+}  // namespace FwCertStateResponse
+
+namespace FwNvmMeasurementResponse {
+inline constexpr FwField VALID{"valid", 8, 1};
+inline constexpr FwField CALC_TIME{"calc_time", 9, 1};   // 0 at boot, 1 while running
+inline constexpr FwField HASH_KIND{"hash_kind", 10, 1};  // 0 SHA256, 1 SHA384, 2 SHA512
+inline constexpr FwField HASH{"hash", 16, 64};
+inline constexpr FwField FIELDS[] = {VALID, CALC_TIME, HASH_KIND, HASH};
+inline constexpr size_t LENGTH = 88;
+static_assert(FwFieldsFit(FIELDS, LENGTH));
+}  // namespace FwNvmMeasurementResponse
 
 // ---- NVM directory, reads, writes, options and device information -------------------------
 
@@ -234,7 +278,13 @@ inline constexpr FwField SECTOR_SIZE{"sector_size", 12, 4};
 inline constexpr FwField NVRAM_SIZE{"nvram_size", 16, 4};
 inline constexpr FwField RESERVED_SIZE{"reserved_size", 20, 4};
 inline constexpr FwField AVAILABLE_SIZE{"available_size", 24, 4};
-inline constexpr FwField FIELDS[] = {MANUFACTURER_ID, DEVICE_ID, SECTOR_SIZE, NVRAM_SIZE, RESERVED_SIZE, AVAILABLE_SIZE};
+// The configuration version the firmware runs with: major, minor, update.
+inline constexpr FwField CFG_VERSION_MAJOR{"nvm_cfg_ver_maj", 28, 1};
+inline constexpr FwField CFG_VERSION_MINOR{"nvm_cfg_ver_min", 29, 1};
+inline constexpr FwField CFG_VERSION_UPDATE{"nvm_cfg_ver_upd", 30, 1};
+inline constexpr FwField FIELDS[] = {MANUFACTURER_ID,   DEVICE_ID,         SECTOR_SIZE,
+                                     NVRAM_SIZE,        RESERVED_SIZE,     AVAILABLE_SIZE,
+                                     CFG_VERSION_MAJOR, CFG_VERSION_MINOR, CFG_VERSION_UPDATE};
 inline constexpr size_t LENGTH = 96;
 static_assert(FwFieldsFit(FIELDS, LENGTH));
 }  // namespace FwNvmDevInfoResponse
@@ -841,6 +891,21 @@ inline constexpr uint16_t SUPPORTED = 0x320;
 inline constexpr uint16_t ACTIVE = 0x321;
 static_assert(FwFieldsFit(FIELDS, HEADER));
 }  // namespace FwClaimsTable
+
+// Structure 500: the backup power configuration.
+namespace FwBackupPowerTable {
+inline constexpr FwField STRUCTURE_ID{"structure_id", 0, 2};
+inline constexpr FwField INFO_VERSION{"info_ver", 16, 1};
+inline constexpr FwField LOAD{"backup_power_load_mw", 20, 4};
+inline constexpr FwField BACKUP_TIME{"backup_time_ms", 24, 4};
+inline constexpr FwField PLATFORM_COUNT{"platform_backup_power_count", 28, 1};
+inline constexpr FwField STATUS{"backup_power_status", 29, 1};
+inline constexpr FwField CHARGE_TIME{"backup_power_charge_time_ms", 32, 4};
+inline constexpr FwField FIELDS[] = {STRUCTURE_ID, INFO_VERSION, LOAD, BACKUP_TIME, PLATFORM_COUNT, STATUS, CHARGE_TIME};
+inline constexpr size_t LENGTH = 64;
+inline constexpr uint16_t ID = 500;
+static_assert(FwFieldsFit(FIELDS, LENGTH));
+}  // namespace FwBackupPowerTable
 
 namespace FwClaimEntry {
 inline constexpr FwField KEY{"key", 0, 4};

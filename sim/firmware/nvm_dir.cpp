@@ -63,6 +63,10 @@ void GetDevInfo(FwExchange& ex) {
   Put(r, R::NVRAM_SIZE, nvm.size());
   Put(r, R::RESERVED_SIZE, NVM_ITEMS_START);
   Put(r, R::AVAILABLE_SIZE, nvm.size() > NVM_ITEMS_START ? nvm.size() - NVM_ITEMS_START : 0);
+  const uint64_t cfg = ex.Adapter->Tables[NVM_ADMIN_TABLE].Get(0, NVM_ADMIN_ACTIVE_CFG_VERSION, SIM_NVM_CFG_VERSION);
+  Put(r, R::CFG_VERSION_MAJOR, cfg >> 16 & 0xFF);
+  Put(r, R::CFG_VERSION_MINOR, cfg >> 8 & 0xFF);
+  Put(r, R::CFG_VERSION_UPDATE, cfg & 0xFF);
 }
 
 const FwRequestRow kRows[] = {

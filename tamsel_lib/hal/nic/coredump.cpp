@@ -174,15 +174,10 @@ uint32_t Collector::Run() {
 // The driver's crash dump, written as the whole file: no segments, no master record.
 uint32_t Collector::HostRamDump() {
   DriverManagement& driver = *Platform().Driver;
-  DriverValues out;
-  uint32_t rc = driver.InvokeMethod(d_->InterfaceName, kFwCoredumpClass, "QueryCoredumpFromHostRamBufferSize", {}, out);
+  uint64_t announced = 0;
+  uint32_t rc = niciCoreDumpHostRamSize(d_->ProductHandle, &announced);
   if (rc == DRIVER_METHOD_MISSING) return DEBUG_CMD_STATUS_DDR_NOT_SUPPORTED;
-  const DriverValue* size = FindDriverValue(out, "BufferLength");
-  if (rc != 0 || !size || size->IsArray) {
-    LibDebug("niciKrvnNicIsCrashDumpAvailable failed with rc = 0x%x", rc);
-    return DEBUG_CMD_STATUS_CRASHDUMP_CHECK_FAILED;
-  }
-  const uint64_t announced = size->Number;
+  if (rc != 0) return DEBUG_CMD_STATUS_CRASHDUMP_CHECK_FAILED;
   if (announced == 0) return DEBUG_CMD_STATUS_CRASHDUMP_NOT_AVAILABLE;
   if (announced > request_.SegmentLimit) {
     out_->Detail = Format("The crash dump in host memory is larger than %llu bytes.",
@@ -190,7 +185,7 @@ uint32_t Collector::HostRamDump() {
     return DEBUG_CMD_STATUS_CRASHDUMP_FAILED;
   }
   if (uint32_t status = Open(Host().LocalTime())) return status;
-  out.clear();
+  DriverValues out;
   rc = driver.InvokeMethod(d_->InterfaceName, kFwCoredumpClass, "GetCoredumpFromHostRam",
                            {DriverNumber("BufferLength", announced)}, out);
   const DriverValue* delivered = FindDriverValue(out, "BufferLength");
@@ -461,6 +456,23 @@ uint32_t niciRetrieveCoreDump(uint32_t handle, const CoreDumpRequest& request, C
   Collector collector(d, request, outcome);
   // The collector's file is abandoned (its temporary removed) unless the run committed it.
   return collector.Run();
+}
+
+uint32_t niciCoreDumpHostRamSize(uint32_t handle, uint64_t* size) {
+  *size = 0;
+  TamselDevice* d = TamselFindDevice(handle);
+  if (!d) return TAMSEL_STATUS_INVALID_HANDLE;
+  DriverValues out;
+  const uint32_t rc =
+      Platform().Driver->InvokeMethod(d->InterfaceName, kFwCoredumpClass, "QueryCoredumpFromHostRamBufferSize", {}, out);
+  if (rc == DRIVER_METHOD_MISSING) return rc;
+  const DriverValue* length = FindDriverValue(out, "BufferLength");
+  if (rc != 0 || !length || length->IsArray) {
+    LibDebug("niciKrvnNicIsCrashDumpAvailable failed with rc = 0x%x", rc);
+    return rc != 0 ? rc : TAMSEL_STATUS_FAILED;
+  }
+  *size = length->Number;
+  return 0;
 }
 
 bool niciCoreDumpMayAdminister(uint32_t handle) {

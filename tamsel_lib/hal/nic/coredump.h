@@ -56,6 +56,10 @@ struct CoreListPage {
 };
 CoreListPage niciCoreDumpListPage(ConstByteSpan response, ConstByteSpan buffer, std::vector<uint8_t>* list);
 
+// The size of the crash dump the driver keeps in host memory (0: none). DRIVER_METHOD_MISSING
+// when the driver has no such query.
+uint32_t niciCoreDumpHostRamSize(uint32_t handle, uint64_t* size);
+
 // False only when the function is known to run in secure mode without the right to administer
 // the adapter; a failed query does not refuse.
 bool niciCoreDumpMayAdminister(uint32_t handle);

@@ -206,6 +206,9 @@ constexpr size_t CHIP_REV = 114;            // u8, 'A' + value
 constexpr size_t CHIP_METAL = 115;          // u8
 constexpr size_t MAX_REQUEST_LENGTH = 118;  // u16
 constexpr size_t MIN_VERSION = 176;         // 4 x u16
+constexpr size_t ROCE_VERSION = 28;         // 4 x u8
+constexpr size_t FW_NAME = 32;              // text, NUL padded, up to the package version
+constexpr size_t FW_NAME_SIZE = ACTIVE_PKG_VERSION - FW_NAME;
 constexpr size_t SIZE = 192;
 }  // namespace QrixVerGetResponse
 
@@ -214,6 +217,8 @@ constexpr uint32_t QRIX_DEV_CAPS_SHORT_COMMAND = 0x4 | 0x8;  // both bits
 constexpr uint32_t QRIX_DEV_CAPS_ZELL_MAILBOX = 0x10;
 constexpr uint32_t QRIX_DEV_CAPS_TRUSTED_VFS = 0x100;
 constexpr uint32_t QRIX_DEV_CAPS_FACTORY_DEFAULTS = 1u << 18;  // factory/link default operations
+constexpr uint32_t QRIX_DEV_CAPS_SECURE_FW_UPDATE = 0x1 | 0x8000;  // either bit
+constexpr uint32_t QRIX_DEV_CAPS_CERT_BANKS = 1u << 20;          // certificate state per bank
 
 // ---- QRIX_NVM_GET_VARIABLE and QRIX_NVM_SET_VARIABLE: one NVM option value, carried by one DMA
 // buffer (device-to-host for get, host-to-device for set). ----
@@ -325,8 +330,13 @@ inline constexpr QrixField SECTOR_SIZE{"sector_size", 12, 4};
 inline constexpr QrixField NVRAM_SIZE{"nvram_size", 16, 4};
 inline constexpr QrixField RESERVED_SIZE{"reserved_size", 20, 4};
 inline constexpr QrixField AVAILABLE_SIZE{"available_size", 24, 4};
-inline constexpr QrixField FIELDS[] = {MANUFACTURER_ID, DEVICE_ID,     SECTOR_SIZE,
-                                       NVRAM_SIZE,      RESERVED_SIZE, AVAILABLE_SIZE};
+// The NVM configuration version the firmware runs with.
+inline constexpr QrixField CFG_VERSION_MAJOR{"nvm_cfg_ver_maj", 28, 1};
+inline constexpr QrixField CFG_VERSION_MINOR{"nvm_cfg_ver_min", 29, 1};
+inline constexpr QrixField CFG_VERSION_UPDATE{"nvm_cfg_ver_upd", 30, 1};
+inline constexpr QrixField FIELDS[] = {MANUFACTURER_ID,   DEVICE_ID,         SECTOR_SIZE,       NVRAM_SIZE,
+                                       RESERVED_SIZE,     AVAILABLE_SIZE,    CFG_VERSION_MAJOR, CFG_VERSION_MINOR,
+                                       CFG_VERSION_UPDATE};
 constexpr size_t SIZE = 96;
 static_assert(QrixFieldsFit(FIELDS, SIZE));
 }  // namespace QrixNvmDevInfoResponse
@@ -474,10 +484,12 @@ inline constexpr QrixField PORT_ID{"port_id", 10, 2};
 inline constexpr QrixField FLAGS{"flags", 12, 4};            // bit 18 may administer (secure mode)
 inline constexpr QrixField MAC{"mac_address", 16, 6};        // of a virtual function asked by its id
 inline constexpr QrixField FLAGS_EXT{"flags_ext", 80, 4};    // bit 13 reboot capable, bit 16 NPAR 1.2
+inline constexpr QrixField FLAGS_EXT2{"flags_ext2", 88, 4};  // bit 21 CRT2 and SRT2 images
 inline constexpr QrixField FLAGS_EXT3{"flags_ext3", 132, 4};  // bit 11 adaptive QoS stats, bit 21 remove onboard cfg
-inline constexpr QrixField FIELDS[] = {FID, PORT_ID, FLAGS, MAC, FLAGS_EXT, FLAGS_EXT3};
+inline constexpr QrixField FIELDS[] = {FID, PORT_ID, FLAGS, MAC, FLAGS_EXT, FLAGS_EXT2, FLAGS_EXT3};
 constexpr size_t SIZE = 144;
 constexpr uint32_t FLAGS_MAY_ADMINISTER = 1u << 18;
+constexpr uint32_t FLAGS_EXT2_SECOND_RUNTIMES = 1u << 21;
 constexpr uint32_t FLAGS_EXT_REBOOT_CAPABLE = 1u << 13;
 constexpr uint32_t FLAGS_EXT_NPAR_1_2 = 1u << 16;
 constexpr uint32_t FLAGS_EXT3_REMOVE_ONBOARD = 1u << 21;
@@ -812,6 +824,65 @@ constexpr size_t FW_STATUS = 8;             // u32
 constexpr uint32_t DEGRADED_MASK = 0x1E2A;  // any of these bits: the image needs a sync
 }  // namespace QrixFwHealthCheck
 
+// ---- Temperature query (QRIX_REQ_TEMPERATURE): a bare header asks for it. ----
+namespace QrixTempMonitorResponse {
+inline constexpr QrixField DEVICE{"device_temp", 8, 1};
+inline constexpr QrixField PHY{"phy_temp", 9, 1};
+inline constexpr QrixField MODULE{"om_temp", 10, 1};
+inline constexpr QrixField FLAGS{"flags", 11, 1};
+inline constexpr QrixField DEVICE_EXT{"device_temp_ext", 12, 1};  // with FLAGS_EXTENDED: value + 64
+inline constexpr QrixField PHY_EXT{"phy_temp_ext", 13, 1};
+inline constexpr QrixField MODULE_EXT{"om_temp_ext", 14, 1};
+inline constexpr QrixField FIELDS[] = {DEVICE, PHY, MODULE, FLAGS, DEVICE_EXT, PHY_EXT, MODULE_EXT};
+constexpr size_t REQUEST_SIZE = 16;
+constexpr size_t SIZE = 24;
+constexpr uint8_t FLAGS_NO_DEVICE = 0x1;
+constexpr uint8_t FLAGS_NO_PHY = 0x2;
+constexpr uint8_t FLAGS_NO_MODULE = 0x4 | 0x8;
+constexpr uint8_t FLAGS_EXTENDED = 0x10;
+static_assert(QrixFieldsFit(FIELDS, SIZE));
+}  // namespace QrixTempMonitorResponse
+
+// ---- Queries of the show command: the last crash, the certificate provisioning state and the
+// NVM configuration measurement. A bare header (padded to REQUEST_SIZE) asks for each. ----
+constexpr uint16_t QRIX_REQ_CRASH_TIMESTAMP = 0xFF1D;
+constexpr uint16_t QRIX_REQ_CERT_STATE = 0x0213;
+constexpr uint16_t QRIX_REQ_NVM_MEASUREMENT = 0x0214;
+
+namespace QrixCrashTimestampResponse {
+inline constexpr QrixField CRASH_TIME{"crash_time", 8, 8};  // seconds since 1970 UTC, 0: no crash
+inline constexpr QrixField FIELDS[] = {CRASH_TIME};
+constexpr size_t REQUEST_SIZE = 24;
+constexpr size_t SIZE = 64;
+static_assert(QrixFieldsFit(FIELDS, SIZE));
+}  // namespace QrixCrashTimestampResponse
+
+namespace QrixCertStateResponse {
+inline constexpr QrixField STATE{"state", 8, 1};  // 1 SPDM, 2 Cerberus, 3 SPDM 1.4, 255 none
+inline constexpr QrixField SLOT_MAP{"slot_map", 9, 1};
+inline constexpr QrixField BANK_COUNT{"bank_count", 10, 1};
+inline constexpr QrixField SLOT_MAP2{"slot_map2", 11, 1};
+inline constexpr QrixField BANK0_ALGORITHM{"bank0_alg", 12, 1};
+inline constexpr QrixField BANK1_SLOT_MAP{"bank1_slot_map", 13, 1};
+inline constexpr QrixField BANK1_ALGORITHM{"bank1_alg", 14, 1};
+inline constexpr QrixField FIELDS[] = {STATE, SLOT_MAP, BANK_COUNT, SLOT_MAP2, BANK0_ALGORITHM, BANK1_SLOT_MAP,
+                                       BANK1_ALGORITHM};
+constexpr size_t REQUEST_SIZE = 16;
+constexpr size_t SIZE = 16;
+static_assert(QrixFieldsFit(FIELDS, SIZE));
+}  // namespace QrixCertStateResponse
+
+namespace QrixNvmMeasurementResponse {
+inline constexpr QrixField VALID{"valid", 8, 1};          // 0: the hash could not be calculated
+inline constexpr QrixField CALC_TIME{"calc_time", 9, 1};  // 0 at boot, else while running
+inline constexpr QrixField HASH_KIND{"hash_kind", 10, 1};  // 0 SHA256, 1 SHA384, 2 SHA512
+inline constexpr QrixField HASH{"hash", 16, 64};
+inline constexpr QrixField FIELDS[] = {VALID, CALC_TIME, HASH_KIND, HASH};
+constexpr size_t REQUEST_SIZE = 16;
+constexpr size_t SIZE = 88;
+static_assert(QrixFieldsFit(FIELDS, SIZE));
+}  // namespace QrixNvmMeasurementResponse
+
 // ---- NVM option administration: factory defaults, firmware sync, reboot status, function
 // capabilities and the function configuration write. ----
 namespace QrixNvmFactoryDefaultsRequest {
@@ -1140,6 +1211,22 @@ constexpr uint16_t SUBTYPE_ACTIVE = 0x321;
 constexpr uint8_t MAX_CLAIMS = 15;
 static_assert(QrixFieldsFit(FIELDS, HEADER_SIZE));
 }  // namespace QrixTokenClaimsTable
+
+// The backup power configuration a structured-data request returns (structure id 500).
+namespace QrixBackupPowerTable {
+inline constexpr QrixField STRUCTURE_ID{"structure_id", 0, 2};
+inline constexpr QrixField INFO_VERSION{"info_ver", 16, 1};
+inline constexpr QrixField LOAD{"backup_power_load_mw", 20, 4};
+inline constexpr QrixField BACKUP_TIME{"backup_time_ms", 24, 4};
+inline constexpr QrixField PLATFORM_COUNT{"platform_backup_power_count", 28, 1};
+inline constexpr QrixField STATUS{"backup_power_status", 29, 1};
+inline constexpr QrixField CHARGE_TIME{"backup_power_charge_time_ms", 32, 4};
+inline constexpr QrixField FIELDS[] = {STRUCTURE_ID, INFO_VERSION, LOAD, BACKUP_TIME, PLATFORM_COUNT, STATUS,
+                                       CHARGE_TIME};
+constexpr size_t SIZE = 64;
+constexpr uint16_t ID = 500;
+static_assert(QrixFieldsFit(FIELDS, SIZE));
+}  // namespace QrixBackupPowerTable
 
 namespace QrixTokenClaimEntry {
 inline constexpr QrixField KEY{"key", 0, 4};  // i32

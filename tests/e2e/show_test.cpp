@@ -1,0 +1,446 @@
+// End-to-end tests of the show command against the simulated host: every operation in text and
+// JSON, rows whose source fails, the health report's verdict, the reduced view of a controller
+// that is not operational, and the syntax checks.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+#include "e2e/e2e_harness.h"
+
+namespace {
+
+class Show : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    E2eResult r = box.Run({"-i", "1", "nvm", "--verify"});  // creates the default host
+    ASSERT_EQ(0, r.ExitStatus) << All(r);
+  }
+  static std::string All(const E2eResult& r) { return r.Out + r.Err; }
+  void Sim(const std::vector<std::string>& args) const {
+    E2eResult r = box.RunSim(args);
+    ASSERT_EQ(0, r.ExitStatus) << All(r);
+  }
+  static std::string Row(const char* label, const std::string& value) {
+    char line[512];
+    std::snprintf(line, sizeof line, "%-35s : %s\n", label, value.c_str());
+    return line;
+  }
+  static bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+  // The "show" object (or another collection) of a JSON run.
+  static nlohmann::json Collection(const E2eResult& r, const char* name = "show") {
+    const size_t brace = r.Out.find('{');
+    if (brace == std::string::npos) return {};
+    return nlohmann::json::parse(r.Out.substr(brace))["velmar"]["collections"][name];
+  }
+  E2eResult Show1(const std::vector<std::string>& words, const char* index = "1") const {
+    std::vector<std::string> args = {"-i", index, "show"};
+    args.insert(args.end(), words.begin(), words.end());
+    return box.Run(args);
+  }
+  // velmar-sim package ADAPTER -o NAME; the file's path.
+  std::string Package(const std::string& adapter, const std::string& name) const {
+    E2eResult r = box.RunSim({"package", adapter, "-o", box.Path(name), "--version", "230.1.2.3"});
+    EXPECT_EQ(0, r.ExitStatus) << All(r);
+    return box.Path(name);
+  }
+  E2eSandbox box;
+};
+
+TEST_F(Show, BasicRowsInTextAndJson) {
+  E2eResult r = box.Run({"-i", "1", "show"});
+  ASSERT_EQ(0, r.ExitStatus) << All(r);
+  for (const std::string& row :
+       {Row("NIC State", "Up"), Row("Device Type", "ARDEN2"), Row("PCI Vendor ID", "0xE7C1"),
+        Row("PCI Device ID", "0x6A10"), Row("PCI Subsys Device ID", "0x1010"), Row("PCI Address", "0000:03:00.0"),
+        Row("Chip Number", "KN-6A10-1010"), Row("Chip Name", "KN-A6200"),
+        Row("Firmware Version", "230.0.155.0"), Row("RoCE Firmware Version", "230.0.155.0"),
+        Row("QRIX Interface Spec", "1.10.4"), Row("Zell mailbox channel", "Enabled"),
+        Row("Active Package Version", "230.0.155.0"), Row("Package Version on NVM", "230.0.155.0"),
+        Row("Primary SRT Version", "230.0.155.0"), Row("Active NVM config version", "1.4.2"),
+        Row("NVM config version", "1.4.2"), Row("Reboot Required", "No"),
+        Row("Crash Dump Timestamp", "Not Available"), Row("Secure Firmware Update", "Enabled"),
+        Row("FW Image Status", "Operational"), Row("Crash Dump Available in DDR", "Yes"),
+        Row("Device Temperature", "52 Celsius"), Row("Optical Module Temperature", "38 Celsius"),
+        Row("Device Health", "Good"), Row("Base MAC Address", "4A:52:56:00:00:00")})
+    EXPECT_TRUE(Has(r.Out, row)) << row << r.Out;
+  EXPECT_TRUE(Has(r.Out, "\nPackage Information :\n")) << r.Out;
+  EXPECT_FALSE(Has(r.Out, "Secure SOC Enabled")) << "ARDEN families have no secure SoC row";
+  EXPECT_FALSE(Has(r.Out, "HCRM Profile")) << "no profile item in the default NVM";
+  EXPECT_EQ(r.Out, box.Run({"-i", "1", "show", "-d"}).Out);
+
+  r = box.Run({"-j", "-i", "1", "show"});
+  ASSERT_EQ(0, r.ExitStatus) << All(r);
+  const auto show = Collection(r);
+  EXPECT_EQ("ARDEN2", show["Device Type"]) << r.Out;
+  EXPECT_EQ("52 Celsius", show["Device Temperature"]);
+  EXPECT_EQ("1.4.2", show["NVM config version"]);
+  EXPECT_EQ("Good", show["Device Health"]);
+  EXPECT_TRUE(show.contains("Serial Number"));
+
+  // An older family: the secure SoC row instead of the crash dump in host memory, no image status.
+  r = box.Run({"-i", "5", "show"});
+  ASSERT_EQ(0, r.ExitStatus) << All(r);
+  EXPECT_TRUE(Has(r.Out, Row("Secure SOC Enabled", "No"))) << r.Out;
+  EXPECT_TRUE(Has(r.Out, Row("NVM config version", "1.4.2"))) << r.Out;
+  EXPECT_TRUE(Has(r.Out, Row("Zell mailbox channel", "Disabled"))) << r.Out;
+  EXPECT_FALSE(Has(r.Out, "Crash Dump Available in DDR")) << r.Out;
+  EXPECT_FALSE(Has(r.Out, "FW Image Status")) << r.Out;
+}
+
+TEST_F(Show, AllAddsTheBackupPowerConfiguration) {
+  E2eResult r = Show1({"--all"});
+  ASSERT_EQ(0, r.ExitStatus) << All(r);
+  EXPECT_TRUE(Has(r.Out, Row("Device Health", "Good"))) << r.Out;
+  EXPECT_TRUE(Has(r.Out, "Backup Power Configuration :\n" + Row("Backup Power Info Ver", "1"))) << r.Out;
+  EXPECT_TRUE(Has(r.Out, Row("Backup Power Load", "18000 MW"))) << r.Out;
+  EXPECT_TRUE(Has(r.Out, Row("Backup Power Charge Time", "1200 MS"))) << r.Out;
+
+  Sim({"set", "adapter0", "table.backup_power.rows=1", "table.backup_power.0.load_mw=9000"});
+  r = box.Run({"-j", "-i", "1", "show", "--all"});
+  ASSERT_EQ(0, r.ExitStatus) << All(r);
+  EXPECT_EQ("9000 MW", Collection(r)["Backup Power Load"]) << r.Out;
+  EXPECT_EQ("230.0.155.0", Collection(r)["Firmware Version"]) << r.Out;
+
+  // Chips before generation 5 have no backup power structure.
+  r = Show1({"--all"}, "5");
+  ASSERT_EQ(0, r.ExitStatus) << All(r);
+  EXPECT_TRUE(Has(r.Out, Row("Backup Time", "Not Available"))) << r.Out;
+}
+
+// A row whose request fails says so; every other row still prints and the command succeeds.
+TEST_F(Show, FailedRequestsLeaveTheirRowsNotAvailable) {
+  Sim({"set", "adapter0", "table.crash.rows=1", "table.crash.0.time=1767323045"});
+  E2eResult r = Show1({});
+  ASSERT_EQ(0, r.ExitStatus) << All(r);
+  EXPECT_TRUE(Has(r.Out, Row("Crash Dump Timestamp", "2026-01-02 03:04:05 UTC"))) << r.Out;
+
+  const struct {
+    const char* Request;
+    std::vector<const char*> Rows;
+  } cases[] = {
+      {"0x00e0", {"Device Temperature", "PHY Temperature", "Optical Module Temperature"}},
+      {"0xfff6", {"Active NVM config version"}},
+      {"0xfff1", {"NVM config version"}},
+      {"0x00c1", {"Reboot Required"}},
+      {"0xff1d", {"Crash Dump Timestamp"}},
+      {"0x00c2", {"FW Image Status"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Request);
+    Sim({"fault", "clear"});
+    Sim({"fault", "add", "adapter=adapter0", std::string("request=") + c.Request, "when=every", "action=fw_error",
+         "error_code=2"});
+    r = box.Run({"-j", "-i", "1", "show"});
+    ASSERT_EQ(0, r.ExitStatus) << All(r);
+    const auto show = Collection(r);
+    for (const char* row : c.Rows) EXPECT_EQ("Not Available", show[row]) << row << r.Out;
+    EXPECT_EQ("Good", show["Device Health"]) << r.Out;
+    EXPECT_EQ("230.0.155.0", show["Firmware Version"]) << r.Out;
+  }
+}
+
+// The configuration profile rows appear once the NVM holds a profile item.
+TEST_F(Show, ProfileRowsWithAProfileItem) {
+  box.WriteFile("profile.bin", "profile item data");
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"-i", "1", "nvm", "--dir_write", "-t", "HcapiRmCfg", "-f", box.Path("profile.bin")},
+           {"-i", "1", "nvm", "--setoption", "profile_id", "--value", "3"},
+           {"-i", "1", "nvm", "--setoption", "profile_version", "--value", "2.1.0"}}) {
+    E2eResult r = box.Run(args);
+    ASSERT_EQ(0, r.ExitStatus) << args[3] << All(r);
+  }
+  E2eResult r = Show1({});
+  ASSERT_EQ(0, r.ExitStatus) << All(r);
+  EXPECT_TRUE(Has(r.Out, Row("HCRM Profile ID", "3") + Row("HCRM Profile Version", "2.1.0"))) << r.Out;
+}
+
+TEST_F(Show, TemperatureFlags) {
+  // Extended readings: bytes 12 to 14 minus 64; the module needs a link.
+  Sim({"set", "adapter0", "temperatures=36.47.38", "temperature_flags=0x12", "table.port.0.link_state=0"});
+  E2eResult r = Show1({});
+  ASSERT_EQ(0, r.ExitStatus) << All(r);
+  EXPECT_TRUE(Has(r.Out, Row("Device Temperature", "36 Celsius"))) << r.Out;
+  EXPECT_TRUE(Has(r.Out, Row("PHY Temperature", "Not Available"))) << r.Out;
+  EXPECT_TRUE(Has(r.Out, Row("Optical Module Temperature", "Not Available"))) << r.Out;
+  EXPECT_TRUE(Has(r.Out, Row("NIC State", "Down"))) << r.Out;
+}
+
+TEST_F(Show, RebootRequiredFollowsTheRebootStatesAndVersions) {
+  const struct {
+    const char* Index;
+    const char* Adapter;
+    std::vector<std::string> Keys;
+    const char* Expected;
+  } cases[] = {
+      {"1", "adapter0", {"table.nvm_admin.0.reboot_1=3"}, "Yes (Cold Boot)"},
+      {"1", "adapter0", {"table.nvm_admin.0.reboot_0=3"}, "No"},
+      {"1", "adapter0", {"table.nvm_admin.0.reboot_0=3", "table.nvm_admin.0.active_cfg_version=0x010401"},
+       "Yes (Cold Boot)"},
+      {"1", "adapter0", {"table.nvm_admin.0.reboot_1=2"}, "Yes (Warm Boot)"},
+      {"1", "adapter0", {"table.nvm_admin.0.reboot_0=2", "table.nvm_admin.0.active_cfg_version=0x010401"},
+       "Yes (Warm Boot/Reset)"},
+      {"1", "adapter0", {"table.nvm_admin.0.reboot_1=1"}, "Yes (Self Reset Pending)"},
+      // Older families compare the versions alone.
+      {"5", "adapter2", {"table.nvm_admin.0.active_cfg_version=0x010401"}, "Yes"},
+      {"5", "adapter2", {"table.nvm_admin.0.reboot_1=3"}, "No"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Keys.back());
+    std::vector<std::string> set = {"set", c.Adapter, "table.nvm_admin.rows=1", "table.nvm_admin.0.reboot_0=0",
+                                    "table.nvm_admin.0.reboot_1=0",
+                                    "table.nvm_admin.0.active_cfg_version=0x010402"};
+    Sim(set);
+    set.resize(2);
+    set.insert(set.end(), c.Keys.begin(), c.Keys.end());
+    Sim(set);
+    E2eResult r = Show1({}, c.Index);
+    ASSERT_EQ(0, r.ExitStatus) << All(r);
+    EXPECT_TRUE(Has(r.Out, Row("Reboot Required", c.Expected))) << r.Out;
+  }
+}
+
+// One failed check of any weight makes the adapter "Bad", never "Healthy": a failed FRU check
+// alone, or one check of a pair, is not healthy, even where the CRT2 and SRT2 pairs are counted.
+TEST_F(Show, HealthVerdictNeedsEveryCheck) {
+  const struct {
+    const char* Adapter;
+    const char* Word;
+    const char* FailedRow;
+    const char* Verdict;
+  } cases[] = {
+      {"adapter0", "0x0", nullptr, "Healthy"},
+      {"adapter0", "0x40", nullptr, "Healthy"},
+      {"adapter0", "0x1000", "FRU Configuration", "Bad"},
+      {"adapter0", "0x80000000", "Image Fastbooted Check", "Bad"},
+      {"adapter0", "0x2000", "CRT2 Booted Check", "Bad"},
+      {"adapter0", "0x200", "Directory Header Mismatch Check", "Bad"},
+      {"adapter1", "0x2", "SBI Mismatch Check", "Bad"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Adapter) + " " + c.Word);
+    Sim({"set", c.Adapter, std::string("health_word=") + c.Word});
+    const char* index = std::string(c.Adapter) == "adapter0" ? "1" : "3";
+    E2eResult r = box.Run({"-j", "-i", index, "show", "--health"});
+    ASSERT_EQ(0, r.ExitStatus) << All(r);
+    const auto show = Collection(r);
+    EXPECT_EQ(c.Verdict, show["Overall Device Health"]) << r.Out;
+    if (c.FailedRow) EXPECT_NE("OK", show[c.FailedRow]) << r.Out;
+    EXPECT_EQ(std::string(c.Adapter) == "adapter0", show.contains("CRT2 Booted Check")) << r.Out;
+    Sim({"set", c.Adapter, "health_word=0x0"});
+  }
+  // The text form: the failed row, its warning lines below it, the verdict after the rule.
+  Sim({"set", "adapter1", "health_word=0x2"});
+  E2eResult r = Show1({"--health"}, "3");
+  ASSERT_EQ(0, r.ExitStatus) << All(r);
+  EXPECT_TRUE(Has(r.Out, "Device Health Information :\n")) << r.Out;
+  EXPECT_TRUE(Has(r.Out, "   SBI Mismatch Check               : Failed\n" + std::string(35, ' ') +
+                             "   Warning Message : Primary and secondary\n"))
+      << r.Out;
+  EXPECT_TRUE(Has(r.Out, "firmware sync will synchronize the two SBI\n")) << r.Out;
+  EXPECT_TRUE(Has(r.Out, "---------------------------------------------\n   Overall Device Health            : Bad\n"))
+      << r.Out;
+  // The basic view calls the same adapter degraded.
+  r = Show1({}, "3");
+  EXPECT_TRUE(Has(r.Out, Row("FW Image Status", "Degraded (Requires firmware sync)"))) << r.Out;
+  EXPECT_TRUE(Has(r.Out, Row("Device Health", "Bad (Firmware Degraded)"))) << r.Out;
+}
+
+TEST_F(Show, OlderChipsReportTheImageRead) {
+  E2eResult r = Show1({"--health"}, "5");
+  ASSERT_EQ(0, r.ExitStatus) << All(r);
+  EXPECT_TRUE(Has(r.Out, "Device Health Information :\n")) << r.Out;
+  EXPECT_TRUE(Has(r.Out, "   NVM Read        : Success\n")) << r.Out;
+  EXPECT_TRUE(Has(r.Out, "   NVM Write       : Success\n")) << r.Out;
+  EXPECT_TRUE(Has(r.Out, "   Overall Device Health : Good\n")) << r.Out;
+}
+
+TEST_F(Show, NotOperationalControllerGetsTheReducedView) {
+  Sim({"set", "adapter0", "bar0.0x00000520=0x0"});
+  E2eResult r = Show1({});
+  ASSERT_EQ(0, r.ExitStatus) << All(r);
+  EXPECT_TRUE(Has(r.Out, "CRITICAL !! Card is in a bad state. Recover/Flash firmware on the controller\n\n" +
+                             Row("PCI Device ID", "0x6A10") + Row("PCI Vendor ID", "0xE7C1") +
+                             Row("PCI Revison ID", "0x2") + Row("PCI Component ID", "0x6A10") +
+                             Row("PCI Subsys Device ID", "0x1010") + Row("PCI Subsys Vendor ID", "0xE7C1")))
+      << r.Out;
+  EXPECT_FALSE(Has(r.Out, "Firmware Version")) << r.Out;
+  r = box.Run({"-j", "-i", "1", "show"});
+  ASSERT_EQ(0, r.ExitStatus) << All(r);
+  EXPECT_EQ("0x6A10", Collection(r)["PCI Component ID"]) << r.Out;
+
+  for (const char* option : {"--health", "-p", "-d"}) {
+    r = Show1({option});
+    EXPECT_EQ(0x01, r.ExitStatus) << option << All(r);  // low byte of 0x0C012001
+    EXPECT_TRUE(Has(All(r), "Invalid command. Use -h|--help to see the syntax description.")) << All(r);
+  }
+  // The package listing of every adapter names the one that cannot answer and goes on.
+  r = box.Run({"show", "-p"});
+  EXPECT_EQ(0x01, r.ExitStatus) << All(r);  // low byte of 0x0B008001
+  EXPECT_TRUE(Has(r.Out, "Controller is not operational.\n     Getting package information will not be supported.")) << r.Out;
+  EXPECT_TRUE(Has(r.Out, "Adapter #2 :")) << r.Out;
+  EXPECT_TRUE(Has(r.Out, "Active Package Version       : 226.0.145.0")) << r.Out;
+}
+
+TEST_F(Show, PackageVersionsOfFilesAndAdapters) {
+  const std::string pkg = Package("adapter0", "a0.pkg");
+  E2eResult r = box.Run({"show", "-p", "-f", pkg});
+  ASSERT_EQ(0, r.ExitStatus) << All(r);
+  EXPECT_TRUE(Has(r.Out, "Package File : " + pkg + "\n     Package Version           : 230.1.2.3\n")) << r.Out;
+  EXPECT_TRUE(Has(r.Out, "     Checksum                  : 0x")) << r.Out;
+  EXPECT_FALSE(Has(r.Out, "Adapter #1")) << "files alone without a selected adapter";
+
+  r = box.Run({"-j", "-i", "1", "show", "-p", "-f", pkg});
+  ASSERT_EQ(0, r.ExitStatus) << All(r);
+  EXPECT_EQ("230.1.2.3", Collection(r, "nic-packageinfo")["Package File 1"]["Package Version"]) << r.Out;
+  EXPECT_EQ("230.0.155.0", Collection(r)["Active Package Version"]) << r.Out;
+
+  r = Show1({"-p"});
+  ASSERT_EQ(0, r.ExitStatus) << All(r);
+  EXPECT_TRUE(Has(r.Out, "Package Information :\n" + Row("Active Package Version", "230.0.155.0"))) << r.Out;
+  EXPECT_TRUE(Has(r.Out, Row("SRT Revision ID", "0x0"))) << r.Out;
+
+  // Without a selected adapter: every adapter, indented below its heading.
+  r = box.Run({"show", "-p"});
+  ASSERT_EQ(0, r.ExitStatus) << All(r);
+  EXPECT_TRUE(Has(r.Out, "Adapter #4 :\n------------\n     Device Interface Name        : ")) << r.Out;
+  EXPECT_TRUE(Has(r.Out, "     Active Package Version       : 218.0.166.0\n")) << r.Out;
+
+  r = box.Run({"show", "-p", "-f", box.Path("missing.pkg")});
+  EXPECT_NE(0, r.ExitStatus);
+  EXPECT_TRUE(Has(All(r), box.Path("missing.pkg") + " firmware file read error.")) << All(r);
+  r = box.Run({"show", "-p", "-f"});
+  EXPECT_EQ(0x02, r.ExitStatus) << All(r);  // 0x0C012002
+  EXPECT_TRUE(Has(All(r), "Invalid syntax. '-p' requires a vaild firmware package file.")) << All(r);
+}
+
+TEST_F(Show, PciIdsOfFilesAndAdapters) {
+  const std::string a0 = Package("adapter0", "a0.pkg"), a1 = Package("adapter1", "a1.pkg");
+  E2eResult r = box.Run({"show", "-D", "-f", a0, a1});
+  ASSERT_EQ(0, r.ExitStatus) << All(r);
+  EXPECT_TRUE(Has(r.Out, "Target Device Package Information #1\n   Package File  : " + a0)) << r.Out;
+  EXPECT_TRUE(Has(r.Out, "   Target PCI-ID : 0xE7C1:0x5A08:0xE7C1:")) << r.Out;
+  EXPECT_FALSE(Has(r.Out, "Adapter #1")) << r.Out;
+
+  r = Show1({"-D"});
+  ASSERT_EQ(0, r.ExitStatus) << All(r);
+  EXPECT_TRUE(Has(r.Out, Row("PCI Device ID", "0x6A10") + Row("PCI Revision ID", "0x2"))) << r.Out;
+  r = box.Run({"-j", "show", "-D"});
+  ASSERT_EQ(0, r.ExitStatus) << All(r);
+  EXPECT_EQ("0x3C05", Collection(r)["Adapter 4"]["PCI Device ID"]) << r.Out;
+  r = box.Run({"-j", "show", "-D", "-f", a0});
+  ASSERT_EQ(0, r.ExitStatus) << All(r);
+  EXPECT_EQ(0u, std::string(Collection(r)["Target Device Package Information"]["Package File 1"]["Target PCI-ID"][0])
+                    .find("0xE7C1:0x6A10:"))
+      << r.Out;
+
+  box.WriteFile("junk.pkg", "not a package at all");
+  r = box.Run({"show", "-D", "-f", box.Path("junk.pkg")});
+  EXPECT_NE(0, r.ExitStatus);
+  EXPECT_TRUE(Has(r.Out, "Package File '" + box.Path("junk.pkg") + "' : UNSUPPORTED")) << All(r);
+  r = box.Run({"show", "-D", "-f"});
+  EXPECT_EQ(0x03, r.ExitStatus) << All(r);  // 0x0C012003
+  EXPECT_TRUE(Has(All(r), "Invalid syntax. '-f' requires a valid filename for the -D operation.")) << All(r);
+}
+
+TEST_F(Show, CertificateState) {
+  E2eResult r = Show1({"-c"});
+  ASSERT_EQ(0, r.ExitStatus) << All(r);
+  EXPECT_EQ("\nECDSA (Bank 0) Cert Provision State:\n  Cert Provision State         : SPDM 1.4\n"
+            "  Bank 0 Algorithm             : ECDSA P-384 with SHA-384\n",
+            r.Out.substr(0, r.Out.find("\n\n\n") + 1))
+      << r.Out;
+  r = box.Run({"-j", "-i", "1", "show", "-c", "--all"});
+  ASSERT_EQ(0, r.ExitStatus) << All(r);
+  EXPECT_EQ("ML-DSA-87 with SHAKE256",
+            Collection(r)["MLDSA (Bank 1) Cert Provision State"]["Bank 1 Algorithm"]) << r.Out;
+
+  // A slot without a provisioned certificate; no agent at all.
+  r = Show1({"-c", "-s", "1"});
+  ASSERT_EQ(0, r.ExitStatus) << All(r);
+  EXPECT_TRUE(Has(r.Out, "  The attestation agent has not yet initialized and\n  not completed verification of the "
+                         "provisioned\n  certificate chain.\n"))
+      << r.Out;
+  Sim({"set", "adapter0", "table.cert.rows=1", "table.cert.0.state=255"});
+  r = Show1({"-c"});
+  EXPECT_TRUE(Has(r.Out, "  Cert Provision State         : There is no attestation agent.\n")) << r.Out;
+
+  const struct {
+    std::vector<std::string> Words;
+    const char* Index;
+    int Exit;
+    const char* Message;
+  } refused[] = {
+      {{"-c", "-s", "8"}, "1", 0x05, "Invalid slot number. Slot number should be a between 0 and 7."},
+      {{"-c", "--bank", "2"}, "1", 0x0C, "Invalid bank number. Supported values are 0 and 1."},
+      {{"-c", "--bank", "1"}, "3", 0x0D, "'--bank' or '--all' option is not supported on this hardware."},
+      {{"-c", "--all"}, "3", 0x0D, "'--bank' or '--all' option is not supported on this hardware."},
+      {{"-c"}, "5", 0x06, "Command is not supported on BELMOT device"},
+  };
+  for (const auto& c : refused) {
+    r = Show1(c.Words, c.Index);
+    EXPECT_EQ(c.Exit, r.ExitStatus) << c.Message << All(r);
+    EXPECT_TRUE(Has(All(r), c.Message)) << All(r);
+  }
+
+  Sim({"fault", "add", "adapter=adapter0", "request=0x0213", "when=every", "action=fw_error", "error_code=2"});
+  r = Show1({"-c"});
+  EXPECT_NE(0, r.ExitStatus);
+  EXPECT_TRUE(Has(r.Out, Row("Cert Provision State", "Not Available."))) << All(r);
+}
+
+TEST_F(Show, NvmMeasurement) {
+  E2eResult r = box.Run({"-j", "-i", "1", "show", "-n"});
+  ASSERT_EQ(0, r.ExitStatus) << All(r);
+  auto show = Collection(r);
+  EXPECT_EQ("BootUp", show["NVM Measurement Calculated Time"]) << r.Out;
+  const std::string hash = show["NVM Configuration HMAC SHA384 HASH"];
+  EXPECT_EQ(96u, hash.size());
+  EXPECT_EQ(std::string::npos, hash.find_first_not_of("0123456789abcdef"));
+  // The measurement follows the configuration.
+  E2eResult set = box.Run({"-i", "1", "nvm", "--setoption", "nvm_cfg_version", "--value", "1.5.0"});
+  ASSERT_EQ(0, set.ExitStatus) << All(set);
+  EXPECT_NE(hash, Collection(box.Run({"-j", "-i", "1", "show", "-n"}))["NVM Configuration HMAC SHA384 HASH"]);
+
+  Sim({"set", "adapter0", "table.nvm_measurement.rows=1", "table.nvm_measurement.0.hash_kind=2", "table.nvm_measurement.0.live=1"});
+  r = Show1({"-n"});
+  ASSERT_EQ(0, r.ExitStatus) << All(r);
+  EXPECT_TRUE(Has(r.Out, Row("NVM Measurement Calculated Time", "Live"))) << r.Out;
+  const std::string label = "NVM Configuration HMAC SHA512       : ";
+  ASSERT_TRUE(Has(r.Out, label)) << r.Out;
+  const size_t from = r.Out.find(label) + label.size();
+  EXPECT_EQ(128u, r.Out.find('\n', from) - from) << r.Out;
+
+  Sim({"set", "adapter0", "table.nvm_measurement.rows=1", "table.nvm_measurement.0.valid=0"});
+  r = Show1({"-n"});
+  ASSERT_EQ(0, r.ExitStatus) << All(r);
+  EXPECT_TRUE(Has(r.Out, Row("NVM Measurement", "Invalid Hash State.") +
+                             "There was an error in calculating the hash or\nfirwmare does not support NVM measurement.\n"))
+      << r.Out;
+
+  r = Show1({"-n"}, "5");
+  EXPECT_EQ(0x06, r.ExitStatus) << All(r);
+  EXPECT_TRUE(Has(All(r), "Command is not supported on BELMOT device")) << All(r);
+  Sim({"fault", "add", "adapter=adapter0", "request=0x0214", "when=every", "action=fw_error", "error_code=0xffff"});
+  r = Show1({"-n"});
+  EXPECT_NE(0, r.ExitStatus);
+  EXPECT_TRUE(Has(r.Out, Row("NVM Measurement", "Not supported on this platform."))) << All(r);
+}
+
+TEST_F(Show, SyntaxErrors) {
+  for (const std::vector<std::string>& words : std::vector<std::vector<std::string>>{
+           {"-p", "-d"}, {"--health", "-n"}, {"-s", "1"}, {"--health", "--bank", "1"}, {"-f", "x.pkg"}, {"--pcie"},
+           {"-n", "--all"}, {"-D", "-s", "1"}}) {
+    E2eResult r = Show1(words);
+    EXPECT_EQ(0x01, r.ExitStatus) << words[0] << All(r);  // low byte of 0x0C012001
+    EXPECT_TRUE(Has(All(r), "show command has invalid syntax.")) << All(r);
+  }
+  E2eResult r = box.Run({"show"});
+  EXPECT_NE(0, r.ExitStatus) << "no adapter selected" << All(r);
+  r = box.Run({"show", "--help"});
+  EXPECT_EQ(0, r.ExitStatus) << All(r);
+  EXPECT_TRUE(Has(r.Out, "show -c|--certificate")) << r.Out;
+}
+
+}  // namespace
