@@ -425,6 +425,38 @@ uint32_t GetFwHealthStatus(Call& c) {
   return 0;
 }
 
+// The firmware debug trace (DbgfsBufferInfo gives its size, DbgFsRetrieveBuffer the text): a
+// few informational lines, then as many error lines as the fw_trace table says.
+std::string DebugTraceText(const SimAdapter& a) {
+  const auto t = a.Tables.find(FW_TRACE_TABLE);
+  if (t != a.Tables.end() && t->second.Get(0, FW_TRACE_ENABLED, 1) == 0) return {};
+  std::string text = "<info> fw: boot complete\n<info> fw: link manager started\n";
+  const uint64_t errors = t == a.Tables.end() ? 0 : std::min<uint64_t>(t->second.Get(0, FW_TRACE_ERRORS), 64);
+  for (uint64_t i = 0; i < errors; ++i) text += "<err> fw: unexpected completion on ring " + std::to_string(i) + "\n";
+  return text;
+}
+
+uint32_t DbgfsBufferInfo(Call& c) {
+  uint64_t type;
+  if (!InNumber(c, "type", 0xFFFFFFFF, type)) return RefuseInput(c, "type");
+  const std::string text = type == 2 ? DebugTraceText(c.Adapter) : std::string();
+  c.Out.push_back(DriverNumber("max_buf_size", text.empty() ? 0 : text.size() + 1));
+  return 0;
+}
+
+uint32_t DbgFsRetrieveBuffer(Call& c) {
+  uint64_t type, length;
+  if (!InNumber(c, "type", 0xFFFFFFFF, type)) return RefuseInput(c, "type");
+  if (!InNumber(c, "BufferLength", METHOD_MAX_BUFFER, length)) return RefuseInput(c, "BufferLength");
+  const std::string text = type == 2 ? DebugTraceText(c.Adapter) : std::string();
+  std::vector<uint8_t> bytes(text.begin(), text.end());
+  bytes.push_back(0);
+  if (text.empty()) bytes.clear();
+  if (bytes.size() > length) bytes.resize(size_t(length));
+  c.Out.push_back(DriverBytes("buffer", std::move(bytes)));
+  return 0;
+}
+
 uint32_t GetNvmLastError(Call& c) {
   c.Out.push_back(DriverNumber("ErrorCode", c.Adapter.NvmLastError));
   return 0;
@@ -607,6 +639,8 @@ const MethodRow kMethods[] = {
     {"KRVN_FwCoredump", "CoredumpRetrieve", CoredumpRetrieve},
     {"KRVN_FwCoredump", "QueryCoredumpFromHostRamBufferSize", QueryCoredumpFromHostRamBufferSize},
     {"KRVN_FwCoredump", "GetCoredumpFromHostRam", GetCoredumpFromHostRam},
+    {"KRVN_FwCoredump", "DbgfsBufferInfo", DbgfsBufferInfo},
+    {"KRVN_FwCoredump", "DbgFsRetrieveBuffer", DbgFsRetrieveBuffer},
 };
 
 class SimDriver : public DriverManagement {

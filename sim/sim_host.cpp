@@ -338,6 +338,9 @@ uint32_t SimPciConfigRead(const SimAdapter& a, const SimFunction& f, uint32_t of
     case 0x10: return 0xE000000Cu + (uint32_t(f.Bus) << 20) + (uint32_t(f.Function) << 16);  // 64-bit prefetchable
     case 0x14: return 0;
     case 0x2C: return uint32_t(a.SubsysId) << 16 | a.SubsysVendorId;
+    // PCI Express link capabilities and status: x16 at the chip's best speed.
+    case 0xB8: return (16u << 4) | (a.Generation >= 6 ? 5u : a.Generation == 5 ? 4u : 3u);
+    case 0xBC: return ((16u << 4) | (a.Generation >= 6 ? 5u : a.Generation == 5 ? 4u : 3u)) << 16;
     default: return 0;
   }
 }

@@ -84,6 +84,11 @@ inline constexpr uint32_t SIM_NVM_CFG_VERSION = 0x010402;
 inline constexpr const char* VF_MAC_TABLE = "vf_mac";
 inline constexpr const char* VF_MAC_ADDRESS = "mac";   // 48 bits, first byte highest
 inline constexpr const char* VF_MAC_SET = "set";
+// The firmware debug trace the driver keeps (one row): error lines in it, and whether the
+// driver keeps a trace at all (debug logging on in the NVM; 1, the default).
+inline constexpr const char* FW_TRACE_TABLE = "fw_trace";
+inline constexpr const char* FW_TRACE_ERRORS = "errors";
+inline constexpr const char* FW_TRACE_ENABLED = "enabled";
 
 // One NVM option value, addressed by the raw request fields.
 struct SimOptionKey {

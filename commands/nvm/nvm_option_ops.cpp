@@ -252,22 +252,13 @@ uint32_t nicNvmRunSetOption(const NvmArgs& a, NicDevice* device) { return Option
 
 // ---- --listoptions ----
 
-uint32_t nicNvmRunListOptions(const NvmArgs& a, NicDevice* device) {
-  const NvmOptionDevice d = DeviceOf(device);
-  if (d.ChipGeneration < 5) {
-    PrintError("Nvm option unsupported.");
-    return NVM_CMD_STATUS_LIST_UNSUPPORTED;
-  }
+namespace {
+
+// The rows the option listing covers on the device, each with its current and default value as
+// text; status nonzero: the row could not be read. The walk stops when visit returns false.
+template <typename Visit>
+void ForEachListedOption(const NvmOptionDevice& d, Visit&& visit) {
   const uint32_t filter = d.ChipGeneration == 5 ? 0x04 : d.ChipGeneration == 6 ? 0x08 : 0xFFFFFFFF;
-  auto header = [] {
-    PrintLine("%-55s%-40s%s", "NVM Option Name", "Current Configuration", "Default Configuration");
-    PrintLine("%-55s%-40s%s", "---------------", "---------------------", "----------------------");
-  };
-  if (!a.Diff) header();
-  JSON_NODE list = zclJsonNewArray("nvm-listoption", "nvm-listoption");
-  JSON_NODE result = zclJsonNewObject("listoption", "listoption");
-  uint32_t first = 0;
-  size_t shown = 0;
   for (const NvmOptionRow& row : niciNvmOptionRows()) {
     if (!(row.ChipMask & filter) || (row.Flags & NVM_OPTION_FLAG_WITHDRAWN) || row.Flags == 0 ||
         row.DirType == NVM_OPTION_DIR_OOBM_CFG)
@@ -283,17 +274,65 @@ uint32_t nicNvmRunListOptions(const NvmArgs& a, NicDevice* device) {
     if (status == 0) {
       now = niciNvmListText(d, row, current);
       dflt = niciNvmListText(d, row, factory);
-    } else {
+    }
+    if (!visit(row, status, now, dflt)) return;
+  }
+}
+
+}  // namespace
+
+uint32_t nicNvmCountNonDefaultOptions(NicDevice* device, uint32_t* count) {
+  const NvmOptionDevice d = DeviceOf(device);
+  *count = 0;
+  if (d.ChipGeneration < 5) return NVM_CMD_STATUS_LIST_UNSUPPORTED;
+  uint32_t failed = 0;
+  ForEachListedOption(d, [&](const NvmOptionRow&, uint32_t status, const std::string& now, const std::string& dflt) {
+    failed = status;
+    if (status == 0 && now != dflt) ++*count;
+    return status == 0;
+  });
+  return failed;
+}
+
+uint32_t nicNvmOptionCurrentText(NicDevice* device, const char* name, std::string* text) {
+  const NvmOptionDevice d = DeviceOf(device);
+  const NvmOptionRow* row = nullptr;
+  uint32_t status = niciNvmResolveOption(name, d.ChipBit, NVM_OPTION_CALLER_INTERNAL, &row);
+  NvmOptionInstance instance;
+  NvmOptionReading current;
+  if (status == 0) status = niciNvmOwnInstance(d, *row, &instance);
+  if (status == 0) status = niciNvmReadOption(d, *row, instance, false, &current);
+  if (status == 0) *text = niciNvmListText(d, *row, current);
+  return status;
+}
+
+uint32_t nicNvmRunListOptions(const NvmArgs& a, NicDevice* device) {
+  const NvmOptionDevice d = DeviceOf(device);
+  if (d.ChipGeneration < 5) {
+    PrintError("Nvm option unsupported.");
+    return NVM_CMD_STATUS_LIST_UNSUPPORTED;
+  }
+  auto header = [] {
+    PrintLine("%-55s%-40s%s", "NVM Option Name", "Current Configuration", "Default Configuration");
+    PrintLine("%-55s%-40s%s", "---------------", "---------------------", "----------------------");
+  };
+  if (!a.Diff) header();
+  JSON_NODE list = zclJsonNewArray("nvm-listoption", "nvm-listoption");
+  JSON_NODE result = zclJsonNewObject("listoption", "listoption");
+  uint32_t first = 0;
+  size_t shown = 0;
+  bool noPrivilege = false;
+  ForEachListedOption(d, [&](const NvmOptionRow& row, uint32_t status, std::string now, std::string dflt) {
+    if (status != 0) {
       // A row that cannot be read is shown as such and fails the listing at the end.
       if (status == (TAMSEL_FW_STATUS_BASE | 3)) {
-        PrintError("The controller must be in fastboot mode, as administrative privileges are required for this "
-                   "operation.");
-        return NVM_CMD_STATUS_NO_PRIVILEGE;
+        noPrivilege = true;
+        return false;
       }
       now = dflt = niciFormat("unreadable (0x%08X)", status);
       if (first == 0) first = status;
     }
-    if (a.Diff && now == dflt) continue;
+    if (a.Diff && now == dflt) return true;
     if (a.Diff && shown == 0) header();
     ++shown;
     PrintLine("%-55s%-40s%s", row.Name, now.c_str(), dflt.c_str());
@@ -302,6 +341,12 @@ uint32_t nicNvmRunListOptions(const NvmArgs& a, NicDevice* device) {
     zclJsonAddPair(&entry, "nvm-listoption", "Current Configuration", now.c_str());
     zclJsonAddPair(&entry, "nvm-listoption", "Default Configuration", dflt.c_str());
     zclJsonAddNode(&list, &entry);
+    return true;
+  });
+  if (noPrivilege) {
+    PrintError("The controller must be in fastboot mode, as administrative privileges are required for this "
+               "operation.");
+    return NVM_CMD_STATUS_NO_PRIVILEGE;
   }
   if (a.Diff && shown == 0) {
     PrintLine("No difference in the default and current NVM configuration.");

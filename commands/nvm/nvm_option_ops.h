@@ -3,6 +3,7 @@
 // table, the current and default values of every option, the saved configuration script,
 // factory defaults, removal of the onboard configuration and the firmware image sync.
 #include <cstdint>
+#include <string>
 
 #include "commands/nvm/nvm_args.h"
 
@@ -19,5 +20,10 @@ uint32_t nicNvmRunSaveOptions(const NvmArgs& args, NicDevice* device);
 uint32_t nicNvmRunRestoreDefaults(const NvmArgs& args, NicDevice* device);
 uint32_t nicNvmRunRemoveOnboard(const NvmArgs& args, NicDevice* device);
 uint32_t nicNvmRunSync(const NvmArgs& args, NicDevice* device);
+// The number of listed options whose current value differs from the default (a row that cannot
+// be read fails the count).
+uint32_t nicNvmCountNonDefaultOptions(NicDevice* device, uint32_t* count);
+// The current value of an option of the own function, as the listing shows it.
+uint32_t nicNvmOptionCurrentText(NicDevice* device, const char* name, std::string* text);
 // In nvm_backup_cmd.cpp.
 uint32_t nicNvmRunBackup(const NvmArgs& args, NicDevice* device);

@@ -491,6 +491,20 @@ uint32_t niciDetailedHealthCheck(TamselDevice* PtrDevice, bool* PtrOperational) 
   return 0;
 }
 
+uint32_t niciReadFirmwareStatus(uint32_t handle, uint32_t* value) {
+  TamselDevice* device = TamselFindDevice(handle);
+  if (!device || !value) return TAMSEL_STATUS_INVALID_HANDLE;
+  NicFwStatusRegister reg = nicFirmwareStatusRegister(device->ChipGeneration);
+  if (reg.Access == NIC_FW_STATUS_NONE) return TAMSEL_STATUS_FAILED;
+  return ReadDriverRegister(device, reg.Access == NIC_FW_STATUS_BAR0 ? "Bar0Read32" : "ReadReg32", reg.Offset, value);
+}
+
+uint32_t TamselPciBarReadDword(uint32_t handle, uint32_t offset, uint32_t* value) {
+  TamselDevice* device = TamselFindDevice(handle);
+  if (!device || !value) return TAMSEL_STATUS_INVALID_HANDLE;
+  return ReadDriverRegister(device, "PCICfgRead32", offset, value);
+}
+
 uint32_t niciCheckAdapterHealth(TamselDevice* PtrDevice, bool detailed, NicHealthResult* PtrResult) {
   if (!PtrDevice || !PtrResult) return TAMSEL_STATUS_INVALID_PARAMETER;
   uint32_t generation = PtrDevice->ChipGeneration;

@@ -51,6 +51,10 @@ uint32_t niciKrvnNicGetMacAddress(TamselDevice* PtrDevice);
 uint32_t niciCheckAdapterHealth(TamselDevice* PtrDevice, bool detailed, NicHealthResult* PtrResult);
 // Detailed check alone: operational (true) or degraded/not operational (false).
 uint32_t niciDetailedHealthCheck(TamselDevice* PtrDevice, bool* PtrOperational);
+// The raw firmware status register of the device (the register its chip generation has).
+uint32_t niciReadFirmwareStatus(uint32_t handle, uint32_t* value);
+// One dword of the function's PCI configuration space, through the driver.
+uint32_t TamselPciBarReadDword(uint32_t handle, uint32_t offset, uint32_t* value);
 
 // Handle forms for the command-line layer (handle = &info.ProductHandle).
 uint32_t TamselNicInterfaceHandshake(const uint32_t* PtrProductHandle, uint8_t* PtrResponse192);

@@ -402,6 +402,11 @@ constexpr uint16_t FID_SELF = 0xFFFF;
 constexpr size_t FLAGS = 14;          // u16 in the response
 constexpr size_t MAC_ADDRESS = 16;    // 6 bytes in the response
 constexpr uint16_t FLAGS_SECURE_MODE = 0x0080;
+// The PCIe link of the function (u8 each); speed codes 1-5 are 2.5 to 32 GT/s.
+constexpr size_t PCIE_MAX_WIDTH = 160;
+constexpr size_t PCIE_MAX_SPEED = 161;
+constexpr size_t PCIE_WIDTH = 162;
+constexpr size_t PCIE_SPEED = 163;
 }  // namespace QrixFuncQcfg
 
 // ---- QRIX_PORT_PHY_QCFG: link state and PHY configuration of a port. ----

@@ -1,0 +1,85 @@
+#include "tamsel_lib/hal/nic/nic_health.h"
+
+#include <algorithm>
+
+#include "output/messages.h"
+#include "tamsel_lib/hal/nic/nic_discovery.h"
+#include "tamsel_lib/hal/nic/qrix_channel.h"
+#include "tamsel_lib/hal/nic/qrix_messages.h"
+#include "tamsel_lib/hal/nic/tamsel_bytes.h"
+#include "tamsel_lib/hal/nic/tamsel_device.h"
+#include "tamsel_lib/hal/nic/tamsel_status.h"
+#include "tamsel_lib/platform/driver.h"
+#include "tamsel_lib/platform/platform.h"
+
+NicPcieLink niciDecodePcieLinkDwords(uint32_t caps, uint32_t status) {
+  NicPcieLink link;
+  link.MaxSpeed = uint8_t(caps & 0xF);
+  link.MaxWidth = uint8_t((caps >> 4) & 0x3F);
+  link.Speed = uint8_t((status >> 16) & 0xF);
+  link.Width = uint8_t((status >> 20) & 0x3F);
+  return link;
+}
+
+uint32_t niciPcieLink(uint32_t handle, NicPcieLink* link) {
+  TamselDevice* device = TamselFindDevice(handle);
+  if (device == nullptr || link == nullptr) return TAMSEL_STATUS_INVALID_HANDLE;
+  *link = {};
+  uint8_t request[QrixFuncQcfg::REQUEST_LENGTH] = {};
+  uint8_t response[QrixFuncQcfg::RESPONSE_LENGTH] = {};
+  LeWrite<uint16_t>(ByteSpan(request), QrixFuncQcfg::FID, QrixFuncQcfg::FID_SELF);
+  uint32_t status = QrixSend(device, QRIX_FUNC_QCFG, request, sizeof request, response, sizeof response, 0, nullptr,
+                             0, nullptr);
+  if (status == 0) {
+    ConstByteSpan r(response);
+    link->MaxWidth = LeGet8(r, QrixFuncQcfg::PCIE_MAX_WIDTH);
+    link->MaxSpeed = LeGet8(r, QrixFuncQcfg::PCIE_MAX_SPEED);
+    link->Width = LeGet8(r, QrixFuncQcfg::PCIE_WIDTH);
+    link->Speed = LeGet8(r, QrixFuncQcfg::PCIE_SPEED);
+    if (link->MaxWidth || link->MaxSpeed || link->Width || link->Speed) return 0;
+  }
+  LibDebug("PCIe link from the firmware: status 0x%X, reading the configuration space", status);
+  uint32_t caps = 0, linkStatus = 0;
+  status = TamselPciBarReadDword(handle, NIC_PCI_LINK_CAPS_DWORD, &caps);
+  if (status == 0) status = TamselPciBarReadDword(handle, NIC_PCI_LINK_STATUS_DWORD, &linkStatus);
+  if (status != 0) return status;
+  *link = niciDecodePcieLinkDwords(caps, linkStatus);
+  return 0;
+}
+
+uint32_t niciFirmwareDebugTrace(uint32_t handle, uint32_t type, std::string* text) {
+  TamselDevice* device = TamselFindDevice(handle);
+  if (device == nullptr || text == nullptr) return TAMSEL_STATUS_INVALID_HANDLE;
+  text->clear();
+  DriverManagement* driver = Platform().Driver;
+  if (driver == nullptr) return TAMSEL_STATUS_FAILED;
+  DriverValues out;
+  uint32_t rc = driver->InvokeMethod(device->InterfaceName, "KRVN_FwCoredump", "DbgfsBufferInfo",
+                                     {DriverNumber("type", type)}, out);
+  const DriverValue* size = FindDriverValue(out, "max_buf_size");
+  if (rc != 0 || size == nullptr || size->IsArray) {
+    LibDebug("DbgfsBufferInfo failed: status 0x%X", rc);
+    return rc != 0 ? rc : TAMSEL_STATUS_FAILED;
+  }
+  if (size->Number == 0) return TAMSEL_STATUS_NO_DEBUG_TRACE;
+  // The size is the driver's word; a trace beyond any sensible size is not fetched.
+  if (size->Number > NIC_DEBUG_TRACE_LIMIT) {
+    LibDebug("DbgfsBufferInfo: a trace of %llu bytes is beyond the limit", static_cast<unsigned long long>(size->Number));
+    return TAMSEL_STATUS_FAILED;
+  }
+  const uint64_t announced = size->Number;
+  out.clear();
+  rc = driver->InvokeMethod(device->InterfaceName, "KRVN_FwCoredump", "DbgFsRetrieveBuffer",
+                            {DriverNumber("type", type), DriverNumber("BufferLength", announced)}, out);
+  const DriverValue* bytes = FindDriverValue(out, "buffer");
+  if (rc != 0 || bytes == nullptr || !bytes->IsArray) {
+    LibDebug("DbgFsRetrieveBuffer failed: status 0x%X", rc);
+    return rc != 0 ? rc : TAMSEL_STATUS_FAILED;
+  }
+  if (bytes->Bytes.empty()) return TAMSEL_STATUS_NO_DEBUG_TRACE;
+  // No more than announced, and the text ends at its first NUL.
+  size_t length = std::min<size_t>(bytes->Bytes.size(), size_t(announced));
+  auto end = std::find(bytes->Bytes.begin(), bytes->Bytes.begin() + std::ptrdiff_t(length), uint8_t(0));
+  text->assign(bytes->Bytes.begin(), end);
+  return 0;
+}
