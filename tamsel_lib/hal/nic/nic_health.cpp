@@ -41,7 +41,7 @@ uint32_t niciPcieLink(uint32_t handle, NicPcieLink* link) {
   LibDebug("PCIe link from the firmware: status 0x%X, reading the configuration space", status);
   uint32_t caps = 0, linkStatus = 0;
   status = TamselPciBarReadDword(handle, NIC_PCI_LINK_CAPS_DWORD, &caps);
-  if (status == 0) status = TamselPciBarReadDword(handle, NIC_PCI_LINK_STATUS_DWORD, &linkStatus);
+  if (status == 0) status = TamselPciBarReadDword(handle, NIC_PCI_LINK_STATE_DWORD, &linkStatus);
   if (status != 0) return status;
   *link = niciDecodePcieLinkDwords(caps, linkStatus);
   return 0;

@@ -11,7 +11,7 @@ struct NicPcieLink {
 // The link from the two PCI Express capability dwords the driver reads (link capabilities at
 // 0xB8, link status in the upper half of 0xBC).
 constexpr uint32_t NIC_PCI_LINK_CAPS_DWORD = 0xB8;
-constexpr uint32_t NIC_PCI_LINK_STATUS_DWORD = 0xBC;
+constexpr uint32_t NIC_PCI_LINK_STATE_DWORD = 0xBC;
 NicPcieLink niciDecodePcieLinkDwords(uint32_t caps, uint32_t status);
 
 // The link as the firmware reports it (QRIX_FUNC_QCFG); when the firmware does not answer or
