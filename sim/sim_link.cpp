@@ -56,7 +56,9 @@ uint8_t SimLinkReport(const SimAdapter& a, size_t port) {
   if (it == a.Tables.end()) return 0;
   const SimTable& t = it->second;
   if (t.Get(port, PORT_ADMIN_DOWN) != 0) return 0;
-  if (t.Get(port, PORT_MODULE_STATUS) > 2 && t.Get(port, PORT_MEDIA) != 1) return 5;  // cable not detected
+  // Only copper cables and fibre sit in a cage; twisted pair and backplane ports have no module.
+  const uint64_t media = t.Get(port, PORT_MEDIA);
+  if (t.Get(port, PORT_MODULE_STATUS) > 2 && (media == 2 || media == 3)) return 5;  // cable not detected
   return uint8_t(t.Get(port, PORT_LINK_STATE));
 }
 

@@ -300,11 +300,11 @@ TEST(CommandIndex, ListsEveryOptionWithItsHelpWhateverTheFamily) {
   EXPECT_FALSE(verbose->Operation);
 
   // A placeholder command is indexed by its name and description alone.
-  COMMAND_INDEX show = nicShowIndex();
-  EXPECT_STREQ(show.Help->Name, "show");
-  ASSERT_EQ(show.Help->Description.size(), 1u);
-  EXPECT_STREQ(show.Help->Description[0], "Shows NIC specific device information");
-  EXPECT_TRUE(show.Options.empty());
+  COMMAND_INDEX qos = nicQosIndex();
+  EXPECT_STREQ(qos.Help->Name, "qos");
+  ASSERT_EQ(qos.Help->Description.size(), 1u);
+  EXPECT_STREQ(qos.Help->Description[0], "QOS query and configuration");
+  EXPECT_TRUE(qos.Options.empty());
 }
 
 // Tables the compile-time check must refuse.
