@@ -306,7 +306,7 @@ void Firmware(BasicView& v) {
   v.Out.Row("Firmware Name", OrNotAvailable(hs.FirmwareName));
   v.Out.Row("Firmware Version", hs.FirmwareVersion);
   v.Out.Row("RoCE Firmware Version", hs.RoceVersion);
-  v.Out.Row("QRIX Interface Spec", hs.InterfaceSpec);
+  v.Out.Row("QRIX Interface Version", hs.InterfaceVersion);
   v.Out.Row("Minimum Package Version", hs.MinimumPackage);
   v.Out.Row("Zell mailbox channel", hs.ZellMailbox ? "Enabled" : v.FiveOrSix() ? "Not Applicable" : "Disabled");
   if (hs.TrustedVfs) v.Out.Row("Trusted VFs", "Supported");

@@ -56,7 +56,7 @@ TEST_F(Show, BasicRowsInTextAndJson) {
         Row("PCI Device ID", "0x6A10"), Row("PCI Subsys Device ID", "0x1010"), Row("PCI Address", "0000:03:00.0"),
         Row("Chip Number", "KN-6A10-1010"), Row("Chip Name", "KN-A6200"),
         Row("Firmware Version", "230.0.155.0"), Row("RoCE Firmware Version", "230.0.155.0"),
-        Row("QRIX Interface Spec", "1.10.4"), Row("Zell mailbox channel", "Enabled"),
+        Row("QRIX Interface Version", "1.10.4"), Row("Zell mailbox channel", "Enabled"),
         Row("Active Package Version", "230.0.155.0"), Row("Package Version on NVM", "230.0.155.0"),
         Row("Primary SRT Version", "230.0.155.0"), Row("Active NVM config version", "1.4.2"),
         Row("NVM config version", "1.4.2"), Row("Reboot Required", "No"),

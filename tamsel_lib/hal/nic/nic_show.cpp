@@ -56,7 +56,7 @@ void niciDecodeHandshake(const uint8_t* response, size_t length, NicHandshakeVie
   v->FirmwareVersion = Dotted4(r, R::FW_MAJOR);
   v->FirmwareMajor = LeGet8(r, R::FW_MAJOR);
   v->RoceVersion = Dotted4(r, R::ROCE_VERSION);
-  v->InterfaceSpec =
+  v->InterfaceVersion =
       niciFormat("%d.%d.%d", LeGet8(r, R::INTERFACE_MAJOR), LeGet8(r, R::INTERFACE_MINOR), LeGet8(r, R::INTERFACE_UPDATE));
   v->ActivePackage = FieldText(r, R::ACTIVE_PKG_VERSION, R::ACTIVE_PKG_VERSION_SIZE);
   const uint32_t caps = LeGet32(r, R::DEV_CAPS_CFG);

@@ -16,7 +16,7 @@ struct NicHandshakeView {
   std::string FirmwareName;
   std::string FirmwareVersion;      // "%d.%d.%d.%d"
   std::string RoceVersion;          // "%d.%d.%d.%d"
-  std::string InterfaceSpec;        // "%d.%d.%d"
+  std::string InterfaceVersion;        // "%d.%d.%d"
   std::string MinimumPackage;       // "N/A" when the firmware names none
   std::string ActivePackage;
   uint32_t FirmwareMajor = 0;
