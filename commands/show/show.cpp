@@ -4,6 +4,7 @@
 // through the library and prints its rows, and a busy adapter ends the run.
 #include <cstring>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "output/messages.h"
 #include "output/statuses.h"
 #include "tamsel_lib/hal/nic/coredump.h"
+#include "tamsel_lib/hal/nic/fw_runtime.h"
 #include "tamsel_lib/hal/nic/nic_device_info.h"
 #include "tamsel_lib/hal/nic/nic_device_tables.h"
 #include "tamsel_lib/hal/nic/nic_discovery.h"
@@ -398,6 +400,15 @@ void Profile(BasicView& v) {
   v.Out.Row("HCRM Profile Version", both ? version : kNotAvailable);
 }
 
+void Counters(BasicView& v) {
+  uint32_t count = 0;
+  auto row = [&](const char* label, uint32_t status) {
+    v.Out.Row(label, v.Answered(status) ? niciFormat("%u", count) : std::string(kNotAvailable));
+  };
+  row("Firmware Reset Counter", niciReadResetCounter(v.Handle, &count));
+  row("Error Recovery Counter", niciReadErrorRecoveryCounter(v.Handle, &count));
+}
+
 void CrashTime(BasicView& v) {
   uint64_t seconds = 0;
   if (!v.Answered(niciCrashTimestamp(v.Handle, &seconds))) seconds = 0;
@@ -455,7 +466,7 @@ void DeviceHealth(BasicView& v) {
 using BasicSection = void (*)(BasicView&);
 constexpr BasicSection kBasicSections[] = {
     StateAndIdentity, SerialAndAddress, Description, Firmware,  Packages,     ConfigVersions, RebootRequired,
-    Profile,          CrashTime,        Security,    ImageAndCrashDump, Temperatures, DeviceHealth,
+    Profile,          Counters,         CrashTime,   Security,          ImageAndCrashDump, Temperatures,   DeviceHealth,
 };
 
 // The basic view, then the sections given (each stops at a busy adapter too).
@@ -481,6 +492,31 @@ uint32_t RunBasic(const ShowArgs&, NicDevice* device) { return RunBasicThen(devi
 
 // ---- --all: live patches and the backup power configuration ----
 
+// Newer chips run a common and a secure firmware, each patched on its own; older ones run one.
+void LivePatches(BasicView& v) {
+  struct Block {
+    const char* Name;
+    uint8_t Target;
+  };
+  constexpr Block kCommon[] = {{"Common", LIVEPATCH_TARGET_COMMON}, {"Secure", LIVEPATCH_TARGET_SECURE}};
+  constexpr Block kVorn[] = {{"Vorn", LIVEPATCH_TARGET_COMMON}};
+  const std::span<const Block> blocks = v.FiveOrSix() ? std::span<const Block>(kCommon) : std::span<const Block>(kVorn);
+  const char* heading = v.FiveOrSix() ? "Morlan Firmware Livepatch Versions" : "Vorn Firmware Livepatch Versions";
+  v.Out.Begin(heading, heading);
+  for (const Block& b : blocks) {
+    LivePatchState state;
+    const bool read = v.Answered(niciLivePatchQuery(v.Handle, b.Target, &state));
+    auto text = [&](bool present, const std::string& version) {
+      return !read ? std::string(kNotAvailable) : present ? version : std::string("N/A");
+    };
+    v.Out.Row(niciFormat("%s Active Livepatch Version", b.Name).c_str(), text(state.Active, state.ActiveVersion));
+    v.Out.Row(niciFormat("%s Livepatch Version on NVM", b.Name).c_str(),
+              text(state.Installed, state.InstalledVersion));
+    if (v.Busy) break;
+  }
+  v.Out.End();
+}
+
 void BackupPower(BasicView& v) {
   NicBackupPower p;
   const bool read = v.Answered(niciBackupPowerInfo(v.Handle, &p));
@@ -496,7 +532,7 @@ void BackupPower(BasicView& v) {
   v.Out.Row("Backup Power Charge Time", value(p.ChargeTimeMs, " MS"));
 }
 
-uint32_t RunAll(const ShowArgs&, NicDevice* device) { return RunBasicThen(device, {BackupPower}); }
+uint32_t RunAll(const ShowArgs&, NicDevice* device) { return RunBasicThen(device, {LivePatches, BackupPower}); }
 
 // ---- --health ----
 

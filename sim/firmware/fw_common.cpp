@@ -38,7 +38,7 @@ SimFunction* NamedFunction(FwExchange& ex, uint16_t fid) {
   return nullptr;
 }
 
-// QRIX_FUNC_QCAPS. Flag bits: FLAGS bit 18 may administer the adapter; FLAGS_EXT bit 10 live
+// QRIX_FUNC_QCAPS. Flag bits: FLAGS bit 18 may administer the adapter, bit 23 error recovery; FLAGS_EXT bit 10 live
 // patches, bit 13 reboot capability, bit 16 NPAR 1.2; FLAGS_EXT2 bit 21 second-generation
 // SRT/CRT images; FLAGS_EXT3 bit 11 adaptive QoS statistics, bit 21 remove onboard configuration.
 // Function ids 128 and above are virtual functions of the caller's function.
@@ -70,7 +70,10 @@ void FuncQcaps(FwExchange& ex) {
   auto r = std::span<uint8_t>(ex.Response);
   Put16(r, R::FUNCTION_ID, fid == 0xFFFF ? ex.Function().FunctionId : fid);
   Put16(r, R::PORT_ID, port);
-  Put32(r, R::FLAGS, 1u << 18);
+  const auto recovery = a.Tables.find(ERROR_RECOVERY_TABLE);
+  const bool recovers =
+      recovery == a.Tables.end() || recovery->second.Get(0, ERROR_RECOVERY_CAPABLE, 1) != 0;
+  Put32(r, R::FLAGS, 1u << 18 | (recovers ? 1u << 23 : 0));
   for (int i = 0; i < 6; ++i) Put8(r, R::MAC + i, mac[i]);
   const uint32_t livePatch = ex.Adapter->Tables[LIVEPATCH_TABLE].Get(0, LIVEPATCH_CAPABLE) ? 1u << 10 : 0;
   Put32(r, R::FLAGS_EXT, (a.Generation >= 5 ? (1u << 13 | 1u << 16) : 0) | livePatch);

@@ -1,7 +1,7 @@
 // Firmware reset and its counter, and live patches.
 //
 // State: the pending reboots of the "nvm_admin" table (a reset clears a pending device reset),
-// the reset counter register (BAR0 from generation 5, chip memory before), and the "livepatch"
+// the reset and error recovery counter registers (BAR0 from generation 5, chip memory before), and the "livepatch"
 // table: row 0
 // column "capable" (the capability flag of QRIX_FUNC_QCAPS), rows 1 and 2 one per firmware
 // target with installed, active, nvm_version and active_version (versions packed a.b.c.d).
@@ -39,11 +39,18 @@ void FwReset(FwExchange& ex) {
   ex.Respond(FW_HEADER_SIZE);
 }
 
+// Register words: the address with the register space in the low two bits (1 BAR0, 2 chip memory).
+uint32_t RegisterWord(const SimAdapter& a, uint32_t bar0, uint32_t chipAddress) {
+  return a.Generation >= 5 ? (bar0 | 1) : ((0x4F000000 + chipAddress) | 2);
+}
+
 void ErrorRecoveryQcfg(FwExchange& ex) {
   namespace R = FwErrorRecoveryQcfgResponse;
   ex.Respond(R::LENGTH);
-  Put(ex.Response, R::RESET_COUNTER_REG,
-      ex.Adapter->Generation >= 5 ? (SIM_RESET_COUNTER_BAR0 | 1) : (0x4F000000 + SIM_RESET_COUNTER_CHIP_ADDRESS) | 2);
+  const SimAdapter& a = *ex.Adapter;
+  Put(ex.Response, R::RESET_COUNTER_REG, RegisterWord(a, SIM_RESET_COUNTER_BAR0, SIM_RESET_COUNTER_CHIP_ADDRESS));
+  Put(ex.Response, R::RECOVERY_COUNTER_REG,
+      RegisterWord(a, SIM_RECOVERY_COUNTER_BAR0, SIM_RECOVERY_COUNTER_CHIP_ADDRESS));
 }
 
 // Words of chip memory: the registers of the adapter.

@@ -20,6 +20,12 @@ inline constexpr uint32_t SIM_LIVEPATCH_MAX_SIZE = 1u << 20;
 // memory before.
 inline constexpr uint32_t SIM_RESET_COUNTER_BAR0 = 0x1C8;
 inline constexpr uint32_t SIM_RESET_COUNTER_CHIP_ADDRESS = 0x2A0140;
+// The error recovery counter beside it. Third-generation firmware counts recoveries only when
+// row 0 of the "error_recovery" table has "capable" (1 unless set).
+inline constexpr uint32_t SIM_RECOVERY_COUNTER_BAR0 = 0x1CC;
+inline constexpr uint32_t SIM_RECOVERY_COUNTER_CHIP_ADDRESS = 0x2A0144;
+inline constexpr const char* ERROR_RECOVERY_TABLE = "error_recovery";
+inline constexpr const char* ERROR_RECOVERY_CAPABLE = "capable";
 
 // The preset's starting state of a new adapter.
 void SeedFirmwareRuntime(SimAdapter& a);

@@ -233,7 +233,9 @@ TEST_F(Counters, FailedQueriesAreReportedNotShownAsZeros) {
     E2eResult r = Cnt(kNewest, c.Words);
     EXPECT_EQ(c.Exit, r.ExitStatus) << All(r);
     EXPECT_EQ(c.Rows, Rows(r.Out)) << r.Out;
-    if (c.Message) EXPECT_NE(std::string::npos, All(r).find(c.Message)) << All(r);
+    if (c.Message) {
+      EXPECT_NE(std::string::npos, All(r).find(c.Message)) << All(r);
+    }
   }
 }
 

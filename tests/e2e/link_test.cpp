@@ -342,7 +342,7 @@ TEST_F(LinkCommand, EveryFormPrintsOneJsonDocument) {
     E2eResult r = box.Run(args);
     SCOPED_TRACE(words[0]);
     EXPECT_EQ(0, r.ExitStatus) << All(r);
-    EXPECT_NO_THROW((void)nlohmann::json::parse(r.Out)) << r.Out;
+    EXPECT_TRUE(nlohmann::json::accept(r.Out)) << r.Out;
   }
   E2eResult r = box.Run({"-j", "-i", kGen6, "link", "--vdm", "--stats", "--show"});
   EXPECT_EQ("36.500 C", Collections(r)["vdm statistics"]["Observables"][0]["Observable"]["Value"]) << r.Out;

@@ -60,7 +60,8 @@ TEST_F(Show, BasicRowsInTextAndJson) {
         Row("Active Package Version", "230.0.155.0"), Row("Package Version on NVM", "230.0.155.0"),
         Row("Primary SRT Version", "230.0.155.0"), Row("Active NVM config version", "1.4.2"),
         Row("NVM config version", "1.4.2"), Row("Reboot Required", "No"),
-        Row("Crash Dump Timestamp", "Not Available"), Row("Secure Firmware Update", "Enabled"),
+        Row("Firmware Reset Counter", "0") + Row("Error Recovery Counter", "0") +
+            Row("Crash Dump Timestamp", "Not Available"), Row("Secure Firmware Update", "Enabled"),
         Row("FW Image Status", "Operational"), Row("Crash Dump Available in DDR", "Yes"),
         Row("Device Temperature", "52 Celsius"), Row("Optical Module Temperature", "38 Celsius"),
         Row("Device Health", "Good"), Row("Base MAC Address", "4A:52:56:00:00:00")})
@@ -89,10 +90,16 @@ TEST_F(Show, BasicRowsInTextAndJson) {
   EXPECT_FALSE(Has(r.Out, "FW Image Status")) << r.Out;
 }
 
-TEST_F(Show, AllAddsTheBackupPowerConfiguration) {
+TEST_F(Show, AllAddsLivePatchesAndTheBackupPowerConfiguration) {
   E2eResult r = Show1({"--all"});
   ASSERT_EQ(0, r.ExitStatus) << All(r);
   EXPECT_TRUE(Has(r.Out, Row("Device Health", "Good"))) << r.Out;
+  // The default firmware holds a common patch in the NVM and runs unpatched; no secure patch.
+  EXPECT_TRUE(Has(r.Out, "Morlan Firmware Livepatch Versions\n" + Row("Common Active Livepatch Version", "N/A") +
+                             Row("Common Livepatch Version on NVM", "230.0.155.1") +
+                             Row("Secure Active Livepatch Version", "N/A") +
+                             Row("Secure Livepatch Version on NVM", "N/A") + "Backup Power Configuration :\n"))
+      << r.Out;
   EXPECT_TRUE(Has(r.Out, "Backup Power Configuration :\n" + Row("Backup Power Info Ver", "1"))) << r.Out;
   EXPECT_TRUE(Has(r.Out, Row("Backup Power Load", "18000 MW"))) << r.Out;
   EXPECT_TRUE(Has(r.Out, Row("Backup Power Charge Time", "1200 MS"))) << r.Out;
@@ -103,10 +110,39 @@ TEST_F(Show, AllAddsTheBackupPowerConfiguration) {
   EXPECT_EQ("9000 MW", Collection(r)["Backup Power Load"]) << r.Out;
   EXPECT_EQ("230.0.155.0", Collection(r)["Firmware Version"]) << r.Out;
 
-  // Chips before generation 5 have no backup power structure.
+  // Chips before generation 5 have no backup power structure, and one firmware to patch.
   r = Show1({"--all"}, "5");
   ASSERT_EQ(0, r.ExitStatus) << All(r);
   EXPECT_TRUE(Has(r.Out, Row("Backup Time", "Not Available"))) << r.Out;
+  EXPECT_TRUE(Has(r.Out, "Vorn Firmware Livepatch Versions\n" + Row("Vorn Active Livepatch Version", "N/A")))
+      << r.Out;
+  EXPECT_FALSE(Has(r.Out, "Secure Active")) << r.Out;
+
+  // A patch made active shows its version; a failed query leaves its rows not available.
+  ASSERT_EQ(0, box.Run({"-i", "1", "fw", "--livepatch", "--activate", "common_fw"}).ExitStatus);
+  Sim({"fault", "add", "adapter=adapter0", "request=0x00be", "when=nth", "n=2", "action=fw_error", "error_code=2"});
+  r = box.Run({"-j", "-i", "1", "show", "--all"});
+  ASSERT_EQ(0, r.ExitStatus) << All(r);
+  const auto patches = Collection(r)["Morlan Firmware Livepatch Versions"];
+  EXPECT_EQ("230.0.155.1", patches["Common Active Livepatch Version"]) << r.Out;
+  EXPECT_EQ("Not Available", patches["Secure Livepatch Version on NVM"]) << r.Out;
+}
+
+// The counters live in registers the firmware names: BAR0 from generation 5, chip memory before;
+// third-generation firmware that does not recover from errors counts none.
+TEST_F(Show, ResetAndErrorRecoveryCountersFromTheNamedRegisters) {
+  Sim({"set", "adapter0", "bar0.0x000001c8=4", "bar0.0x000001cc=7"});
+  Sim({"set", "adapter3", "reg.0x002a0140=2", "reg.0x002a0144=3"});
+  E2eResult r = Show1({});
+  ASSERT_EQ(0, r.ExitStatus) << All(r);
+  EXPECT_TRUE(Has(r.Out, Row("Firmware Reset Counter", "4") + Row("Error Recovery Counter", "7"))) << r.Out;
+  r = Show1({}, "9");
+  ASSERT_EQ(0, r.ExitStatus) << All(r);
+  EXPECT_TRUE(Has(r.Out, Row("Firmware Reset Counter", "2") + Row("Error Recovery Counter", "3"))) << r.Out;
+  Sim({"set", "adapter3", "table.error_recovery.rows=1", "table.error_recovery.0.capable=0"});
+  r = Show1({}, "9");
+  ASSERT_EQ(0, r.ExitStatus) << All(r);
+  EXPECT_TRUE(Has(r.Out, Row("Firmware Reset Counter", "2") + Row("Error Recovery Counter", "0"))) << r.Out;
 }
 
 // A row whose request fails says so; every other row still prints and the command succeeds.
@@ -126,6 +162,7 @@ TEST_F(Show, FailedRequestsLeaveTheirRowsNotAvailable) {
       {"0x00c1", {"Reboot Required"}},
       {"0xff1d", {"Crash Dump Timestamp"}},
       {"0x00c2", {"FW Image Status"}},
+      {"0x000c", {"Firmware Reset Counter", "Error Recovery Counter"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Request);
@@ -226,7 +263,9 @@ TEST_F(Show, HealthVerdictNeedsEveryCheck) {
     ASSERT_EQ(0, r.ExitStatus) << All(r);
     const auto show = Collection(r);
     EXPECT_EQ(c.Verdict, show["Overall Device Health"]) << r.Out;
-    if (c.FailedRow) EXPECT_NE("OK", show[c.FailedRow]) << r.Out;
+    if (c.FailedRow) {
+      EXPECT_NE("OK", show[c.FailedRow]) << r.Out;
+    }
     EXPECT_EQ(std::string(c.Adapter) == "adapter0", show.contains("CRT2 Booted Check")) << r.Out;
     Sim({"set", c.Adapter, "health_word=0x0"});
   }

@@ -73,17 +73,17 @@ uint32_t niciGetFunctionHostFlags(uint32_t handle, uint16_t* flags) {
   return 0;
 }
 
-// The firmware names the counter's register; chips from generation 5 map it into BAR0, older
-// ones are read through the debug read of chip memory.
-uint32_t niciReadResetCounter(uint32_t handle, uint32_t* counter) {
-  TamselDevice* d = TamselFindDevice(handle);
-  if (d == nullptr) return TAMSEL_STATUS_INVALID_HANDLE;
+namespace {
+
+// The firmware names each counter's register; chips from generation 5 map them into BAR0, older
+// ones are read through the debug read of chip memory. A register the firmware does not name
+// reads as 0.
+uint32_t ReadCounterRegister(TamselDevice* d, const QrixField& field, uint32_t* counter) {
   Exchange ex(QRIX_ERROR_RECOVERY_QCFG, QrixErrorRecoveryQcfgResponse::REQUEST_SIZE,
               QrixErrorRecoveryQcfgResponse::SIZE);
   uint32_t st = ex.Send(d);
   if (st != 0) return st;
-  const uint32_t word =
-      static_cast<uint32_t>(QrixGet(ex.Resp(), QrixErrorRecoveryQcfgResponse::RESET_COUNTER_REG));
+  const uint32_t word = static_cast<uint32_t>(QrixGet(ex.Resp(), field));
   *counter = 0;
   if (word == 0) return 0;
   const uint32_t address = word & ~QrixErrorRecoveryQcfgResponse::SPACE_MASK;
@@ -97,6 +97,29 @@ uint32_t niciReadResetCounter(uint32_t handle, uint32_t* counter) {
   if (st != 0) return st;
   *counter = LeGet32(ConstByteSpan(value), 0);
   return 0;
+}
+
+}  // namespace
+
+uint32_t niciReadResetCounter(uint32_t handle, uint32_t* counter) {
+  TamselDevice* d = TamselFindDevice(handle);
+  if (d == nullptr) return TAMSEL_STATUS_INVALID_HANDLE;
+  return ReadCounterRegister(d, QrixErrorRecoveryQcfgResponse::RESET_COUNTER_REG, counter);
+}
+
+uint32_t niciReadErrorRecoveryCounter(uint32_t handle, uint32_t* counter) {
+  TamselDevice* d = TamselFindDevice(handle);
+  if (d == nullptr) return TAMSEL_STATUS_INVALID_HANDLE;
+  *counter = 0;
+  if (d->ChipGeneration == 3) {
+    // Third-generation firmware counts recoveries only where it says it can recover.
+    Exchange caps(QRIX_FUNC_QCAPS, QrixFuncQcapsRequest::SIZE, QrixFuncQcapsResponse::SIZE);
+    QrixPut(caps.Req(), QrixFuncQcapsRequest::FID, QrixFuncQcfg::FID_SELF);
+    const uint32_t st = caps.Send(d);
+    if (st != 0) return st;
+    if (!(QrixGet(caps.Resp(), QrixFuncQcapsResponse::FLAGS) & QrixFuncQcapsResponse::FLAGS_ERROR_RECOVERY)) return 0;
+  }
+  return ReadCounterRegister(d, QrixErrorRecoveryQcfgResponse::RECOVERY_COUNTER_REG, counter);
 }
 
 uint32_t niciFirmwareReset(uint32_t handle) {

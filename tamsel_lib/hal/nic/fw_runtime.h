@@ -18,6 +18,9 @@ uint32_t niciGetFunctionHostFlags(uint32_t handle, uint16_t* flags);
 
 // The firmware reset counter (0 when the firmware names no counter register).
 uint32_t niciReadResetCounter(uint32_t handle, uint32_t* counter);
+// The firmware error recovery counter (0 where the firmware names no register or, on generation 3,
+// does not recover from errors).
+uint32_t niciReadErrorRecoveryCounter(uint32_t handle, uint32_t* counter);
 
 // Asks the firmware to reset the chip. A firmware that cannot gives TAMSEL_FW_STATUS_UNSUPPORTED.
 uint32_t niciFirmwareReset(uint32_t handle);

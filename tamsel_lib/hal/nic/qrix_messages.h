@@ -486,7 +486,7 @@ static_assert(QrixFieldsFit(FIELDS, SIZE));
 namespace QrixFuncQcapsResponse {
 inline constexpr QrixField FID{"fid", 8, 2};
 inline constexpr QrixField PORT_ID{"port_id", 10, 2};
-inline constexpr QrixField FLAGS{"flags", 12, 4};            // bit 18 may administer (secure mode)
+inline constexpr QrixField FLAGS{"flags", 12, 4};            // bit 18 may administer (secure mode), bit 23 error recovery
 inline constexpr QrixField MAC{"mac_address", 16, 6};        // of a virtual function asked by its id
 inline constexpr QrixField FLAGS_EXT{"flags_ext", 80, 4};    // bit 13 reboot capable, bit 16 NPAR 1.2
 inline constexpr QrixField FLAGS_EXT2{"flags_ext2", 88, 4};  // bit 21 CRT2 and SRT2 images
@@ -494,6 +494,7 @@ inline constexpr QrixField FLAGS_EXT3{"flags_ext3", 132, 4};  // bit 11 adaptive
 inline constexpr QrixField FIELDS[] = {FID, PORT_ID, FLAGS, MAC, FLAGS_EXT, FLAGS_EXT2, FLAGS_EXT3};
 constexpr size_t SIZE = 144;
 constexpr uint32_t FLAGS_MAY_ADMINISTER = 1u << 18;
+constexpr uint32_t FLAGS_ERROR_RECOVERY = 1u << 23;  // the firmware recovers from errors
 constexpr uint32_t FLAGS_EXT2_SECOND_RUNTIMES = 1u << 21;
 constexpr uint32_t FLAGS_EXT_REBOOT_CAPABLE = 1u << 13;
 constexpr uint32_t FLAGS_EXT_NPAR_1_2 = 1u << 16;
