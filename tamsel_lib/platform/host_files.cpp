@@ -6,12 +6,14 @@
 #include <limits.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -226,10 +228,13 @@ bool HostWriteOutputFileOwnerOnly(const char* path, const void* bytes, size_t le
   return HostWriteOutputFile(path, bytes, length, out);
 }
 
-HostFileError HostReadInputFile(const char* path, size_t maxBytes, std::vector<uint8_t>* bytes, int* errnoOut) {
-  bytes->clear();
-  int unused = 0;
-  int& err = errnoOut ? *errnoOut : unused;
+namespace {
+
+// Reads a regular file of at most maxBytes bytes whole. grow(n) makes room for n bytes, keeping
+// those already read, and returns the memory (null when there is none); *got receives the count.
+template <typename Grow>
+HostFileError ReadWhole(const char* path, size_t maxBytes, Grow grow, size_t* got, int& err) {
+  *got = 0;
   err = 0;
   // Non-blocking open: a FIFO without a writer would otherwise stop the run right here.
   int fd = (path && path[0]) ? open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
@@ -254,14 +259,15 @@ HostFileError HostReadInputFile(const char* path, size_t maxBytes, std::vector<u
     return result;
   }
   // Read up to the bound plus one byte, so a file that grew since fstat is still caught.
-  bytes->resize(static_cast<size_t>(info.st_size) + 1);
-  size_t got = 0;
-  for (;;) {
-    if (got == bytes->size()) {
-      if (bytes->size() > maxBytes) break;
-      bytes->resize(std::min(maxBytes + 1, bytes->size() * 2));
+  size_t room = static_cast<size_t>(info.st_size) + 1;
+  uint8_t* data = grow(room);
+  while (data != nullptr) {
+    if (*got == room) {
+      if (room > maxBytes) break;
+      room = std::min(maxBytes + 1, room * 2);
+      if ((data = grow(room)) == nullptr) break;
     }
-    ssize_t n = read(fd, bytes->data() + got, bytes->size() - got);
+    ssize_t n = read(fd, data + *got, room - *got);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       err = errno;
@@ -269,15 +275,120 @@ HostFileError HostReadInputFile(const char* path, size_t maxBytes, std::vector<u
       break;
     }
     if (n == 0) break;
-    got += static_cast<size_t>(n);
+    *got += static_cast<size_t>(n);
+  }
+  if (data == nullptr) {
+    err = ENOMEM;
+    result = HostFileError::Read;
   }
   close(fd);
-  if (result == HostFileError::None && got > maxBytes) result = HostFileError::TooLarge;
+  if (result == HostFileError::None && *got > maxBytes) result = HostFileError::TooLarge;
+  return result;
+}
+
+}  // namespace
+
+HostFileError HostReadInputFile(const char* path, size_t maxBytes, std::vector<uint8_t>* bytes, int* errnoOut) {
+  bytes->clear();
+  int unused = 0;
+  size_t got = 0;
+  HostFileError result = ReadWhole(
+      path, maxBytes,
+      [&](size_t room) {
+        bytes->resize(room);
+        return bytes->data();
+      },
+      &got, errnoOut ? *errnoOut : unused);
   if (result != HostFileError::None) {
     bytes->clear();
     return result;
   }
   bytes->resize(got);
+  return HostFileError::None;
+}
+
+HostFileBuffer& HostFileBuffer::operator=(HostFileBuffer&& other) noexcept {
+  if (this != &other) {
+    clear();
+    data_ = std::exchange(other.data_, nullptr);
+    size_ = std::exchange(other.size_, 0);
+    mapped_ = std::exchange(other.mapped_, 0);
+  }
+  return *this;
+}
+
+void HostFileBuffer::clear() {
+  if (data_ != nullptr) munmap(data_, mapped_);
+  data_ = nullptr;
+  size_ = 0;
+  mapped_ = 0;
+}
+
+namespace {
+
+constexpr size_t kHugePage = size_t{2} << 20;
+
+// Asks for huge pages on the whole range and faults it in at once (kernels without the advice
+// simply keep small pages, faulted in as the read reaches them).
+void PrepareBuffer(void* start, size_t length) {
+  madvise(start, length, MADV_HUGEPAGE);
+#ifdef MADV_POPULATE_WRITE
+  madvise(start, length, MADV_POPULATE_WRITE);
+#endif
+}
+
+// An anonymous mapping of `length` bytes (a whole number of pages); from one huge page on it
+// starts on a huge page boundary, so every part of it can be a huge page.
+uint8_t* MapBuffer(size_t length) {
+  const bool huge = length >= kHugePage;
+  const size_t span = huge ? length + kHugePage : length;
+  void* p = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) return nullptr;
+  uint8_t* start = static_cast<uint8_t*>(p);
+  if (huge) {
+    const uintptr_t at = reinterpret_cast<uintptr_t>(p);
+    const size_t head = ((at + kHugePage - 1) & ~(kHugePage - 1)) - at;
+    if (head > 0) munmap(start, head);
+    if (span - head > length) munmap(start + head + length, span - head - length);
+    start += head;
+  }
+  PrepareBuffer(start, length);
+  return start;
+}
+
+}  // namespace
+
+bool HostFileBuffer::Reserve(size_t length) {
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  if (length <= mapped_) return true;
+  if (length > SIZE_MAX - 2 * kHugePage) return false;
+  const size_t rounded = (length + page - 1) / page * page;
+  if (data_ == nullptr) {
+    data_ = MapBuffer(rounded);
+    mapped_ = data_ != nullptr ? rounded : 0;
+    return data_ != nullptr;
+  }
+  // Only when the file grew while it was read: the kernel moves the pages, no bytes are copied.
+  void* moved = mremap(data_, mapped_, rounded, MREMAP_MAYMOVE);
+  if (moved == MAP_FAILED) return false;
+  data_ = static_cast<uint8_t*>(moved);
+  mapped_ = rounded;
+  PrepareBuffer(data_, mapped_);
+  return true;
+}
+
+HostFileError HostReadInputFile(const char* path, size_t maxBytes, HostFileBuffer* bytes, int* errnoOut) {
+  bytes->clear();
+  int unused = 0;
+  size_t got = 0;
+  HostFileError result = ReadWhole(
+      path, maxBytes, [&](size_t room) { return bytes->Reserve(room) ? bytes->data_ : nullptr; }, &got,
+      errnoOut ? *errnoOut : unused);
+  if (result != HostFileError::None) {
+    bytes->clear();
+    return result;
+  }
+  bytes->size_ = got;
   return HostFileError::None;
 }
 

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 enum class HostFileError {
@@ -67,6 +68,41 @@ bool HostWriteOutputFileOwnerOnly(const char* path, const void* bytes, size_t le
 // errnoOut (optional) receives the reason of an Open/Read failure.
 HostFileError HostReadInputFile(const char* path, size_t maxBytes, std::vector<uint8_t>* bytes,
                                 int* errnoOut = nullptr);
+
+// The bytes of an input file, for inputs of up to hundreds of megabytes (packages) that are read
+// once and checked once. The memory is not cleared by the program before the read, and a large
+// buffer is taken in huge pages: clearing or faulting in 256 MiB page by page would cost many
+// times the check itself. Only the bytes read are ever exposed. Movable, not copyable.
+class HostFileBuffer {
+ public:
+  HostFileBuffer() = default;
+  HostFileBuffer(const HostFileBuffer&) = delete;
+  HostFileBuffer& operator=(const HostFileBuffer&) = delete;
+  HostFileBuffer(HostFileBuffer&& other) noexcept { *this = std::move(other); }
+  HostFileBuffer& operator=(HostFileBuffer&& other) noexcept;
+  ~HostFileBuffer() { clear(); }
+
+  const uint8_t* data() const { return data_; }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  const uint8_t* begin() const { return data_; }
+  const uint8_t* end() const { return data_ + size_; }
+  // Empties the buffer and gives its memory back.
+  void clear();
+
+ private:
+  friend HostFileError HostReadInputFile(const char*, size_t, HostFileBuffer*, int*);
+  // Room for `length` bytes, keeping those read so far; false (memory unchanged) without it.
+  bool Reserve(size_t length);
+
+  uint8_t* data_ = nullptr;
+  size_t size_ = 0;
+  size_t mapped_ = 0;  // length of the mapping at data_
+};
+
+// The same read into a HostFileBuffer (emptied first, and left empty on failure). A buffer that
+// cannot be had is a Read failure with ENOMEM.
+HostFileError HostReadInputFile(const char* path, size_t maxBytes, HostFileBuffer* bytes, int* errnoOut = nullptr);
 
 // One sentence for the user, e.g. "'out.bin' is a folder; name a file to write to.".
 std::string HostFileErrorText(const char* path, HostFileError error, int errnoValue, bool targetKept = false);

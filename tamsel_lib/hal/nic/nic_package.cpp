@@ -284,7 +284,6 @@ uint32_t readPackage(const char* fileName, NicPackage* package) {
   if (status != 0) {
     LibDebug("Package '%s' read error: %s\n", fileName ? fileName : "", TamselStatusName(status).c_str());
     package->File.clear();
-    package->File.shrink_to_fit();
     package->Start = 0;
   }
   return status;

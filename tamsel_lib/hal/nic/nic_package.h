@@ -24,6 +24,7 @@
 #include "tamsel_lib/hal/nic/nvm_dir.h"
 #include "tamsel_lib/hal/nic/nvm_listing.h"
 #include "tamsel_lib/hal/nic/tamsel_bytes.h"
+#include "tamsel_lib/platform/host_files.h"
 
 // PLDM firmware update package wrapper.
 constexpr uint8_t PKG_PLDM_IDENTIFIER[16] = {0xf0, 0x18, 0x87, 0x8c, 0xcb, 0x7d, 0x49, 0x43,
@@ -144,7 +145,7 @@ struct PackageManifestItem {
 
 // A package file read whole. Bytes() is the package proper: a PLDM wrapper is left out.
 struct NicPackage {
-  std::vector<uint8_t> File;
+  HostFileBuffer File;
   size_t Start = 0;
   ConstByteSpan Bytes() const { return ConstByteSpan(File).subspan(Start); }
 };

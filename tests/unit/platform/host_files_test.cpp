@@ -89,10 +89,15 @@ TEST_F(HostFiles, InputsMustBePlainFilesWithinTheBound) {
       {Path("folder"), 100, HostFileError::IsFolder, 0},
       {Path("missing"), 100, HostFileError::Open, 0},
   };
+  // The uncleared buffer of large inputs follows the same rules; a buffer in use is emptied.
+  HostFileBuffer buffer;
+  ASSERT_EQ(HostFileError::None, HostReadInputFile(Path("ok.txt").c_str(), 5, &buffer));
   for (const Case& c : cases) {
     std::vector<uint8_t> bytes(3, 'x');
     EXPECT_EQ(c.Error, HostReadInputFile(c.File.c_str(), c.Max, &bytes)) << c.File;
     EXPECT_EQ(c.Size, bytes.size()) << c.File;
+    EXPECT_EQ(c.Error, HostReadInputFile(c.File.c_str(), c.Max, &buffer)) << c.File;
+    EXPECT_EQ(bytes, std::vector<uint8_t>(buffer.begin(), buffer.end())) << c.File;
   }
 }
 
