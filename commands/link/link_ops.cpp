@@ -17,6 +17,7 @@
 #include "tamsel_lib/hal/nic/nvm_options.h"
 #include "tamsel_lib/hal/nic/port_link.h"
 #include "tamsel_lib/hal/nic/port_phy.h"
+#include "tamsel_lib/hal/nic/port_stats.h"
 #include "tamsel_lib/hal/nic/qrix_messages.h"
 #include "tamsel_lib/hal/nic/tamsel_status.h"
 
@@ -462,10 +463,14 @@ uint32_t nicLinkCounterRows(NicDevice* device, LinkRows* rows) {
   const uint32_t handle = device->PtrDeviceInfo->ProductHandle;
   uint16_t port = 0;
   NicPortPhyConfig phy;
+  NicPortErrorCounters errors;
   uint32_t status = niciGetModulePortId(handle, &port);
   if (status == 0) status = nicGetPortPhyConfig(handle, port, &phy);
+  if (status == 0) status = niciGetPortErrorCounters(handle, &errors);
   if (status != 0) return status;
-  if (device->PtrDeviceInfo->ChipGeneration == 6) {
+  const bool fdrChip = device->PtrDeviceInfo->ChipGeneration == 6;
+  if (fdrChip) {
+    // Without the FDR rows the view stops here: the error rows would stand alone.
     NicFdrCounters fdr;
     status = niciGetPortStats(handle, QrixPortFdrStatsRequest::OP_COUNTERS, &fdr);
     if (status == (TAMSEL_FW_CMD_STATUS_BASE | 1)) {
@@ -475,6 +480,12 @@ uint32_t nicLinkCounterRows(NicDevice* device, LinkRows* rows) {
     }
     if (status != 0) return status;
     nicLinkFdrRows(phy, fdr, true, rows);
+  }
+  rows->Add("RS corrected errors", LinkFormat("%llu", static_cast<unsigned long long>(errors.RsCorrected)));
+  rows->Add("RS uncorrectable errors", LinkFormat("%llu", static_cast<unsigned long long>(errors.RsUncorrectable)),
+            "RS uncorrected errors");
+  rows->Add("CRC Error Frames", LinkFormat("%llu", static_cast<unsigned long long>(errors.CrcErrorFrames)));
+  if (fdrChip) {
     uint32_t caps = 0;
     if (niciPortPhyQcaps(handle, port, &caps, nullptr) == 0 && (caps & QrixPortPhyQcapsResponse::FLAGS2_LANE_FEC_ERRORS) &&
         phy.FecLanes > 0) {

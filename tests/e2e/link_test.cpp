@@ -330,6 +330,55 @@ TEST_F(LinkCommand, VdmConfigurationAndStatistics) {
   EXPECT_NE(std::string::npos, All(r).find("Failed to reset VDM statistics.")) << All(r);
 }
 
+// The error rows of the counters view come from the port statistics: with the per-read rates
+// set, the values show which counter each row took (the Rx block is read before the extended one).
+TEST_F(LinkCommand, CountersShowTheErrorRows) {
+  Sim({"set", "adapter1", "table.port_stats.0.reads=10", "table.port_stats.0.crc_errors=2",
+       "table.port_stats.0.fec_corrected=3", "table.port_stats.0.fec_uncorrectable=5"});
+  E2eResult r = Link(kGen5, {"-c", "--show"});
+  ASSERT_EQ(0, r.ExitStatus) << All(r);
+  EXPECT_NE(std::string::npos, r.Out.find("RS corrected errors                    : 33\n"
+                                          "RS uncorrectable errors                : 55\n"
+                                          "CRC Error Frames                       : 20\n"))
+      << r.Out;
+
+  r = box.Run({"-j", "-i", kGen5, "link", "-c", "--show"});
+  ASSERT_EQ(0, r.ExitStatus) << All(r);
+  const auto counters = Collections(r)["link counters"];
+  for (const char* key : {"RS corrected errors", "RS uncorrected errors", "CRC Error Frames"}) {
+    ASSERT_TRUE(counters.contains(key)) << key << " " << counters.dump();
+    const std::string value = counters[key];
+    EXPECT_EQ(value.find_first_not_of("0123456789"), std::string::npos) << key << " " << value;
+    EXPECT_FALSE(value.empty()) << key;
+  }
+  EXPECT_FALSE(counters.contains("RS uncorrectable errors")) << counters.dump();
+
+  // On the FDR chip they follow the FDR rows and precede the per-lane list, once the FDR runs.
+  r = Link(kGen6, {"-c", "--show"});
+  EXPECT_TRUE(Exit(r, "0C00A003")) << All(r);
+  EXPECT_EQ(std::string::npos, All(r).find("RS corrected errors")) << All(r);
+  ASSERT_EQ(0, Cmd(kGen6, "linkdiag", {"-F", "--start"}).ExitStatus);
+  const std::string out = Link(kGen6, {"-c", "--show"}).Out;
+  const size_t fdr = out.find("Raw Physical BER (Accumulated)"), rs = out.find("RS corrected errors"),
+               rsu = out.find("RS uncorrectable errors"), crc = out.find("CRC Error Frames"),
+               lanes = out.find("Raw Physical Errors Per Lane");
+  ASSERT_NE(std::string::npos, lanes) << out;
+  EXPECT_TRUE(fdr < rs && rs < rsu && rsu < crc && crc < lanes) << out;
+  EXPECT_NE("(none)", Row(out, "CRC Error Frames")) << out;
+
+  // A failed read of either statistics block, or of the FDR counters, shows no rows at all.
+  for (const char* request : {"0x0023", "0x00b4", "0x0232"}) {
+    SCOPED_TRACE(request);
+    ASSERT_EQ(0, box.RunSim({"fault", "clear"}).ExitStatus);
+    Fault(request);
+    r = Link(kGen6, {"-c", "--show"});
+    EXPECT_TRUE(Exit(r, "0C00A004")) << All(r);
+    EXPECT_NE(std::string::npos, All(r).find("Failed to get the link counters.")) << All(r);
+    EXPECT_EQ(std::string::npos, All(r).find("RS corrected errors")) << All(r);
+    EXPECT_EQ(std::string::npos, All(r).find("Effective Physical")) << All(r);
+  }
+}
+
 // Every form prints one JSON document.
 TEST_F(LinkCommand, EveryFormPrintsOneJsonDocument) {
   const std::vector<std::vector<std::string>> kForms = {

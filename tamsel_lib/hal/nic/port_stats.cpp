@@ -123,6 +123,21 @@ uint32_t niciQueryPortStats(uint32_t handle, std::vector<uint8_t>* block, uint32
   return status;
 }
 
+uint32_t niciGetPortErrorCounters(uint32_t handle, NicPortErrorCounters* counters) {
+  static_assert(NicPortRxStats::CRC_ERROR_FRAMES + 8 <= QrixPortQstatsRequest::RX_BLOCK_SIZE);
+  static_assert(NicPortExtRxStats::FEC_UNCORRECTABLE_BLOCKS + 8 <= QrixPortQstatsExtRequest::RX_BLOCK_SIZE);
+  if (!counters) return TAMSEL_STATUS_FAILED;
+  *counters = NicPortErrorCounters{};
+  std::vector<uint8_t> rx, extRx;
+  uint32_t status = niciQueryPortStats(handle, &rx, NIC_STATS_DIR_RX);
+  if (status == 0) status = niciGetPortStatsExt(handle, &extRx, NIC_PORT_STATS_EXT_RX);
+  if (status != 0) return status;
+  counters->RsCorrected = LeGet64(extRx, NicPortExtRxStats::FEC_CORRECTED_BLOCKS);
+  counters->RsUncorrectable = LeGet64(extRx, NicPortExtRxStats::FEC_UNCORRECTABLE_BLOCKS);
+  counters->CrcErrorFrames = LeGet64(rx, NicPortRxStats::CRC_ERROR_FRAMES);
+  return 0;
+}
+
 uint32_t niciGetPFCAdvStats(uint32_t handle, std::vector<uint8_t>* block, uint16_t port, uint32_t kind) {
   if (!block || (kind != NIC_PORT_STATS_PFC_ADV_TX && kind != NIC_PORT_STATS_PFC_ADV_RX)) return TAMSEL_STATUS_FAILED;
   namespace Q = QrixPfcAdvQstatsRequest;

@@ -74,6 +74,15 @@ uint32_t niciGetFuncQStatsExt(uint32_t handle, uint8_t* out, size_t outSize, uin
 // *filled is the size the firmware says it filled.
 uint32_t niciGetPcieStats(uint32_t handle, uint16_t length, std::vector<uint8_t>* block, uint16_t* filled);
 
+// The error counters of the link counters view, from the Rx port statistics and the extended
+// Rx port statistics (read in that order). A failed read is its status and leaves *counters 0.
+struct NicPortErrorCounters {
+  uint64_t RsCorrected = 0;      // FEC corrected blocks
+  uint64_t RsUncorrectable = 0;  // FEC uncorrectable blocks
+  uint64_t CrcErrorFrames = 0;
+};
+uint32_t niciGetPortErrorCounters(uint32_t handle, NicPortErrorCounters* counters);
+
 // Clearing refused with error code 0xFFFF: whether the port is shared (multi-host or
 // multi-root host, NIC partitioning, or virtual functions configured), which is why a firmware
 // refuses the clear. *known is false when the answer could not be read.
