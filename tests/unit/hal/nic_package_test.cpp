@@ -2,6 +2,7 @@
 // Packages are built here from the format itself (literal offsets), not from the library's
 // layout constants, so a slip in either shows up as a failure.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -280,7 +281,18 @@ TEST(Package, PldmWrapperIsStrippedOnlyWithItsChecksum) {
   }
   EXPECT_EQ(readPackage((dir + "/missing.pkg").c_str(), &pkg), TAMSEL_STATUS_FILE_OPEN_FAILED);
   EXPECT_EQ(readPackage(dir.c_str(), &pkg), TAMSEL_STATUS_FILE_OPEN_FAILED);
-  for (const char* name : {"wrapped.pkg", "empty.pkg", "short.pkg"}) unlink((dir + "/" + name).c_str());
+  // A FIFO (which would block) and a device are not read; a file above the bound is refused
+  // before any of it is read (a sparse file, so it takes no room).
+  ASSERT_EQ(mkfifo((dir + "/fifo.pkg").c_str(), 0600), 0);
+  EXPECT_EQ(readPackage((dir + "/fifo.pkg").c_str(), &pkg), TAMSEL_STATUS_FILE_OPEN_FAILED);
+  EXPECT_EQ(readPackage("/dev/zero", &pkg), TAMSEL_STATUS_FILE_OPEN_FAILED);
+  const std::string big = dir + "/big.pkg";
+  ASSERT_TRUE(HostWriteOutputFile(big.c_str(), "PKG0", 4));
+  ASSERT_EQ(truncate(big.c_str(), off_t(PKG_MAX_FILE_SIZE) + 1), 0);
+  EXPECT_EQ(readPackage(big.c_str(), &pkg), TAMSEL_STATUS_NIC_INVALID_FILE_SIZE);
+  EXPECT_TRUE(pkg.File.empty());
+  for (const char* name : {"wrapped.pkg", "empty.pkg", "short.pkg", "fifo.pkg", "big.pkg"})
+    unlink((dir + "/" + name).c_str());
   rmdir(dir.c_str());
 }
 
