@@ -500,6 +500,7 @@
   X(TAMSEL_STATUS_NO_DEBUG_TRACE, 0x0B003400, "the driver holds no firmware debug trace")                         \
   X(TAMSEL_STATUS_FW_STATUS_UNREADABLE, 0x0B00E540, "the firmware status register could not be read")            \
   X(SHOW_CMD_STATUS_RECOMMENDATIONS_NOT_SUPPORTED, 0x0C012007, "show --recommendations on this device")          \
+  X(SHOW_CMD_STATUS_ADAPTER_UNSUPPORTED, 0x0C001001, "show -r on a controller not operational of this family")  \
   A(TAMSEL_STATUS_LIST_EMPTY, TAMSEL_STATUS_FAILED, "TamselGetDeviceCount on an empty list")                        \
   A(TAMSEL_STATUS_NO_DEVICE_LIST, TAMSEL_STATUS_NOT_INITIALIZED, "the library holds no device list")                \
   A(TAMSEL_STATUS_NIC_VPD_WRITE_FAILED, TAMSEL_STATUS_NIC_NVM_WRITE_FAILED, "the VPD item write failed")            \

@@ -17,7 +17,7 @@ const ActionRow kActions[] = {
     {FaultAction::MissingMethod, "missing"},      {FaultAction::EmptyOutput, "empty"},
     {FaultAction::ResponseOffset, "resp_offset"}, {FaultAction::ResponseOffsetLow, "resp_offset_low"},
     {FaultAction::DmaOutOfRange, "dma_range"},    {FaultAction::ShortResponse, "short"},
-    {FaultAction::Opaque, "opaque"},
+    {FaultAction::Opaque, "opaque"},              {FaultAction::Crash, "crash"},
 };
 
 struct WhenRow {
@@ -148,6 +148,9 @@ std::string FormatFault(const SimFault& f) {
       break;
     case FaultAction::Opaque:
       s += " opaque0=" + Hex(f.Opaque0) + " opaque1=" + Hex(f.Opaque1);
+      break;
+    case FaultAction::Crash:
+      s += " opaque0=" + Hex(f.Opaque0);
       break;
     case FaultAction::TransportStatus:
       s += " status=" + Hex(f.Status);

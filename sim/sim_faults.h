@@ -28,6 +28,8 @@ enum class FaultAction : uint32_t {
   DmaOutOfRange,        // QrixPtVb: a direction-1 entry's data runs past the out buffer
   ShortResponse,        // the response is cut to `Length` bytes (resp_len says so too)
   Opaque,               // successful response with `Opaque0` written at offset 8 and `Opaque1` at 12
+  Crash,                // the request is answered, then the firmware stops: its status register
+                        // reads `Opaque0` (0x8000 would keep it running)
 };
 
 inline constexpr uint32_t FAULT_ANY_REQUEST = 0xFFFFFFFF;

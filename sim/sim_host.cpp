@@ -329,6 +329,10 @@ bool SimFirmwareRunning(const SimAdapter& a) {
   return it != regs.end() && it->second == 0x8000;
 }
 
+uint32_t& SimFirmwareStatusRegister(SimAdapter& a) {
+  return a.Generation >= 5 ? a.Bar0[0x520u] : a.Regs[0x3100008u];
+}
+
 uint32_t SimPciConfigRead(const SimAdapter& a, const SimFunction& f, uint32_t offset) {
   switch (offset & ~3u) {
     case 0x00: return uint32_t(a.DeviceId) << 16 | a.VendorId;

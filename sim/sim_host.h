@@ -131,6 +131,8 @@ class SimCall {
 // Whether the adapter's firmware runs: its status register (BAR0 0x520 from generation 5, chip
 // register 0x3100008 before) reads 0x8000. Firmware that does not run answers no request.
 bool SimFirmwareRunning(const SimAdapter& a);
+// That status register.
+uint32_t& SimFirmwareStatusRegister(SimAdapter& a);
 
 // PCI configuration dword of a function, made from the adapter's identity.
 uint32_t SimPciConfigRead(const SimAdapter& a, const SimFunction& f, uint32_t offset);

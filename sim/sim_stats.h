@@ -3,7 +3,8 @@
 // derived from a read count: each statistics read of a port or function advances it by one, so
 // two runs of a command see movement and the same history gives the same numbers. A port clear
 // sets the port's count back to 0, so the next read shows zeros. Counters of a trouble the
-// health checks look for stay 0 unless their column says how much they grow per read.
+// health checks look for stay 0 unless their column says how much they grow per read; a trouble
+// goes on between reads, so even the first read after a clear shows it once.
 //
 //   velmar-sim set adapter0 table.port_stats.0.discards=5     receive discards on port 0
 //   velmar-sim set adapter0 table.pcie.0.errors=2             PCIe errors on function 0

@@ -332,6 +332,16 @@ void RingDiscards(HealthSource& source, Block& b, int number) {
 
 // ---- Firmware ----
 
+void CrashedRecommendation(Block& b) {
+  b.Recommendation(1, {
+      {6, "The firmware may be recovering from a crash: wait up to 10 seconds and check again."},
+      {6, "If the firmware stays crashed, cold-boot the host (power it off and on again), then"},
+      {6, "collect a core dump for your support contact:"},
+      {8, COREDUMP_COMMAND},
+      {6, "If the crash repeats, contact Korvane support team."},
+  });
+}
+
 // False when the firmware is not operational (or its state unknown): the run stops.
 bool FirmwareOperational(HealthSource& source, Block& b, int number) {
   uint32_t reg = 0;
@@ -351,13 +361,7 @@ bool FirmwareOperational(HealthSource& source, Block& b, int number) {
   if (v & 0x8000) {
     b.Condition(1, "The NIC firmware is not in opertional state.");
     b.Detail(detail);
-    b.Recommendation(1, {
-        {6, "The firmware may be recovering from a crash: wait up to 10 seconds and check again."},
-        {6, "If the firmware stays crashed, cold-boot the host (power it off and on again), then"},
-        {6, "collect a core dump for your support contact:"},
-        {8, COREDUMP_COMMAND},
-        {6, "If the crash repeats, contact Korvane support team."},
-    });
+    CrashedRecommendation(b);
     return false;
   }
   b.Condition(1, "Firmware init failure");
@@ -631,6 +635,13 @@ uint16_t healthMaxSupportedSpeed(const NicPortPhyConfig& phy) {
   for (int i = 8; i >= 0; --i)
     if (classes[i]) return speeds[i];
   return 0;
+}
+
+void healthFirmwareCrashed(std::vector<std::string>* lines) {
+  Block b(lines, false);
+  b.Heading(1, "Firmware operational status");
+  b.Condition(1, "The NIC firmware is not in opertional state.");
+  CrashedRecommendation(b);
 }
 
 void healthRunCheckers(HealthSource& source, bool pcieOnly, bool verbose, std::vector<std::string>* lines) {

@@ -71,3 +71,7 @@ uint16_t healthMaxSupportedSpeed(const NicPortPhyConfig& phy);
 // Runs the checkers (all, or only the PCIe ones numbered from 1) and appends the printed lines.
 // A firmware found not operational ends the run after its checker.
 void healthRunCheckers(HealthSource& source, bool pcieOnly, bool verbose, std::vector<std::string>* lines);
+
+// The block of a firmware that has crashed, as checker 1, for a controller that no longer answers
+// at all (nothing else can be read from it).
+void healthFirmwareCrashed(std::vector<std::string>* lines);

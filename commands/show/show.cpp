@@ -14,6 +14,7 @@
 #include "commands/command_targets.h"
 #include "commands/handlers.h"
 #include "commands/package_files.h"
+#include "commands/show/show_recommendations.h"
 #include "output/field_printer.h"
 #include "output/json_document.h"
 #include "output/messages.h"
@@ -49,18 +50,19 @@ uint32_t RunPciIds(const ShowArgs& a, NicDevice* device);
 uint32_t RunCertificate(const ShowArgs& a, NicDevice* device);
 uint32_t RunMeasurement(const ShowArgs& a, NicDevice* device);
 uint32_t RunHealth(const ShowArgs& a, NicDevice* device);
+uint32_t RunRecommendations(const ShowArgs& a, NicDevice* device);
 uint32_t RunHelp(const ShowArgs& a, NicDevice* device);
 
 const char* const kDescription[] = {
     "Shows NIC specific device information",
     "This command shows the identity, addresses, versions, configuration versions, counters,",
     "temperatures and health of the selected device, and by option package versions, PCI IDs,",
-    "the certificate provisioning state and the NVM configuration measurement.",
+    "the certificate provisioning state, the NVM configuration measurement and the",
+    "recommendations of the health checkers.",
 };
 const char* const kExamples[] = {"-i 1 show", "-i 1 show --all", "-i 1 show --health", "show -p -f firmware.pkg",
-                                 "-i 1 show -c -s 0", "-j -i 1 show"};
+                                 "-i 1 show -c -s 0", "-i 1 show -r -V", "-j -i 1 show"};
 
-// Operations without a handler are listed (help, syntax checks) but not in this build yet.
 constexpr ShowOption kOptions[] = {
     {.Long = "--device_info", .Short = "-d", .Given = &ShowArgs::DeviceInfo, .Help = "Shows the basic details (default).",
      .Operation = true, .Handler = RunBasic, .SyntaxGroup = 1, .Syntax = "show [-d|--device_info]"},
@@ -91,7 +93,8 @@ constexpr ShowOption kOptions[] = {
     {.Long = "--health", .Given = &ShowArgs::Health, .Help = "Shows the detailed health report.", .Operation = true,
      .Handler = RunHealth, .SyntaxGroup = 7, .Syntax = "show --health"},
     {.Long = "--recommendations", .Short = "-r", .Given = &ShowArgs::Recommendations,
-     .Help = "Runs the health checkers and prints their recommendations.", .Operation = true, .SyntaxGroup = 8,
+     .Help = "Runs the health checkers and prints their recommendations.", .Operation = true,
+     .Handler = RunRecommendations, .SyntaxGroup = 8,
      .Syntax = "show -r|--recommendations [--pcie] [-V]", .Companions = {&ShowArgs::Pcie, &ShowArgs::Verbose}},
     {.Long = "--pcie", .Given = &ShowArgs::Pcie, .Help = "With -r: only the PCIe checkers."},
     {.Short = "-V", .Given = &ShowArgs::Verbose, .Help = "With -r: detail lines with the raw values."},
@@ -581,6 +584,12 @@ uint32_t RunHealth(const ShowArgs&, NicDevice* device) {
   return 0;
 }
 
+// ---- -r: the health checkers ----
+
+uint32_t RunRecommendations(const ShowArgs& a, NicDevice* device) {
+  return nicShowRecommendations(device, a.Pcie, a.Verbose);
+}
+
 // ---- -p: package versions of files and adapters ----
 
 uint32_t PackageFile(const char* file, uint32_t number, ShowOutput& out) {
@@ -851,8 +860,16 @@ uint32_t nicShowCommand(uint32_t wordCount, char** words) {
 }
 
 uint32_t nicShowNotOperationalCommand(uint32_t wordCount, char** words) {
-  (void)words;
   if (wordCount <= 1 && gPtrCurrentDevice != nullptr) return RunReduced(gPtrCurrentDevice);
+  // -r (with -V at most): the firmware's state is all there is to report.
+  bool recommendations = false, other = false;
+  for (uint32_t i = 1; i < wordCount; ++i) {
+    const bool r = std::strcmp(words[i], "-r") == 0 || std::strcmp(words[i], "--recommendations") == 0;
+    recommendations = recommendations || r;
+    other = other || (!r && std::strcmp(words[i], "-V") != 0);
+  }
+  if (recommendations && !other && gPtrCurrentDevice != nullptr)
+    return nicShowRecommendationsNotOperational(gPtrCurrentDevice);
   PrintLine("Invalid command. Use -h|--help to see the syntax description.");
   return SHOW_CMD_STATUS_INVALID_SYNTAX;
 }

@@ -113,6 +113,10 @@ void FwRun(FwExchange& ex) {
   } else if (fault && fault->Action == FaultAction::ShortResponse) {
     if (fault->Length < ex.Response.size()) ex.Response.resize(fault->Length);
     Put16(ex.Response, FwResponseHeader::RESP_LEN, ex.Response.size());
+  } else if (fault && fault->Action == FaultAction::Crash) {
+    // The answer goes out; whatever the firmware is asked next goes unanswered.
+    SimFirmwareStatusRegister(*ex.Adapter) = fault->Opaque0;
+    ex.Host->MarkAdapter(*ex.Adapter);
   } else if (fault && fault->Action != FaultAction::FirmwareError) {
     ex.TransportFault = fault;
   }

@@ -24,7 +24,9 @@ struct Reads {
   uint64_t Count = 0;
   const SimTable* Table = nullptr;
   size_t Row = 0;
-  uint64_t Per(const char* column) const { return Count * Table->Get(Row, column); }
+  // A trouble keeps happening: by the time of a read it has happened once more, so even the
+  // first read after a clear (or ever) shows it.
+  uint64_t Per(const char* column) const { return (Count + 1) * Table->Get(Row, column); }
 };
 
 // The read count of a row, which this read then advances.

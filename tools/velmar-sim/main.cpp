@@ -50,6 +50,8 @@ const char* kHelp =
     "                                        transport (status) | missing | empty | short (length)\n"
     "                                        resp_offset | resp_offset_low | dma_range\n"
     "                                        opaque (opaque0, opaque1; register reads return opaque0)\n"
+    "                                        crash (opaque0: the request is answered, then the\n"
+    "                                        firmware stops with its status register at opaque0)\n"
     "  fault list               list the faults with their seen counters\n"
     "  fault clear              remove every fault\n"
     "  log on|off               record every firmware request in requests.log\n"

@@ -1,9 +1,11 @@
 #include "tamsel_lib/hal/nic/nic_health.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "output/messages.h"
 #include "tamsel_lib/hal/nic/nic_discovery.h"
+#include "tamsel_lib/hal/nic/port_stats.h"
 #include "tamsel_lib/hal/nic/qrix_channel.h"
 #include "tamsel_lib/hal/nic/qrix_messages.h"
 #include "tamsel_lib/hal/nic/tamsel_bytes.h"
@@ -81,5 +83,94 @@ uint32_t niciFirmwareDebugTrace(uint32_t handle, uint32_t type, std::string* tex
   size_t length = std::min<size_t>(bytes->Bytes.size(), size_t(announced));
   auto end = std::find(bytes->Bytes.begin(), bytes->Bytes.begin() + std::ptrdiff_t(length), uint8_t(0));
   text->assign(bytes->Bytes.begin(), end);
+  return 0;
+}
+
+uint32_t niciGetGenericStats(uint32_t handle, NicGenericStats* stats) {
+  namespace Q = QrixGenericQstatsRequest;
+  namespace B = QrixGenericStatsBlock;
+  TamselDevice* device = TamselFindDevice(handle);
+  if (device == nullptr || stats == nullptr) return TAMSEL_STATUS_INVALID_HANDLE;
+  *stats = {};
+  uint8_t request[Q::SIZE] = {};
+  uint8_t response[QRIX_PLAIN_RESPONSE_SIZE] = {};
+  uint8_t block[B::SIZE] = {};
+  static_assert(Q::BLOCK == B::SIZE);
+  QrixPut(ByteSpan(request), Q::DATA_LEN, Q::BLOCK);
+  const DmaIndication dma{block, sizeof block, static_cast<uint16_t>(Q::HOST_ADDR.Offset), QRIX_DMA_DEVICE_TO_HOST};
+  const uint32_t status = QrixSend(device, QRIX_STAT_GENERIC_QSTATS, request, sizeof request, response,
+                                   sizeof response, 0, &dma, 1, nullptr);
+  if (status != 0) {
+    if (status == TAMSEL_FW_STATUS_UNSUPPORTED) LibDebug("NVM option 945 should be enabled.");
+    LibDebug("QRIX_STAT_GENERIC_QSTATS failed with status 0x%X", status);
+    return status;
+  }
+  ConstByteSpan b(block);
+  const QrixField* header[] = {&B::HDR_POSTED, &B::HDR_NONPOSTED, &B::HDR_CMPL};
+  const QrixField* data[] = {&B::DATA_POSTED, &B::DATA_NONPOSTED, &B::DATA_CMPL};
+  const QrixField* misses[] = {&B::CACHE_MISS_CFCQ, &B::CACHE_MISS_CFCS, &B::CACHE_MISS_CFCC, &B::CACHE_MISS_CFCM};
+  for (size_t i = 0; i < 3; ++i) {
+    stats->HeaderCredits[i] = QrixGet(b, *header[i]);
+    stats->DataCredits[i] = QrixGet(b, *data[i]);
+  }
+  for (size_t i = 0; i < 4; ++i) stats->CacheMisses[i] = QrixGet(b, *misses[i]);
+  return 0;
+}
+
+uint32_t niciPortRxTrouble(uint32_t handle, NicPortRxTrouble* trouble) {
+  if (trouble == nullptr) return TAMSEL_STATUS_INVALID_PARAMETER;
+  *trouble = {};
+  std::vector<uint8_t> block;
+  const uint32_t status = niciQueryPortStats(handle, &block, NIC_STATS_DIR_RX);
+  if (status != 0) return status;
+  ConstByteSpan b(block);
+  trouble->FcsErrors = LeGet64(b, NicPortRxStats::FCS_ERROR_FRAMES);
+  trouble->Discards = LeGet64(b, NicPortRxStats::STAT_DISCARD);
+  return 0;
+}
+
+uint32_t niciPortLinkTrouble(uint32_t handle, NicPortLinkTrouble* trouble) {
+  if (trouble == nullptr) return TAMSEL_STATUS_INVALID_PARAMETER;
+  *trouble = {};
+  std::vector<uint8_t> block;
+  const uint32_t status = niciGetPortStatsExt(handle, &block, NIC_PORT_STATS_EXT_RX);
+  if (status != 0) return status;
+  ConstByteSpan b(block);
+  trouble->LinkDownEvents = LeGet64(b, NicPortExtRxStats::LINK_DOWN_EVENTS);
+  trouble->FecCorrected = LeGet64(b, NicPortExtRxStats::FEC_CORRECTED_BLOCKS);
+  trouble->FecUncorrectable = LeGet64(b, NicPortExtRxStats::FEC_UNCORRECTABLE_BLOCKS);
+  return 0;
+}
+
+uint32_t niciRingDiscards(uint32_t handle, uint64_t* discards) {
+  if (discards == nullptr) return TAMSEL_STATUS_INVALID_PARAMETER;
+  *discards = 0;
+  // The flags byte of this reading: 4 (bit 0, RoCE traffic only, stays clear).
+  constexpr uint8_t kFlags = 4;
+  uint8_t response[QrixFuncQstatsResponse::SIZE] = {};
+  const uint32_t status = niciGetFuncQStats(handle, response, sizeof response, kFlags);
+  if (status != 0) return status;
+  *discards = QrixGet(ConstByteSpan(response), QrixFuncQstatsResponse::RX_DISCARD_PKTS);
+  return 0;
+}
+
+uint32_t niciPcieTrouble(uint32_t handle, bool longBlock, NicPcieTrouble* trouble) {
+  if (trouble == nullptr) return TAMSEL_STATUS_INVALID_PARAMETER;
+  *trouble = {};
+  std::vector<uint8_t> block;
+  uint16_t filled = 0;
+  const uint16_t length = longBlock ? QrixPcieQstatsRequest::LONG_BLOCK : QrixPcieQstatsRequest::SHORT_BLOCK;
+  const uint32_t status = niciGetPcieStats(handle, length, &block, &filled);
+  if (status != 0) return status;
+  const std::vector<uint64_t> rows =
+      niciPcieStatsValues(ConstByteSpan(block), longBlock && filled > QrixPcieQstatsRequest::SHORT_BLOCK);
+  auto row = [&](size_t r) -> uint64_t { return r < rows.size() ? rows[r] : 0; };
+  trouble->Physical = row(0);
+  trouble->Dllp = row(1);
+  trouble->Tlp = row(2);
+  // Buckets 0 to 2 of the non-posted header, posted header and posted data histograms.
+  constexpr size_t kFirstRows[] = {47, 55, 63};
+  for (size_t kind = 0; kind < 3; ++kind)
+    for (size_t bucket = 0; bucket < 3; ++bucket) trouble->TlCredits[3 * kind + bucket] = row(kFirstRows[kind] + bucket);
   return 0;
 }

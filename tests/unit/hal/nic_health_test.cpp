@@ -5,6 +5,7 @@
 #include <string>
 
 #include "sim/sim_state.h"
+#include "sim/sim_stats.h"
 #include "sim/sim_testing.h"
 #include "tamsel_lib/hal/nic/nic_discovery.h"
 #include "tamsel_lib/hal/nic/nic_health.h"
@@ -87,6 +88,70 @@ TEST_F(HealthReadings, FirmwareStatusRegister) {
   ASSERT_EQ(niciReadFirmwareStatus(handle, &value), 0u);
   EXPECT_EQ(value & 0xFFFF, 0x8000u);
   EXPECT_EQ(niciReadFirmwareStatus(handle + 1000, &value), TAMSEL_STATUS_INVALID_HANDLE);
+}
+
+// The generic block: credits at their healthy level, then low; cache misses grow between reads
+// only while the adapter has them.
+TEST_F(HealthReadings, GenericStatistics) {
+  NicGenericStats g;
+  ASSERT_EQ(niciGetGenericStats(handle, &g), 0u);
+  for (uint64_t c : g.HeaderCredits) EXPECT_GE(c, 10u);
+  for (uint64_t c : g.DataCredits) EXPECT_GE(c, 16u);
+  NicGenericStats again;
+  ASSERT_EQ(niciGetGenericStats(handle, &again), 0u);
+  for (size_t i = 0; i < 4; ++i) EXPECT_EQ(again.CacheMisses[i], g.CacheMisses[i]);
+
+  sim::SimTable& pcie = host.Adapter("adapter0")->Tables[sim::PCIE_TABLE];
+  pcie.Set(0, sim::PCIE_LOW_CREDITS, 1);
+  pcie.Set(0, sim::PCIE_CACHE_MISSES, 2);
+  ASSERT_TRUE(host.Save());
+  ASSERT_EQ(niciGetGenericStats(handle, &g), 0u);
+  ASSERT_EQ(niciGetGenericStats(handle, &again), 0u);
+  for (uint64_t c : g.HeaderCredits) EXPECT_LT(c, 10u);
+  for (uint64_t c : g.DataCredits) EXPECT_LT(c, 16u);
+  for (size_t i = 0; i < 4; ++i) EXPECT_GT(again.CacheMisses[i], g.CacheMisses[i]) << i;
+
+  // A firmware without the block: a failure, with nothing in the record.
+  ASSERT_TRUE(host.AddFault("adapter=adapter0 request=0x0218 when=every action=fw_error error_code=0xffff"));
+  EXPECT_EQ(niciGetGenericStats(handle, &g), TAMSEL_FW_STATUS_UNSUPPORTED);
+  EXPECT_EQ(g.HeaderCredits[0] + g.DataCredits[2] + g.CacheMisses[3], 0u);
+}
+
+// The counters of trouble come from their own fields of the blocks, each set apart by the
+// simulated adapter, and the TL credit counters only from the long PCIe block.
+TEST_F(HealthReadings, TroubleCounters) {
+  sim::SimAdapter& a = *host.Adapter("adapter0");
+  a.Tables[sim::PORT_STATS_TABLE].Set(0, sim::PORT_STATS_CRC_ERRORS, 3);
+  a.Tables[sim::PORT_STATS_TABLE].Set(0, sim::PORT_STATS_LINK_DOWN, 6);
+  a.Tables[sim::FUNC_STATS_TABLE].Set(0, sim::FUNC_STATS_RING_DISCARDS, 5);
+  a.Tables[sim::PCIE_TABLE].Set(0, sim::PCIE_LOW_CREDITS, 1);
+  ASSERT_TRUE(host.Save());
+
+  NicPortRxTrouble rx;
+  ASSERT_EQ(niciPortRxTrouble(handle, &rx), 0u);
+  EXPECT_GT(rx.FcsErrors, 0u);
+  EXPECT_EQ(rx.FcsErrors % 3, 0u);
+  EXPECT_EQ(rx.Discards, 0u);
+  NicPortLinkTrouble link;
+  ASSERT_EQ(niciPortLinkTrouble(handle, &link), 0u);
+  EXPECT_EQ(link.LinkDownEvents, 6u);
+  EXPECT_EQ(link.FecCorrected + link.FecUncorrectable, 0u);
+  uint64_t ring = 0;
+  ASSERT_EQ(niciRingDiscards(handle, &ring), 0u);
+  EXPECT_GT(ring, 0u);
+  EXPECT_EQ(ring % 5, 0u);
+
+  NicPcieTrouble shortBlock, longBlock;
+  ASSERT_EQ(niciPcieTrouble(handle, false, &shortBlock), 0u);
+  ASSERT_EQ(niciPcieTrouble(handle, true, &longBlock), 0u);
+  EXPECT_EQ(longBlock.Physical + longBlock.Dllp + longBlock.Tlp, 0u);
+  for (size_t i = 0; i < 9; ++i) {
+    EXPECT_EQ(shortBlock.TlCredits[i], 0u) << i;
+    EXPECT_NE(longBlock.TlCredits[i], 0u) << i;
+  }
+
+  ASSERT_TRUE(host.AddFault("adapter=adapter0 request=0x0204 when=every action=fw_error error_code=2"));
+  EXPECT_NE(niciPcieTrouble(handle, true, &longBlock), 0u);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "sim/sim_faults.h"
+#include "sim/sim_host.h"
 #include "sim/sim_testing.h"
 #include "unit/sim/ptvb.h"
 
@@ -44,6 +45,7 @@ TEST(SimFaultText, RoundTripsAndRejectsBadLines) {
       "adapter=* request=0xfff1 when=nth n=2 action=fw_error error_code=0x2 cmd_err=0x1 opaque0=0x5 opaque1=0x6 seen=0",
       "adapter=adapter1 method=QrixPtVb when=every n=1 action=transport status=0x7 seen=3",
       "adapter=* request=0x0 when=from n=4 action=short length=12 seen=0",
+      "adapter=adapter0 request=0x18 when=nth n=1 action=crash opaque0=0x8001 seen=0",
   };
   for (const char* line : good) {
     sim::SimFault f;
@@ -148,6 +150,19 @@ TEST_F(SimFaultActions, TransportActionsShapeTheOutBuffer) {
     host.ClearFaults();
   }
   EXPECT_EQ(DirEntries().Status, 0u);
+}
+
+// The request that crashes the firmware is still answered; the status register then tells the
+// crash, and the next request goes unanswered (the driver's wait runs out), in later runs too.
+TEST_F(SimFaultActions, CrashAnswersThenStopsTheFirmware) {
+  ASSERT_TRUE(host.AddFault("adapter=adapter0 request=0x00c2 when=nth n=1 action=crash opaque0=0x8001"));
+  std::vector<Dma> none;
+  std::vector<uint8_t> resp;
+  EXPECT_EQ(simtest::Exchange(fn, simtest::Request(0x00C2, 16), none, resp), 0u);
+  ASSERT_TRUE(host.Reload());
+  EXPECT_FALSE(sim::SimFirmwareRunning(*host.Adapter("adapter0")));
+  EXPECT_EQ(sim::SimFirmwareStatusRegister(*host.Adapter("adapter0")), 0x8001u);
+  EXPECT_NE(simtest::Exchange(fn, simtest::Request(0x00C2, 16), none, resp), 0u);
 }
 
 TEST_F(SimFaultActions, RegisterReadFaultAndCounterSurviveAReload) {

@@ -1,0 +1,140 @@
+// The health checkers' readings of a selected adapter, each one query of the library, and the
+// entry of show --recommendations that runs the checkers over them.
+#include "commands/show/show_recommendations.h"
+
+#include <string>
+#include <vector>
+
+#include "cli/zcl_devices.h"
+#include "commands/nvm/nvm_option_ops.h"
+#include "commands/show/health_checkers.h"
+#include "output/json_document.h"
+#include "output/messages.h"
+#include "output/statuses.h"
+#include "tamsel_lib/hal/nic/fw_runtime.h"
+#include "tamsel_lib/hal/nic/nic_device_info.h"
+#include "tamsel_lib/hal/nic/nic_discovery.h"
+#include "tamsel_lib/hal/nic/nic_health.h"
+#include "tamsel_lib/hal/nic/nic_show.h"
+#include "tamsel_lib/hal/nic/nvm_options.h"
+#include "tamsel_lib/hal/nic/port_phy.h"
+#include "tamsel_lib/hal/nic/port_stats.h"
+#include "tamsel_lib/platform/host.h"
+
+namespace {
+
+class DeviceHealthSource : public HealthSource {
+ public:
+  explicit DeviceHealthSource(NicDevice* device)
+      : device_(device), handle_(device->PtrDeviceInfo->ProductHandle) {}
+
+  uint32_t PortPhy(NicPortPhyConfig* phy) override {
+    // The port is asked once; its state every time, since the link may change during the run.
+    if (!havePort_) {
+      if (uint32_t status = niciStatsPortId(handle_, &port_)) return status;
+      havePort_ = true;
+    }
+    return nicGetPortPhyConfig(handle_, port_, phy);
+  }
+  uint32_t OptionText(const char* option, std::string* text) override {
+    return nicNvmOptionCurrentText(device_, option, text);
+  }
+  uint32_t PortRx(HealthPortRx* rx) override {
+    NicPortRxTrouble t;
+    const uint32_t status = niciPortRxTrouble(handle_, &t);
+    rx->FcsErrors = t.FcsErrors;
+    rx->Discards = t.Discards;
+    return status;
+  }
+  uint32_t PortExtRx(HealthPortExtRx* rx) override {
+    NicPortLinkTrouble t;
+    const uint32_t status = niciPortLinkTrouble(handle_, &t);
+    rx->LinkDownEvents = t.LinkDownEvents;
+    rx->FecCorrected = t.FecCorrected;
+    rx->FecUncorrectable = t.FecUncorrectable;
+    return status;
+  }
+  uint32_t RingDiscards(uint64_t* discards) override { return niciRingDiscards(handle_, discards); }
+  uint32_t FirmwareStatus(uint32_t* value) override { return niciReadFirmwareStatus(handle_, value); }
+  uint32_t SyncStatus(uint32_t* word) override { return niciNvmHealthWord(handle_, word); }
+  uint32_t ErrorRecovery(HealthRecovery* recovery) override {
+    // TODO recovery counter
+    uint32_t status = niciReadResetCounter(handle_, &recovery->Counter);
+    if (status == 0) status = niciCrashTimestamp(handle_, &recovery->CrashTime);
+    if (status != 0) return status;
+    recovery->CrashTimeText = niciCrashTimeText(recovery->CrashTime);
+    return 0;
+  }
+  uint32_t FirmwareTrace(std::string* text) override {
+    return niciFirmwareDebugTrace(handle_, NIC_DEBUG_TRACE_ERRORS, text);
+  }
+  uint32_t NonDefaultOptions(uint32_t* count) override { return nicNvmCountNonDefaultOptions(device_, count); }
+  uint32_t PcieLink(HealthPcieLink* link) override {
+    NicPcieLink l;
+    const uint32_t status = niciPcieLink(handle_, &l);
+    *link = {l.MaxWidth, l.MaxSpeed, l.Width, l.Speed};
+    return status;
+  }
+  uint32_t PcieErrors(HealthPcieErrors* errors) override {
+    NicPcieTrouble t;
+    const uint32_t status = niciPcieTrouble(handle_, TlCreditsKept(), &t);
+    errors->Physical = t.Physical;
+    errors->Dllp = t.Dllp;
+    errors->Tlp = t.Tlp;
+    for (size_t i = 0; i < 9; ++i) errors->TlCredits[i] = t.TlCredits[i];
+    return status;
+  }
+  bool TlCreditsKept() override { return device_->DeviceFamily == DEVICE_FAMILY_ARDEN2; }
+  uint32_t GenericStats(HealthGenericStats* stats) override {
+    NicGenericStats g;
+    const uint32_t status = niciGetGenericStats(handle_, &g);
+    for (size_t i = 0; i < 3; ++i) {
+      stats->HeaderCredits[i] = g.HeaderCredits[i];
+      stats->DataCredits[i] = g.DataCredits[i];
+    }
+    for (size_t i = 0; i < 4; ++i) stats->CacheMisses[i] = g.CacheMisses[i];
+    return status;
+  }
+  void SleepMs(uint32_t ms) override { Host().SleepMs(ms); }
+
+ private:
+  NicDevice* device_;
+  uint32_t handle_;
+  uint16_t port_ = 0;
+  bool havePort_ = false;
+};
+
+void PrintLines(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) PrintLine("%s", line.c_str());
+}
+
+}  // namespace
+
+uint32_t nicShowRecommendations(NicDevice* device, bool pcieOnly, bool verbose) {
+  // The checkers read what only chips from generation 5 report.
+  if (device->PtrDeviceInfo->ChipGeneration < 5 || device->DeviceFamily == DEVICE_FAMILY_CALDER_PLUS) {
+    PrintError("option '--recommendations' is not supported on this device.");
+    return SHOW_CMD_STATUS_RECOMMENDATIONS_NOT_SUPPORTED;
+  }
+  // The report is for a reader: a JSON run gets nothing of it.
+  if (gJsonEnabled) return 0;
+  PrintLine("Checking NIC status...");
+  DeviceHealthSource source(device);
+  std::vector<std::string> lines;
+  healthRunCheckers(source, pcieOnly, verbose, &lines);
+  PrintLines(lines);
+  return 0;
+}
+
+uint32_t nicShowRecommendationsNotOperational(NicDevice* device) {
+  if (gJsonEnabled) return 0;
+  if (device->DeviceFamily == DEVICE_FAMILY_CALDER_PLUS) {
+    PrintError("This command is not supported on this adapter.");
+    return SHOW_CMD_STATUS_ADAPTER_UNSUPPORTED;
+  }
+  PrintLine("Checking NIC status...");
+  std::vector<std::string> lines;
+  healthFirmwareCrashed(&lines);
+  PrintLines(lines);
+  return 0;
+}
