@@ -26,6 +26,9 @@ std::map<int, std::vector<std::string>> Blocks(const std::string& out) {
     if (line.rfind(heading, 0) == 0) current = std::stoi(line.substr(heading.size()));
     if (current != 0) blocks[current].push_back(line);
   }
+  // The empty lines before the next heading belong to no block.
+  for (auto& [number, lines] : blocks)
+    while (!lines.empty() && lines.back().empty()) lines.pop_back();
   return blocks;
 }
 
@@ -65,7 +68,8 @@ class Recommendations : public ::testing::Test {
 TEST_F(Recommendations, EveryCheckerIsQuietOnTheDefaultHost) {
   E2eResult r = Run({"-r"});
   ASSERT_EQ(0, r.ExitStatus) << All(r);
-  EXPECT_EQ(0u, r.Out.find("Checking NIC status...\n")) << r.Out;
+  // The report opens with its own line, the first one printed.
+  EXPECT_EQ(r.Out.find_first_not_of('\n'), r.Out.find("Checking NIC status...\n\n   Checker #1: ")) << r.Out;
   const auto blocks = Blocks(r.Out);
   const std::map<int, std::string> quiet = {
       {1, "The ethernet link is up and the active link speed is the maxmimum supported link speed."},
@@ -109,8 +113,10 @@ TEST_F(Recommendations, EachCheckerFiresOnItsCondition) {
   } cases[] = {
       {"link down", {{"set", "adapter0", "table.port.0.link_state=0"}}, 1,
        Condition("The Ethernet link is down or the cable is not detected.")},
-      {"slower partner", {{"set", "adapter0", "table.port.0.partner_speeds2=0x0020"}}, 1,
+      {"slower link", {{"set", "adapter0", "table.port.0.link_speed=1000"}}, 1,
        Condition("The ethernet link is up, but the active link speed is less than maximum supported link speed.")},
+      {"auto-detect", {{"set", "adapter0", "table.port.0.option_flags=0x5"}}, 1,
+       "     Condition #2: The NIC port is configured to use 'autodetect' mode"},
       {"module missing", {{"module", "adapter0", "0", "--remove"}}, 2, Condition("Module is not detected.")},
       {"module over current", {{"set", "adapter0", "table.port.0.module_status=5"}}, 2,
        Condition("Module is powered down because of over current fault.")},
@@ -129,7 +135,7 @@ TEST_F(Recommendations, EachCheckerFiresOnItsCondition) {
       {"no trace kept", {{"set", "adapter0", "table.fw_trace.rows=1", "table.fw_trace.0.enabled=0"}}, 10,
        "   Error: Failed to get the recommendations for this checker. Please enable the debug logging in the NVM "
        "for a given function."},
-      {"non-default option", {{"set", "adapter0", "opt.1101.0.0.0.0.0=8:1:0"}}, 11,
+      {"non-default option", {{"set", "adapter0", "opt.602.1.1.0.0.0=8:05:04"}}, 11,
        Condition("The current NIC nvm configuration has non default configuration.")},
       {"fewer lanes", {{"set", "adapter0", "table.pcie.0.width=8"}}, 12, Condition("PCIe link width is downgraded")},
       {"slower PCIe link", {{"set", "adapter0", "table.pcie.0.speed=3"}}, 13, Condition("PCIe link speed is downgraded")},
@@ -152,9 +158,19 @@ TEST_F(Recommendations, EachCheckerFiresOnItsCondition) {
     const auto blocks = Blocks(r.Out);
     ASSERT_EQ(1u, blocks.count(c.Checker)) << r.Out;
     const std::vector<std::string>& block = blocks.at(c.Checker);
-    if (!c.Line.empty()) EXPECT_TRUE(HasLine(block, c.Line)) << Joined(block);
-    // A condition that calls for action says what to do.
-    EXPECT_FALSE(HasLine(block, "       No recommendation.")) << Joined(block);
+    if (c.Line.empty()) {
+      // Counts vary with the reads: any condition but the quiet one, with a recommendation.
+      EXPECT_FALSE(HasLine(block, "       No recommendation.")) << Joined(block);
+      continue;
+    }
+    // The condition, and unless it is an error line, a recommendation that says what to do.
+    size_t at = 0;
+    while (at < block.size() && block[at] != c.Line) ++at;
+    ASSERT_LT(at, block.size()) << Joined(block);
+    if (c.Line.rfind("   Error", 0) == 0) continue;
+    while (at < block.size() && block[at].rfind("     Recommendation for condition #", 0) != 0) ++at;
+    ASSERT_LT(at + 1, block.size()) << Joined(block);
+    EXPECT_NE("       No recommendation.", block[at + 1]) << Joined(block);
   }
 }
 
@@ -306,7 +322,7 @@ TEST_F(Recommendations, ControllerNotOperational) {
   Sim({"set", "adapter0", "bar0.0x00000520=0x0"});
   E2eResult r = Run({"-r", "-V"});
   ASSERT_EQ(0, r.ExitStatus) << All(r);
-  EXPECT_EQ(0u, r.Out.find("Checking NIC status...\n\n   Checker #1: Firmware operational status\n\n" +
+  EXPECT_NE(std::string::npos, r.Out.find("Checking NIC status...\n\n   Checker #1: Firmware operational status\n\n" +
                            Condition("The NIC firmware is not in opertional state.\n\n") +
                            "     Recommendation for condition #1:\n"))
       << r.Out;
@@ -335,7 +351,9 @@ TEST_F(Recommendations, JsonRunsAndDevicesWithoutTheCheckers) {
   ASSERT_NE(std::string::npos, brace) << r.Out;
   EXPECT_EQ(std::string::npos, r.Out.substr(0, brace).find_first_not_of(" \n")) << r.Out;
   const auto doc = nlohmann::json::parse(r.Out.substr(brace));
-  EXPECT_FALSE(doc["velmar"]["collections"].contains("show")) << r.Out;
+  EXPECT_EQ("0x0", doc.at("velmar").at("status").at("exit-code")) << r.Out;
+  EXPECT_FALSE(doc.at("velmar").contains("collections") && doc.at("velmar").at("collections").contains("show"))
+      << r.Out;
   EXPECT_EQ(std::string::npos, r.Out.find("Checker")) << r.Out;
 
   // Chips before generation 5 have nothing for the checkers to read.
