@@ -31,20 +31,20 @@ class DeviceHealthSource : public HealthSource {
   uint32_t PortPhy(NicPortPhyConfig* phy) override {
     // The port is asked once; its state every time, since the link may change during the run.
     if (!havePort_) {
-      if (uint32_t status = niciStatsPortId(handle_, &port_)) return status;
+      if (uint32_t status = niciStatsPortId(handle_, &port_)) return Traced("port id", status);
       havePort_ = true;
     }
-    return nicGetPortPhyConfig(handle_, port_, phy);
+    return Traced("port PHY state", nicGetPortPhyConfig(handle_, port_, phy));
   }
   uint32_t OptionText(const char* option, std::string* text) override {
-    return nicNvmOptionCurrentText(device_, option, text);
+    return Traced(option, nicNvmOptionCurrentText(device_, option, text));
   }
   uint32_t PortRx(HealthPortRx* rx) override {
     NicPortRxTrouble t;
     const uint32_t status = niciPortRxTrouble(handle_, &t);
     rx->FcsErrors = t.FcsErrors;
     rx->Discards = t.Discards;
-    return status;
+    return Traced("port statistics", status);
   }
   uint32_t PortExtRx(HealthPortExtRx* rx) override {
     NicPortLinkTrouble t;
@@ -52,28 +52,34 @@ class DeviceHealthSource : public HealthSource {
     rx->LinkDownEvents = t.LinkDownEvents;
     rx->FecCorrected = t.FecCorrected;
     rx->FecUncorrectable = t.FecUncorrectable;
-    return status;
+    return Traced("extended port statistics", status);
   }
-  uint32_t RingDiscards(uint64_t* discards) override { return niciRingDiscards(handle_, discards); }
-  uint32_t FirmwareStatus(uint32_t* value) override { return niciReadFirmwareStatus(handle_, value); }
-  uint32_t SyncStatus(uint32_t* word) override { return niciNvmHealthWord(handle_, word); }
+  uint32_t RingDiscards(uint64_t* discards) override {
+    return Traced("function statistics", niciRingDiscards(handle_, discards));
+  }
+  uint32_t FirmwareStatus(uint32_t* value) override {
+    return Traced("firmware status register", niciReadFirmwareStatus(handle_, value));
+  }
+  uint32_t SyncStatus(uint32_t* word) override { return Traced("firmware health check", niciNvmHealthWord(handle_, word)); }
   uint32_t ErrorRecovery(HealthRecovery* recovery) override {
     // TODO recovery counter
     uint32_t status = niciReadResetCounter(handle_, &recovery->Counter);
     if (status == 0) status = niciCrashTimestamp(handle_, &recovery->CrashTime);
-    if (status != 0) return status;
+    if (status != 0) return Traced("error recovery counter or crash time", status);
     recovery->CrashTimeText = niciCrashTimeText(recovery->CrashTime);
     return 0;
   }
   uint32_t FirmwareTrace(std::string* text) override {
-    return niciFirmwareDebugTrace(handle_, NIC_DEBUG_TRACE_ERRORS, text);
+    return Traced("firmware debug trace", niciFirmwareDebugTrace(handle_, NIC_DEBUG_TRACE_ERRORS, text));
   }
-  uint32_t NonDefaultOptions(uint32_t* count) override { return nicNvmCountNonDefaultOptions(device_, count); }
+  uint32_t NonDefaultOptions(uint32_t* count) override {
+    return Traced("option listing", nicNvmCountNonDefaultOptions(device_, count));
+  }
   uint32_t PcieLink(HealthPcieLink* link) override {
     NicPcieLink l;
     const uint32_t status = niciPcieLink(handle_, &l);
     *link = {l.MaxWidth, l.MaxSpeed, l.Width, l.Speed};
-    return status;
+    return Traced("PCIe link", status);
   }
   uint32_t PcieErrors(HealthPcieErrors* errors) override {
     NicPcieTrouble t;
@@ -82,7 +88,7 @@ class DeviceHealthSource : public HealthSource {
     errors->Dllp = t.Dllp;
     errors->Tlp = t.Tlp;
     for (size_t i = 0; i < 9; ++i) errors->TlCredits[i] = t.TlCredits[i];
-    return status;
+    return Traced("PCIe statistics", status);
   }
   bool TlCreditsKept() override { return device_->DeviceFamily == DEVICE_FAMILY_ARDEN2; }
   uint32_t GenericStats(HealthGenericStats* stats) override {
@@ -93,11 +99,16 @@ class DeviceHealthSource : public HealthSource {
       stats->DataCredits[i] = g.DataCredits[i];
     }
     for (size_t i = 0; i < 4; ++i) stats->CacheMisses[i] = g.CacheMisses[i];
-    return status;
+    return Traced("generic statistics", status);
   }
   void SleepMs(uint32_t ms) override { Host().SleepMs(ms); }
 
  private:
+  static uint32_t Traced(const char* reading, uint32_t status) {
+    if (status != 0) PrintDebug("Health checkers: the %s could not be read (status 0x%x)", reading, status);
+    return status;
+  }
+
   NicDevice* device_;
   uint32_t handle_;
   uint16_t port_ = 0;
