@@ -60,7 +60,9 @@ class DeviceHealthSource : public HealthSource {
   uint32_t FirmwareStatus(uint32_t* value) override {
     return Traced("firmware status register", niciReadFirmwareStatus(handle_, value));
   }
-  uint32_t SyncStatus(uint32_t* word) override { return Traced("firmware health check", niciNvmHealthWord(handle_, word)); }
+  uint32_t SyncStatus(uint32_t* word) override {
+    return Traced("firmware health check", niciNvmHealthWord(handle_, word));
+  }
   uint32_t ErrorRecovery(HealthRecovery* recovery) override {
     // TODO recovery counter
     uint32_t status = niciReadResetCounter(handle_, &recovery->Counter);
