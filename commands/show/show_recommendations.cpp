@@ -64,8 +64,7 @@ class DeviceHealthSource : public HealthSource {
     return Traced("firmware health check", niciNvmHealthWord(handle_, word));
   }
   uint32_t ErrorRecovery(HealthRecovery* recovery) override {
-    // TODO recovery counter
-    uint32_t status = niciReadResetCounter(handle_, &recovery->Counter);
+    uint32_t status = niciReadErrorRecoveryCounter(handle_, &recovery->Counter);
     if (status == 0) status = niciCrashTimestamp(handle_, &recovery->CrashTime);
     if (status != 0) return Traced("error recovery counter or crash time", status);
     recovery->CrashTimeText = niciCrashTimeText(recovery->CrashTime);

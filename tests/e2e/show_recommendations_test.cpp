@@ -128,6 +128,8 @@ TEST_F(Recommendations, EachCheckerFiresOnItsCondition) {
       {"ring discards", {{"set", "adapter0", "table.func_stats.0.ring_discards=4"}}, 6, ""},
       {"images out of sync", {{"set", "adapter0", "health_word=0x2"}}, 8,
        Condition("The firmware image in the primary slot differs from the backup image")},
+      {"error recoveries", {{"set", "adapter0", "bar0.0x000001cc=3"}}, 9,
+       Condition("The firmware has crashed and collected debug information.")},
       {"firmware crash recorded", {{"set", "adapter0", "table.crash.rows=1", "table.crash.0.time=1767323045"}}, 9,
        Condition("The firmware has crashed and collected debug information.")},
       {"errors in the trace", {{"set", "adapter0", "table.fw_trace.rows=1", "table.fw_trace.0.errors=2"}}, 10,
@@ -201,11 +203,14 @@ TEST_F(Recommendations, CountsAndDetailLines) {
   EXPECT_TRUE(HasLine(blocks[15], "         a) pcie_tl_credit_nph_htg[0]     = 0")) << r.Out;
   EXPECT_TRUE(HasLine(blocks[16], "       d) cache_miss_count_cfcm_delta  = 0")) << r.Out;
 
-  // A recorded crash shows its time; a link that is down has no cache misses to look at.
-  Sim({"set", "adapter0", "table.crash.rows=1", "table.crash.0.time=1767323045", "table.port.0.link_state=0"});
+  // Recoveries are counted and the last crash shows its time; a link that is down has no cache
+  // misses to look at.
+  Sim({"set", "adapter0", "table.crash.rows=1", "table.crash.0.time=1767323045", "table.port.0.link_state=0",
+       "bar0.0x000001cc=2"});
   r = Run({"-r", "-V"});
   ASSERT_EQ(0, r.ExitStatus) << All(r);
   blocks = Blocks(r.Out);
+  EXPECT_TRUE(HasLine(blocks[9], "       a) error_recovery_counter   : 2")) << r.Out;
   EXPECT_TRUE(HasLine(blocks[9], "       b) Error recovery timeStamp : 2026-01-02 03:04:05 UTC")) << r.Out;
   EXPECT_TRUE(HasLine(blocks[16], "       a) Physical Link is Down. So no recommendations for this checker."))
       << r.Out;
