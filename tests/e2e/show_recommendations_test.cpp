@@ -252,6 +252,7 @@ TEST_F(Recommendations, FailedQueriesAreFailuresToCheck) {
       // A failed health check says nothing about the images: not "synchronized".
       {{"request=0x00c2"}, {8}, "Failed to get the details from the firmware to show the firmware synchronization status."},
       {{"request=0xff1d"}, {9}, "Failed to get the details from the firmware to show the firmware error recovery counter."},
+      {{"request=0x000c"}, {9}, "Failed to get the details from the firmware to show the firmware error recovery counter."},
       {{"method=DbgfsBufferInfo", "action=transport", "status=5"}, {10},
        "Failed to get the details from the firmware to show the firmware error."},
       {{"request=0xfff1"}, {11},
