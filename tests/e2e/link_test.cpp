@@ -331,15 +331,16 @@ TEST_F(LinkCommand, VdmConfigurationAndStatistics) {
 }
 
 // The error rows of the counters view come from the port statistics: with the per-read rates
-// set, the values show which counter each row took (the Rx block is read before the extended one).
+// set, the values show which counter each row took (the Rx block is read before the extended one;
+// a read shows the trouble of the reads before it and its own).
 TEST_F(LinkCommand, CountersShowTheErrorRows) {
   Sim({"set", "adapter1", "table.port_stats.0.reads=10", "table.port_stats.0.crc_errors=2",
        "table.port_stats.0.fec_corrected=3", "table.port_stats.0.fec_uncorrectable=5"});
   E2eResult r = Link(kGen5, {"-c", "--show"});
   ASSERT_EQ(0, r.ExitStatus) << All(r);
-  EXPECT_NE(std::string::npos, r.Out.find("RS corrected errors                    : 33\n"
-                                          "RS uncorrectable errors                : 55\n"
-                                          "CRC Error Frames                       : 20\n"))
+  EXPECT_NE(std::string::npos, r.Out.find("RS corrected errors                    : 36\n"
+                                          "RS uncorrectable errors                : 60\n"
+                                          "CRC Error Frames                       : 22\n"))
       << r.Out;
 
   r = box.Run({"-j", "-i", kGen5, "link", "-c", "--show"});
