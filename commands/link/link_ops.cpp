@@ -463,10 +463,12 @@ uint32_t nicLinkCounterRows(NicDevice* device, LinkRows* rows) {
   const uint32_t handle = device->PtrDeviceInfo->ProductHandle;
   uint16_t port = 0;
   NicPortPhyConfig phy;
-  NicPortErrorCounters errors;
+  NicPortRxErrors rx;
+  NicPortExtRxErrors extRx;
   uint32_t status = niciGetModulePortId(handle, &port);
   if (status == 0) status = nicGetPortPhyConfig(handle, port, &phy);
-  if (status == 0) status = niciGetPortErrorCounters(handle, &errors);
+  if (status == 0) status = niciGetPortRxErrors(handle, &rx);
+  if (status == 0) status = niciGetPortExtRxErrors(handle, &extRx);
   if (status != 0) return status;
   const bool fdrChip = device->PtrDeviceInfo->ChipGeneration == 6;
   if (fdrChip) {
@@ -481,10 +483,10 @@ uint32_t nicLinkCounterRows(NicDevice* device, LinkRows* rows) {
     if (status != 0) return status;
     nicLinkFdrRows(phy, fdr, true, rows);
   }
-  rows->Add("RS corrected errors", LinkFormat("%llu", static_cast<unsigned long long>(errors.RsCorrected)));
-  rows->Add("RS uncorrectable errors", LinkFormat("%llu", static_cast<unsigned long long>(errors.RsUncorrectable)),
+  rows->Add("RS corrected errors", LinkFormat("%llu", static_cast<unsigned long long>(extRx.FecCorrected)));
+  rows->Add("RS uncorrectable errors", LinkFormat("%llu", static_cast<unsigned long long>(extRx.FecUncorrectable)),
             "RS uncorrected errors");
-  rows->Add("CRC Error Frames", LinkFormat("%llu", static_cast<unsigned long long>(errors.CrcErrorFrames)));
+  rows->Add("CRC Error Frames", LinkFormat("%llu", static_cast<unsigned long long>(rx.CrcErrorFrames)));
   if (fdrChip) {
     uint32_t caps = 0;
     if (niciPortPhyQcaps(handle, port, &caps, nullptr) == 0 && (caps & QrixPortPhyQcapsResponse::FLAGS2_LANE_FEC_ERRORS) &&

@@ -40,15 +40,15 @@ class DeviceHealthSource : public HealthSource {
     return Traced(option, nicNvmOptionCurrentText(device_, option, text));
   }
   uint32_t PortRx(HealthPortRx* rx) override {
-    NicPortRxTrouble t;
-    const uint32_t status = niciPortRxTrouble(handle_, &t);
+    NicPortRxErrors t;
+    const uint32_t status = niciGetPortRxErrors(handle_, &t);
     rx->FcsErrors = t.FcsErrors;
     rx->Discards = t.Discards;
     return Traced("port statistics", status);
   }
   uint32_t PortExtRx(HealthPortExtRx* rx) override {
-    NicPortLinkTrouble t;
-    const uint32_t status = niciPortLinkTrouble(handle_, &t);
+    NicPortExtRxErrors t;
+    const uint32_t status = niciGetPortExtRxErrors(handle_, &t);
     rx->LinkDownEvents = t.LinkDownEvents;
     rx->FecCorrected = t.FecCorrected;
     rx->FecUncorrectable = t.FecUncorrectable;

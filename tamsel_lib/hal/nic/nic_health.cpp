@@ -117,31 +117,6 @@ uint32_t niciGetGenericStats(uint32_t handle, NicGenericStats* stats) {
   return 0;
 }
 
-uint32_t niciPortRxTrouble(uint32_t handle, NicPortRxTrouble* trouble) {
-  if (trouble == nullptr) return TAMSEL_STATUS_INVALID_PARAMETER;
-  *trouble = {};
-  std::vector<uint8_t> block;
-  const uint32_t status = niciQueryPortStats(handle, &block, NIC_STATS_DIR_RX);
-  if (status != 0) return status;
-  ConstByteSpan b(block);
-  trouble->FcsErrors = LeGet64(b, NicPortRxStats::FCS_ERROR_FRAMES);
-  trouble->Discards = LeGet64(b, NicPortRxStats::STAT_DISCARD);
-  return 0;
-}
-
-uint32_t niciPortLinkTrouble(uint32_t handle, NicPortLinkTrouble* trouble) {
-  if (trouble == nullptr) return TAMSEL_STATUS_INVALID_PARAMETER;
-  *trouble = {};
-  std::vector<uint8_t> block;
-  const uint32_t status = niciGetPortStatsExt(handle, &block, NIC_PORT_STATS_EXT_RX);
-  if (status != 0) return status;
-  ConstByteSpan b(block);
-  trouble->LinkDownEvents = LeGet64(b, NicPortExtRxStats::LINK_DOWN_EVENTS);
-  trouble->FecCorrected = LeGet64(b, NicPortExtRxStats::FEC_CORRECTED_BLOCKS);
-  trouble->FecUncorrectable = LeGet64(b, NicPortExtRxStats::FEC_UNCORRECTABLE_BLOCKS);
-  return 0;
-}
-
 uint32_t niciRingDiscards(uint32_t handle, uint64_t* discards) {
   if (discards == nullptr) return TAMSEL_STATUS_INVALID_PARAMETER;
   *discards = 0;

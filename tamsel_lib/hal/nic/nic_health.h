@@ -37,18 +37,8 @@ struct NicGenericStats {
 uint32_t niciGetGenericStats(uint32_t handle, NicGenericStats* stats);
 
 // ---- Counters of trouble, taken from the statistics blocks the counters command shows. ----
-struct NicPortRxTrouble {
-  uint64_t FcsErrors = 0;  // rx_fcs_err_frames (Rx block)
-  uint64_t Discards = 0;   // rx_stat_discard (Rx block)
-};
-uint32_t niciPortRxTrouble(uint32_t handle, NicPortRxTrouble* trouble);
-
-struct NicPortLinkTrouble {
-  uint64_t LinkDownEvents = 0;    // extended Rx block
-  uint64_t FecCorrected = 0;
-  uint64_t FecUncorrectable = 0;
-};
-uint32_t niciPortLinkTrouble(uint32_t handle, NicPortLinkTrouble* trouble);
+// The port's Rx and extended Rx error counters: niciGetPortRxErrors and niciGetPortExtRxErrors
+// (port_stats.h).
 
 // rx_discard_pkts of the function statistics: packets the host had no buffer for.
 uint32_t niciRingDiscards(uint32_t handle, uint64_t* discards);

@@ -123,18 +123,29 @@ uint32_t niciQueryPortStats(uint32_t handle, std::vector<uint8_t>* block, uint32
   return status;
 }
 
-uint32_t niciGetPortErrorCounters(uint32_t handle, NicPortErrorCounters* counters) {
+uint32_t niciGetPortRxErrors(uint32_t handle, NicPortRxErrors* errors) {
   static_assert(NicPortRxStats::CRC_ERROR_FRAMES + 8 <= QrixPortQstatsRequest::RX_BLOCK_SIZE);
-  static_assert(NicPortExtRxStats::FEC_UNCORRECTABLE_BLOCKS + 8 <= QrixPortQstatsExtRequest::RX_BLOCK_SIZE);
-  if (!counters) return TAMSEL_STATUS_FAILED;
-  *counters = NicPortErrorCounters{};
-  std::vector<uint8_t> rx, extRx;
-  uint32_t status = niciQueryPortStats(handle, &rx, NIC_STATS_DIR_RX);
-  if (status == 0) status = niciGetPortStatsExt(handle, &extRx, NIC_PORT_STATS_EXT_RX);
+  if (!errors) return TAMSEL_STATUS_FAILED;
+  *errors = NicPortRxErrors{};
+  std::vector<uint8_t> rx;
+  const uint32_t status = niciQueryPortStats(handle, &rx, NIC_STATS_DIR_RX);
   if (status != 0) return status;
-  counters->RsCorrected = LeGet64(extRx, NicPortExtRxStats::FEC_CORRECTED_BLOCKS);
-  counters->RsUncorrectable = LeGet64(extRx, NicPortExtRxStats::FEC_UNCORRECTABLE_BLOCKS);
-  counters->CrcErrorFrames = LeGet64(rx, NicPortRxStats::CRC_ERROR_FRAMES);
+  errors->FcsErrors = LeGet64(rx, NicPortRxStats::FCS_ERROR_FRAMES);
+  errors->CrcErrorFrames = LeGet64(rx, NicPortRxStats::CRC_ERROR_FRAMES);
+  errors->Discards = LeGet64(rx, NicPortRxStats::STAT_DISCARD);
+  return 0;
+}
+
+uint32_t niciGetPortExtRxErrors(uint32_t handle, NicPortExtRxErrors* errors) {
+  static_assert(NicPortExtRxStats::FEC_UNCORRECTABLE_BLOCKS + 8 <= QrixPortQstatsExtRequest::RX_BLOCK_SIZE);
+  if (!errors) return TAMSEL_STATUS_FAILED;
+  *errors = NicPortExtRxErrors{};
+  std::vector<uint8_t> extRx;
+  const uint32_t status = niciGetPortStatsExt(handle, &extRx, NIC_PORT_STATS_EXT_RX);
+  if (status != 0) return status;
+  errors->LinkDownEvents = LeGet64(extRx, NicPortExtRxStats::LINK_DOWN_EVENTS);
+  errors->FecCorrected = LeGet64(extRx, NicPortExtRxStats::FEC_CORRECTED_BLOCKS);
+  errors->FecUncorrectable = LeGet64(extRx, NicPortExtRxStats::FEC_UNCORRECTABLE_BLOCKS);
   return 0;
 }
 

@@ -74,14 +74,22 @@ uint32_t niciGetFuncQStatsExt(uint32_t handle, uint8_t* out, size_t outSize, uin
 // *filled is the size the firmware says it filled.
 uint32_t niciGetPcieStats(uint32_t handle, uint16_t length, std::vector<uint8_t>* block, uint16_t* filled);
 
-// The error counters of the link counters view, from the Rx port statistics and the extended
-// Rx port statistics (read in that order). A failed read is its status and leaves *counters 0.
-struct NicPortErrorCounters {
-  uint64_t RsCorrected = 0;      // FEC corrected blocks
-  uint64_t RsUncorrectable = 0;  // FEC uncorrectable blocks
+// The error counters the link counters view and the health checkers read, decoded from the Rx
+// port statistics and from the extended Rx port statistics. A failed read is its status and
+// leaves the record 0.
+struct NicPortRxErrors {
+  uint64_t FcsErrors = 0;       // rx_fcs_err_frames
   uint64_t CrcErrorFrames = 0;
+  uint64_t Discards = 0;        // rx_stat_discard
 };
-uint32_t niciGetPortErrorCounters(uint32_t handle, NicPortErrorCounters* counters);
+uint32_t niciGetPortRxErrors(uint32_t handle, NicPortRxErrors* errors);
+
+struct NicPortExtRxErrors {
+  uint64_t LinkDownEvents = 0;
+  uint64_t FecCorrected = 0;      // RS corrected
+  uint64_t FecUncorrectable = 0;  // RS uncorrectable
+};
+uint32_t niciGetPortExtRxErrors(uint32_t handle, NicPortExtRxErrors* errors);
 
 // Clearing refused with error code 0xFFFF: whether the port is shared (multi-host or
 // multi-root host, NIC partitioning, or virtual functions configured), which is why a firmware

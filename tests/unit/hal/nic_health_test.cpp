@@ -9,6 +9,7 @@
 #include "sim/sim_testing.h"
 #include "tamsel_lib/hal/nic/nic_discovery.h"
 #include "tamsel_lib/hal/nic/nic_health.h"
+#include "tamsel_lib/hal/nic/port_stats.h"
 #include "tamsel_lib/hal/nic/tamsel_device.h"
 #include "tamsel_lib/hal/nic/tamsel_status.h"
 
@@ -127,13 +128,13 @@ TEST_F(HealthReadings, TroubleCounters) {
   a.Tables[sim::PCIE_TABLE].Set(0, sim::PCIE_LOW_CREDITS, 1);
   ASSERT_TRUE(host.Save());
 
-  NicPortRxTrouble rx;
-  ASSERT_EQ(niciPortRxTrouble(handle, &rx), 0u);
+  NicPortRxErrors rx;
+  ASSERT_EQ(niciGetPortRxErrors(handle, &rx), 0u);
   EXPECT_GT(rx.FcsErrors, 0u);
   EXPECT_EQ(rx.FcsErrors % 3, 0u);
   EXPECT_EQ(rx.Discards, 0u);
-  NicPortLinkTrouble link;
-  ASSERT_EQ(niciPortLinkTrouble(handle, &link), 0u);
+  NicPortExtRxErrors link;
+  ASSERT_EQ(niciGetPortExtRxErrors(handle, &link), 0u);
   EXPECT_EQ(link.LinkDownEvents, 6u);
   EXPECT_EQ(link.FecCorrected + link.FecUncorrectable, 0u);
   uint64_t ring = 0;
