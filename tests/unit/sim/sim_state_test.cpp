@@ -154,6 +154,17 @@ TEST(SimState, DamagedFilesAreRefused) {
   EXPECT_EQ(h.Open(host.Dir() + "/nothing-here", err), sim::SIM_ERR_NO_HOST);
 }
 
+// A file edited on another system may end its lines in carriage returns: they are no part of the
+// value, so what is read writes back and reads the same.
+TEST(SimState, CarriageReturnsEndTheLineNotTheValue) {
+  sim::KeyValues kv, again;
+  ASSERT_TRUE(sim::ParseKeyValues("a=x\r\nb=Ethernet 2\r\r\r\n", kv));
+  EXPECT_EQ("x", kv["a"]);
+  EXPECT_EQ("Ethernet 2", kv["b"]);
+  ASSERT_TRUE(sim::ParseKeyValues(sim::FormatKeyValues(kv), again));
+  EXPECT_EQ(kv, again);
+}
+
 TEST(SimState, FlashImagesHoldASoundDirectory) {
   sim::SimHostState state;
   std::string err;
