@@ -7,34 +7,21 @@
 #include <string>
 #include <vector>
 
+#include "tamsel_lib/hal/nic/nic_health.h"
 #include "tamsel_lib/hal/nic/port_phy.h"
+#include "tamsel_lib/hal/nic/port_stats.h"
 
-struct HealthPortRx {
-  uint64_t FcsErrors = 0;  // rx_fcs_err_frames
-  uint64_t Discards = 0;   // rx_stat_discard
-};
-struct HealthPortExtRx {
-  uint64_t LinkDownEvents = 0;
-  uint64_t FecCorrected = 0;
-  uint64_t FecUncorrectable = 0;
-};
+// The checkers read the library's decoded records as they are.
+using HealthPortRx = NicPortRxErrors;
+using HealthPortExtRx = NicPortExtRxErrors;
+using HealthPcieLink = NicPcieLink;  // speed codes 1 to 5 are 2.5 to 32 GT/s; all 0: not read
+using HealthPcieErrors = NicPcieTrouble;
+using HealthGenericStats = NicGenericStats;
+
 struct HealthRecovery {
   uint32_t Counter = 0;
   uint64_t CrashTime = 0;      // 0: no crash recorded
   std::string CrashTimeText;   // date and time of CrashTime
-};
-// Speed codes 1 to 5 are 2.5 to 32 GT/s. All four 0: the values could not be read.
-struct HealthPcieLink {
-  uint8_t MaxWidth = 0, MaxSpeed = 0, Width = 0, Speed = 0;
-};
-struct HealthPcieErrors {
-  uint64_t Physical = 0, Dllp = 0, Tlp = 0;
-  uint64_t TlCredits[9] = {};  // nph_htg[0..2], ph_htg[0..2], pd_htg[0..2]
-};
-struct HealthGenericStats {
-  uint64_t HeaderCredits[3] = {};  // posted, non-posted, completion
-  uint64_t DataCredits[3] = {};
-  uint64_t CacheMisses[4] = {};    // cfcq, cfcs, cfcc, cfcm
 };
 
 // Where the checkers read. Each call returns 0 or the status of the failed query.

@@ -39,20 +39,9 @@ class DeviceHealthSource : public HealthSource {
   uint32_t OptionText(const char* option, std::string* text) override {
     return Traced(option, nicNvmOptionCurrentText(device_, option, text));
   }
-  uint32_t PortRx(HealthPortRx* rx) override {
-    NicPortRxErrors t;
-    const uint32_t status = niciGetPortRxErrors(handle_, &t);
-    rx->FcsErrors = t.FcsErrors;
-    rx->Discards = t.Discards;
-    return Traced("port statistics", status);
-  }
+  uint32_t PortRx(HealthPortRx* rx) override { return Traced("port statistics", niciGetPortRxErrors(handle_, rx)); }
   uint32_t PortExtRx(HealthPortExtRx* rx) override {
-    NicPortExtRxErrors t;
-    const uint32_t status = niciGetPortExtRxErrors(handle_, &t);
-    rx->LinkDownEvents = t.LinkDownEvents;
-    rx->FecCorrected = t.FecCorrected;
-    rx->FecUncorrectable = t.FecUncorrectable;
-    return Traced("extended port statistics", status);
+    return Traced("extended port statistics", niciGetPortExtRxErrors(handle_, rx));
   }
   uint32_t RingDiscards(uint64_t* discards) override {
     return Traced("function statistics", niciRingDiscards(handle_, discards));
@@ -76,31 +65,13 @@ class DeviceHealthSource : public HealthSource {
   uint32_t NonDefaultOptions(uint32_t* count) override {
     return Traced("option listing", nicNvmCountNonDefaultOptions(device_, count));
   }
-  uint32_t PcieLink(HealthPcieLink* link) override {
-    NicPcieLink l;
-    const uint32_t status = niciPcieLink(handle_, &l);
-    *link = {l.MaxWidth, l.MaxSpeed, l.Width, l.Speed};
-    return Traced("PCIe link", status);
-  }
+  uint32_t PcieLink(HealthPcieLink* link) override { return Traced("PCIe link", niciPcieLink(handle_, link)); }
   uint32_t PcieErrors(HealthPcieErrors* errors) override {
-    NicPcieTrouble t;
-    const uint32_t status = niciPcieTrouble(handle_, TlCreditsKept(), &t);
-    errors->Physical = t.Physical;
-    errors->Dllp = t.Dllp;
-    errors->Tlp = t.Tlp;
-    for (size_t i = 0; i < 9; ++i) errors->TlCredits[i] = t.TlCredits[i];
-    return Traced("PCIe statistics", status);
+    return Traced("PCIe statistics", niciPcieTrouble(handle_, TlCreditsKept(), errors));
   }
   bool TlCreditsKept() override { return device_->DeviceFamily == DEVICE_FAMILY_ARDEN2; }
   uint32_t GenericStats(HealthGenericStats* stats) override {
-    NicGenericStats g;
-    const uint32_t status = niciGetGenericStats(handle_, &g);
-    for (size_t i = 0; i < 3; ++i) {
-      stats->HeaderCredits[i] = g.HeaderCredits[i];
-      stats->DataCredits[i] = g.DataCredits[i];
-    }
-    for (size_t i = 0; i < 4; ++i) stats->CacheMisses[i] = g.CacheMisses[i];
-    return Traced("generic statistics", status);
+    return Traced("generic statistics", niciGetGenericStats(handle_, stats));
   }
   void SleepMs(uint32_t ms) override { Host().SleepMs(ms); }
 
