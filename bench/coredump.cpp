@@ -12,8 +12,8 @@
 
 #include "sim/sim_coredump.h"
 #include "sim/sim_testing.h"
-#include "tamsel_lib/hal/nic/coredump.h"
-#include "tamsel_lib/hal/nic/tamsel_device.h"
+#include "tamsel_lib/hal/nic/debug/coredump.h"
+#include "tamsel_lib/hal/nic/base/tamsel_device.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <sys/resource.h>
 
 #include "sim/sim_testing.h"
-#include "tamsel_lib/hal/nic/nic_discovery.h"
+#include "tamsel_lib/hal/nic/device/nic_discovery.h"
 
 namespace {
 

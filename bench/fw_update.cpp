@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "sim/sim_testing.h"
-#include "tamsel_lib/hal/nic/fw_update.h"
-#include "tamsel_lib/hal/nic/tamsel_device.h"
+#include "tamsel_lib/hal/nic/update/fw_update.h"
+#include "tamsel_lib/hal/nic/base/tamsel_device.h"
 #include "unit/hal/package_fixture.h"
 
 namespace {

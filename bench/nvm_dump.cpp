@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "sim/sim_testing.h"
-#include "tamsel_lib/hal/nic/nvm_ops.h"
-#include "tamsel_lib/hal/nic/tamsel_device.h"
+#include "tamsel_lib/hal/nic/nvm/nvm_ops.h"
+#include "tamsel_lib/hal/nic/base/tamsel_device.h"
 
 namespace {
 

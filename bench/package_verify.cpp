@@ -12,7 +12,7 @@
 
 #include "sim/sim_package.h"
 #include "sim/sim_testing.h"
-#include "tamsel_lib/hal/nic/nic_package.h"
+#include "tamsel_lib/hal/nic/update/nic_package.h"
 #include "tamsel_lib/platform/host_files.h"
 
 namespace {

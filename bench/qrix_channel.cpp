@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "sim/sim_testing.h"
-#include "tamsel_lib/hal/nic/qrix_channel.h"
-#include "tamsel_lib/hal/nic/tamsel_bytes.h"
+#include "tamsel_lib/hal/nic/channel/qrix_channel.h"
+#include "tamsel_lib/hal/nic/base/tamsel_bytes.h"
 #include "unit/hal/fake_driver.h"
 
 namespace {

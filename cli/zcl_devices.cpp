@@ -11,10 +11,10 @@
 #include "output/json_document.h"
 #include "output/messages.h"
 #include "syntax/option_parser.h"
-#include "tamsel_lib/hal/nic/nic_device_tables.h"
-#include "tamsel_lib/hal/nic/nic_discovery.h"
-#include "tamsel_lib/hal/nic/nvm_ops.h"
-#include "tamsel_lib/hal/nic/qrix_messages.h"
+#include "tamsel_lib/hal/nic/base/nic_device_tables.h"
+#include "tamsel_lib/hal/nic/device/nic_discovery.h"
+#include "tamsel_lib/hal/nic/nvm/nvm_ops.h"
+#include "tamsel_lib/hal/nic/channel/qrix_messages.h"
 
 namespace {
 

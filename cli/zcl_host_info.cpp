@@ -2,7 +2,7 @@
 #include <cstdio>
 
 #include "cli/zcl_cli.h"
-#include "tamsel_lib/hal/nic/coredump_file.h"
+#include "tamsel_lib/hal/nic/debug/coredump_file.h"
 #include "tamsel_lib/platform/host.h"
 
 void zclGetHostOsDescription(uint32_t* major, uint32_t* minor, char edition[ZCL_OS_EDITION_MAX]) {

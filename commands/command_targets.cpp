@@ -2,7 +2,7 @@
 
 #include "cli/zcl_devices.h"
 #include "output/messages.h"
-#include "tamsel_lib/hal/nic/nic_device_info.h"
+#include "tamsel_lib/hal/nic/base/nic_device_info.h"
 
 uint32_t zclRunOnTargets(NicDevice* selected, const COMMAND_TARGET_OPERATION& operation) {
   if (selected != nullptr) return operation(selected, false);

@@ -4,10 +4,10 @@
 
 #include "cli/zcl_devices.h"
 #include "output/messages.h"
-#include "tamsel_lib/hal/nic/nic_device_info.h"
-#include "tamsel_lib/hal/nic/nic_device_tables.h"
-#include "tamsel_lib/hal/nic/tamsel_status.h"
-#include "tamsel_lib/hal/nic/tamsel_text.h"
+#include "tamsel_lib/hal/nic/base/nic_device_info.h"
+#include "tamsel_lib/hal/nic/base/nic_device_tables.h"
+#include "tamsel_lib/hal/nic/base/tamsel_status.h"
+#include "tamsel_lib/hal/nic/base/tamsel_text.h"
 
 PackageFileCheck zclCheckPackageFile(const char* fileName, NicPackage* kept) {
   PackageFileCheck check;

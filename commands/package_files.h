@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "output/field_printer.h"
-#include "tamsel_lib/hal/nic/nic_package.h"
+#include "tamsel_lib/hal/nic/update/nic_package.h"
 
 struct TamselDeviceInfo;
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "common/fuzz_support.h"
-#include "tamsel_lib/hal/nic/coredump.h"
+#include "tamsel_lib/hal/nic/debug/coredump.h"
 #include "unit/hal/core_file_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

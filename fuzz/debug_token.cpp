@@ -4,7 +4,7 @@
 
 #include "common/fuzz_support.h"
 #include "sim/sim_token.h"
-#include "tamsel_lib/hal/nic/debug_token.h"
+#include "tamsel_lib/hal/nic/debug/debug_token.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<uint8_t> bytes(data, data + size);

@@ -6,7 +6,7 @@
 
 #include "common/fuzz_support.h"
 #include "sim/sim_modules.h"
-#include "tamsel_lib/hal/nic/module_diag_stats.h"
+#include "tamsel_lib/hal/nic/module/module_diag_stats.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;

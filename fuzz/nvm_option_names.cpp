@@ -9,7 +9,7 @@
 
 #include "common/fuzz_support.h"
 #include "output/field_printer.h"
-#include "tamsel_lib/hal/nic/nvm_option_catalogue.h"
+#include "tamsel_lib/hal/nic/nvm/nvm_option_catalogue.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/fuzz_support.h"
-#include "tamsel_lib/hal/nic/nvm_options.h"
+#include "tamsel_lib/hal/nic/nvm/nvm_options.h"
 
 namespace {
 

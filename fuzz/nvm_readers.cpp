@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "common/replay.h"
-#include "tamsel_lib/hal/nic/nvm_ops.h"
-#include "tamsel_lib/hal/nic/nvm_store.h"
-#include "tamsel_lib/hal/nic/tamsel_device.h"
+#include "tamsel_lib/hal/nic/nvm/nvm_ops.h"
+#include "tamsel_lib/hal/nic/nvm/nvm_store.h"
+#include "tamsel_lib/hal/nic/base/tamsel_device.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "common/fuzz_support.h"
-#include "tamsel_lib/hal/nic/online_download.h"
+#include "tamsel_lib/hal/nic/update/online_download.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string document(reinterpret_cast<const char*>(data), size);

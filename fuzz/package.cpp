@@ -10,8 +10,8 @@
 
 #include "common/fuzz_support.h"
 #include "sim/sim_package.h"
-#include "tamsel_lib/hal/nic/nic_package.h"
-#include "tamsel_lib/hal/nic/tamsel_status.h"
+#include "tamsel_lib/hal/nic/update/nic_package.h"
+#include "tamsel_lib/hal/nic/base/tamsel_status.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "common/fuzz_support.h"
-#include "tamsel_lib/hal/nic/qrix_channel.h"
-#include "tamsel_lib/hal/nic/tamsel_device.h"
+#include "tamsel_lib/hal/nic/channel/qrix_channel.h"
+#include "tamsel_lib/hal/nic/base/tamsel_device.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "common/fuzz_support.h"
 #include "output/field_printer.h"
-#include "tamsel_lib/hal/nic/nvm_vpd.h"
+#include "tamsel_lib/hal/nic/nvm/nvm_vpd.h"
 
 namespace {
 

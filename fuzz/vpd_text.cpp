@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "common/fuzz_support.h"
-#include "tamsel_lib/hal/nic/nvm_vpd.h"
-#include "tamsel_lib/hal/nic/tamsel_status.h"
+#include "tamsel_lib/hal/nic/nvm/nvm_vpd.h"
+#include "tamsel_lib/hal/nic/base/tamsel_status.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <map>
 
-#include "sim/firmware/fw_reset_patch.h"
+#include "sim/firmware/update/fw_reset_patch.h"
 #include "sim/nvm_image.h"
 #include "sim/nvm_items.h"
 #include "sim/sim_bytes.h"

@@ -6,7 +6,7 @@
 
 #include "cli/zcl_cli.h"
 #include "commands/handlers.h"
-#include "tamsel_lib/hal/nic/nvm_option_catalogue.h"
+#include "tamsel_lib/hal/nic/nvm/nvm_option_catalogue.h"
 
 namespace {
 

@@ -21,13 +21,13 @@
 #include "syntax/option_parser.h"
 #include "tamsel_lib/hal/nic/module/module_dump.h"
 #include "tamsel_lib/hal/nic/module/module_memory.h"
-#include "tamsel_lib/hal/nic/module_access.h"
-#include "tamsel_lib/hal/nic/module_diag_stats.h"
-#include "tamsel_lib/hal/nic/module_source.h"
-#include "tamsel_lib/hal/nic/nic_device_info.h"
-#include "tamsel_lib/hal/nic/qrix_messages.h"
-#include "tamsel_lib/hal/nic/tamsel_status.h"
-#include "tamsel_lib/hal/nic/tamsel_text.h"
+#include "tamsel_lib/hal/nic/module/module_access.h"
+#include "tamsel_lib/hal/nic/module/module_diag_stats.h"
+#include "tamsel_lib/hal/nic/module/module_source.h"
+#include "tamsel_lib/hal/nic/base/nic_device_info.h"
+#include "tamsel_lib/hal/nic/channel/qrix_messages.h"
+#include "tamsel_lib/hal/nic/base/tamsel_status.h"
+#include "tamsel_lib/hal/nic/base/tamsel_text.h"
 
 namespace {
 

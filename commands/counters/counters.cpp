@@ -13,9 +13,9 @@
 #include "output/json_document.h"
 #include "output/messages.h"
 #include "output/statuses.h"
-#include "tamsel_lib/hal/nic/nic_device_info.h"
-#include "tamsel_lib/hal/nic/port_stats.h"
-#include "tamsel_lib/hal/nic/tamsel_text.h"
+#include "tamsel_lib/hal/nic/base/nic_device_info.h"
+#include "tamsel_lib/hal/nic/port/port_stats.h"
+#include "tamsel_lib/hal/nic/base/tamsel_text.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "output/json_document.h"
 #include "output/messages.h"
 #include "output/statuses.h"
-#include "tamsel_lib/hal/nic/coredump.h"
-#include "tamsel_lib/hal/nic/nic_device_info.h"
+#include "tamsel_lib/hal/nic/debug/coredump.h"
+#include "tamsel_lib/hal/nic/base/nic_device_info.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include "output/json_document.h"
 #include "output/messages.h"
 #include "output/statuses.h"
-#include "tamsel_lib/hal/nic/debug_token.h"
-#include "tamsel_lib/hal/nic/nic_device_info.h"
-#include "tamsel_lib/hal/nic/nvm_ops.h"
-#include "tamsel_lib/hal/nic/qrix_messages.h"
+#include "tamsel_lib/hal/nic/debug/debug_token.h"
+#include "tamsel_lib/hal/nic/base/nic_device_info.h"
+#include "tamsel_lib/hal/nic/nvm/nvm_ops.h"
+#include "tamsel_lib/hal/nic/channel/qrix_messages.h"
 #include "tamsel_lib/platform/host_files.h"
 
 namespace {

@@ -15,11 +15,11 @@
 #include "output/json_document.h"
 #include "output/messages.h"
 #include "output/statuses.h"
-#include "tamsel_lib/hal/nic/nic_device_info.h"
-#include "tamsel_lib/hal/nic/nic_device_tables.h"
-#include "tamsel_lib/hal/nic/nic_package.h"
-#include "tamsel_lib/hal/nic/tamsel_status.h"
-#include "tamsel_lib/hal/nic/tamsel_text.h"
+#include "tamsel_lib/hal/nic/base/nic_device_info.h"
+#include "tamsel_lib/hal/nic/base/nic_device_tables.h"
+#include "tamsel_lib/hal/nic/update/nic_package.h"
+#include "tamsel_lib/hal/nic/base/tamsel_status.h"
+#include "tamsel_lib/hal/nic/base/tamsel_text.h"
 
 namespace {
 

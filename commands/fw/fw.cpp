@@ -7,7 +7,7 @@
 #include "commands/handlers.h"
 #include "output/messages.h"
 #include "output/zcl_status.h"
-#include "tamsel_lib/hal/nic/nic_device_info.h"
+#include "tamsel_lib/hal/nic/base/nic_device_info.h"
 
 namespace {
 

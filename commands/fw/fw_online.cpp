@@ -13,10 +13,10 @@
 #include "commands/fw/fw_args.h"
 #include "output/messages.h"
 #include "output/zcl_status.h"
-#include "tamsel_lib/hal/nic/fw_update.h"
-#include "tamsel_lib/hal/nic/nic_device_info.h"
-#include "tamsel_lib/hal/nic/nic_package.h"
-#include "tamsel_lib/hal/nic/online_download.h"
+#include "tamsel_lib/hal/nic/update/fw_update.h"
+#include "tamsel_lib/hal/nic/base/nic_device_info.h"
+#include "tamsel_lib/hal/nic/update/nic_package.h"
+#include "tamsel_lib/hal/nic/update/online_download.h"
 
 namespace {
 

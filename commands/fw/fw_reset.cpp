@@ -8,11 +8,11 @@
 #include "output/json_document.h"
 #include "output/messages.h"
 #include "output/zcl_status.h"
-#include "tamsel_lib/hal/nic/fw_runtime.h"
-#include "tamsel_lib/hal/nic/nic_device_info.h"
-#include "tamsel_lib/hal/nic/nic_discovery.h"
-#include "tamsel_lib/hal/nic/nvm_options.h"
-#include "tamsel_lib/hal/nic/tamsel_status.h"
+#include "tamsel_lib/hal/nic/update/fw_runtime.h"
+#include "tamsel_lib/hal/nic/base/nic_device_info.h"
+#include "tamsel_lib/hal/nic/device/nic_discovery.h"
+#include "tamsel_lib/hal/nic/nvm/nvm_options.h"
+#include "tamsel_lib/hal/nic/base/tamsel_status.h"
 
 namespace {
 

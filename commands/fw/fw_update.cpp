@@ -23,10 +23,10 @@
 #include "output/log.h"
 #include "output/messages.h"
 #include "output/zcl_status.h"
-#include "tamsel_lib/hal/nic/fw_update.h"
-#include "tamsel_lib/hal/nic/nic_device_info.h"
-#include "tamsel_lib/hal/nic/nvm_store.h"
-#include "tamsel_lib/hal/nic/tamsel_status.h"
+#include "tamsel_lib/hal/nic/update/fw_update.h"
+#include "tamsel_lib/hal/nic/base/nic_device_info.h"
+#include "tamsel_lib/hal/nic/nvm/nvm_store.h"
+#include "tamsel_lib/hal/nic/base/tamsel_status.h"
 #include "tamsel_lib/platform/host.h"
 
 namespace {

@@ -12,14 +12,14 @@
 #include "output/messages.h"
 #include "output/statuses.h"
 #include "tamsel_lib/hal/nic/module/module_memory.h"
-#include "tamsel_lib/hal/nic/module_access.h"
-#include "tamsel_lib/hal/nic/nic_device_info.h"
-#include "tamsel_lib/hal/nic/nvm_options.h"
-#include "tamsel_lib/hal/nic/port_link.h"
-#include "tamsel_lib/hal/nic/port_phy.h"
-#include "tamsel_lib/hal/nic/port_stats.h"
-#include "tamsel_lib/hal/nic/qrix_messages.h"
-#include "tamsel_lib/hal/nic/tamsel_status.h"
+#include "tamsel_lib/hal/nic/module/module_access.h"
+#include "tamsel_lib/hal/nic/base/nic_device_info.h"
+#include "tamsel_lib/hal/nic/nvm/nvm_options.h"
+#include "tamsel_lib/hal/nic/port/port_link.h"
+#include "tamsel_lib/hal/nic/port/port_phy.h"
+#include "tamsel_lib/hal/nic/port/port_stats.h"
+#include "tamsel_lib/hal/nic/channel/qrix_messages.h"
+#include "tamsel_lib/hal/nic/base/tamsel_status.h"
 
 using LSM = LinkSpeedMask;
 const LinkSpeedRow kLinkSpeeds[23] = {

@@ -22,13 +22,13 @@
 #include "output/messages.h"
 #include "output/zcl_status.h"
 #include "syntax/option_parser.h"
-#include "tamsel_lib/hal/nic/nic_device_info.h"
-#include "tamsel_lib/hal/nic/nvm_dir.h"
-#include "tamsel_lib/hal/nic/nvm_option_catalogue.h"
-#include "tamsel_lib/hal/nic/nvm_ops.h"
-#include "tamsel_lib/hal/nic/nvm_store.h"
-#include "tamsel_lib/hal/nic/tamsel_status.h"
-#include "tamsel_lib/hal/nic/tamsel_text.h"
+#include "tamsel_lib/hal/nic/base/nic_device_info.h"
+#include "tamsel_lib/hal/nic/nvm/nvm_dir.h"
+#include "tamsel_lib/hal/nic/nvm/nvm_option_catalogue.h"
+#include "tamsel_lib/hal/nic/nvm/nvm_ops.h"
+#include "tamsel_lib/hal/nic/nvm/nvm_store.h"
+#include "tamsel_lib/hal/nic/base/tamsel_status.h"
+#include "tamsel_lib/hal/nic/base/tamsel_text.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include "commands/nvm/nvm_option_ops.h"
 #include "output/json_document.h"
 #include "output/messages.h"
-#include "tamsel_lib/hal/nic/nic_device_info.h"
-#include "tamsel_lib/hal/nic/nvm_backup.h"
-#include "tamsel_lib/hal/nic/tamsel_status.h"
-#include "tamsel_lib/hal/nic/tamsel_text.h"
+#include "tamsel_lib/hal/nic/base/nic_device_info.h"
+#include "tamsel_lib/hal/nic/update/nvm_backup.h"
+#include "tamsel_lib/hal/nic/base/tamsel_status.h"
+#include "tamsel_lib/hal/nic/base/tamsel_text.h"
 
 namespace {
 

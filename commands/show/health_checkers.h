@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "tamsel_lib/hal/nic/nic_health.h"
-#include "tamsel_lib/hal/nic/port_phy.h"
-#include "tamsel_lib/hal/nic/port_stats.h"
+#include "tamsel_lib/hal/nic/info/nic_health.h"
+#include "tamsel_lib/hal/nic/port/port_phy.h"
+#include "tamsel_lib/hal/nic/port/port_stats.h"
 
 // The checkers read the library's decoded records as they are.
 using HealthPortRx = NicPortRxErrors;

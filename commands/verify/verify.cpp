@@ -14,9 +14,9 @@
 #include "output/json_document.h"
 #include "output/messages.h"
 #include "output/statuses.h"
-#include "tamsel_lib/hal/nic/nic_device_info.h"
-#include "tamsel_lib/hal/nic/nvm_ops.h"
-#include "tamsel_lib/hal/nic/tamsel_text.h"
+#include "tamsel_lib/hal/nic/base/nic_device_info.h"
+#include "tamsel_lib/hal/nic/nvm/nvm_ops.h"
+#include "tamsel_lib/hal/nic/base/tamsel_text.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "tamsel_lib/hal/nic/tamsel_device.h"
+#include "tamsel_lib/hal/nic/base/tamsel_device.h"
 #include "tamsel_lib/platform/host.h"
 #include "tamsel_lib/platform/platform.h"
 

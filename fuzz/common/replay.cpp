@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "sim/sim_testing.h"
-#include "tamsel_lib/hal/nic/tamsel_device.h"
+#include "tamsel_lib/hal/nic/base/tamsel_device.h"
 #include "tamsel_lib/platform/platform.h"
 
 namespace fuzz {

@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "sim/firmware/fw_dispatch.h"
-#include "sim/firmware/fw_reset_patch.h"
+#include "sim/firmware/update/fw_reset_patch.h"
 #include "sim/sim_bytes.h"
 #include "sim/sim_stats.h"
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "e2e/e2e_harness.h"
-#include "tamsel_lib/hal/nic/online_download.h"
+#include "tamsel_lib/hal/nic/update/online_download.h"
 
 namespace {
 

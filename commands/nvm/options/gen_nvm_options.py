@@ -290,7 +290,7 @@ def emit(rows, tables, port_modes, source):
     order = list(tables)
     index = {name: i for i, name in enumerate(order)}
     out = [f"// Generated from {os.path.basename(source)} by gen_nvm_options.py at build time; edit the data file.",
-           '#include "tamsel_lib/hal/nic/nvm_option_catalogue.h"', "", "namespace {"]
+           '#include "tamsel_lib/hal/nic/nvm/nvm_option_catalogue.h"', "", "namespace {"]
     for name in order:
         values = tables[name]["values"]
         out.append(f"constexpr NvmOptionValue kValues_{name}[] = {{")

@@ -12,7 +12,7 @@
 #include "cli/zcl_devices.h"
 #include "sim/presets_discovery.h"
 #include "sim/sim_host.h"
-#include "tamsel_lib/hal/nic/nic_discovery.h"
+#include "tamsel_lib/hal/nic/device/nic_discovery.h"
 #include "tamsel_lib/platform/platform.h"
 #include "unit/cli/capture_sinks.h"
 

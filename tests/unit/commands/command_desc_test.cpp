@@ -11,7 +11,7 @@
 #include "commands/command_desc.h"
 #include "commands/command_targets.h"
 #include "commands/handlers.h"
-#include "tamsel_lib/hal/nic/nic_device_info.h"
+#include "tamsel_lib/hal/nic/base/nic_device_info.h"
 #include "unit/cli/capture_sinks.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tamsel_lib/hal/nic/coredump_file.h"
+#include "tamsel_lib/hal/nic/debug/coredump_file.h"
 
 struct CoreFileView {
   std::vector<CoreSegmentInfo> Segments;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "output/statuses.h"
-#include "tamsel_lib/hal/nic/debug_token.h"
+#include "tamsel_lib/hal/nic/debug/debug_token.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "sim/presets_discovery.h"
 #include "sim/sim_host.h"
-#include "tamsel_lib/hal/nic/nic_discovery.h"
+#include "tamsel_lib/hal/nic/device/nic_discovery.h"
 #include "tamsel_lib/platform/platform.h"
 
 namespace {

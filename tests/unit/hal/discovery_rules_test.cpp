@@ -6,8 +6,8 @@
 #include <set>
 #include <string>
 
-#include "tamsel_lib/hal/nic/nic_device_tables.h"
-#include "tamsel_lib/hal/nic/nic_discovery_rules.h"
+#include "tamsel_lib/hal/nic/base/nic_device_tables.h"
+#include "tamsel_lib/hal/nic/device/nic_discovery_rules.h"
 #include "sim/sim_ids.h"
 
 TEST(DiscoveryInstanceId, ReadsFixedPositionsCaseInsensitively) {

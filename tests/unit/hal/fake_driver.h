@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "sim/firmware/fw_messages.h"
-#include "tamsel_lib/hal/nic/tamsel_bytes.h"
+#include "tamsel_lib/hal/nic/base/tamsel_bytes.h"
 #include "tamsel_lib/platform/driver.h"
 #include "tamsel_lib/platform/platform.h"
 

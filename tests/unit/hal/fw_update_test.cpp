@@ -9,11 +9,11 @@
 
 #include "sim/nvm_image.h"
 #include "sim/sim_testing.h"
-#include "tamsel_lib/hal/nic/fw_update.h"
-#include "tamsel_lib/hal/nic/nvm_ops.h"
-#include "tamsel_lib/hal/nic/nvm_store.h"
-#include "tamsel_lib/hal/nic/tamsel_device.h"
-#include "tamsel_lib/hal/nic/tamsel_status.h"
+#include "tamsel_lib/hal/nic/update/fw_update.h"
+#include "tamsel_lib/hal/nic/nvm/nvm_ops.h"
+#include "tamsel_lib/hal/nic/nvm/nvm_store.h"
+#include "tamsel_lib/hal/nic/base/tamsel_device.h"
+#include "tamsel_lib/hal/nic/base/tamsel_status.h"
 #include "unit/hal/package_fixture.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "sim/firmware/fw_messages.h"
-#include "tamsel_lib/hal/nic/qrix_messages.h"
+#include "tamsel_lib/hal/nic/channel/qrix_messages.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tamsel_lib/hal/nic/module_diag_stats.h"
+#include "tamsel_lib/hal/nic/module/module_diag_stats.h"
 
 namespace {
 

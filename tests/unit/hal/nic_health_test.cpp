@@ -7,11 +7,11 @@
 #include "sim/sim_state.h"
 #include "sim/sim_stats.h"
 #include "sim/sim_testing.h"
-#include "tamsel_lib/hal/nic/nic_discovery.h"
-#include "tamsel_lib/hal/nic/nic_health.h"
-#include "tamsel_lib/hal/nic/port_stats.h"
-#include "tamsel_lib/hal/nic/tamsel_device.h"
-#include "tamsel_lib/hal/nic/tamsel_status.h"
+#include "tamsel_lib/hal/nic/device/nic_discovery.h"
+#include "tamsel_lib/hal/nic/info/nic_health.h"
+#include "tamsel_lib/hal/nic/port/port_stats.h"
+#include "tamsel_lib/hal/nic/base/tamsel_device.h"
+#include "tamsel_lib/hal/nic/base/tamsel_status.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "nvm_fixtures.h"
 #include "sim/sim_package.h"
 #include "sim/sim_testing.h"
-#include "tamsel_lib/hal/nic/nic_package.h"
-#include "tamsel_lib/hal/nic/tamsel_status.h"
+#include "tamsel_lib/hal/nic/update/nic_package.h"
+#include "tamsel_lib/hal/nic/base/tamsel_status.h"
 #include "tamsel_lib/platform/host.h"
 #include "tamsel_lib/platform/host_files.h"
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "tamsel_lib/hal/nic/nic_show.h"
+#include "tamsel_lib/hal/nic/info/nic_show.h"
 
 namespace {
 

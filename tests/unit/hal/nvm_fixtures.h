@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "tamsel_lib/hal/nic/nvm_dir.h"
-#include "tamsel_lib/hal/nic/tamsel_bytes.h"
+#include "tamsel_lib/hal/nic/nvm/nvm_dir.h"
+#include "tamsel_lib/hal/nic/base/tamsel_bytes.h"
 
 namespace nvmtest {
 

@@ -9,11 +9,11 @@
 
 #include "sim/nvm_image.h"
 #include "sim/sim_testing.h"
-#include "tamsel_lib/hal/nic/nvm_install.h"
-#include "tamsel_lib/hal/nic/nvm_ops.h"
-#include "tamsel_lib/hal/nic/nvm_store.h"
-#include "tamsel_lib/hal/nic/tamsel_device.h"
-#include "tamsel_lib/hal/nic/tamsel_status.h"
+#include "tamsel_lib/hal/nic/update/nvm_install.h"
+#include "tamsel_lib/hal/nic/nvm/nvm_ops.h"
+#include "tamsel_lib/hal/nic/nvm/nvm_store.h"
+#include "tamsel_lib/hal/nic/base/tamsel_device.h"
+#include "tamsel_lib/hal/nic/base/tamsel_status.h"
 #include "unit/hal/package_fixture.h"
 
 namespace {

@@ -3,11 +3,11 @@
 
 #include <cstring>
 
-#include "tamsel_lib/hal/nic/nvm_dir.h"
-#include "tamsel_lib/hal/nic/nvm_item_check.h"
-#include "tamsel_lib/hal/nic/nvm_listing.h"
-#include "tamsel_lib/hal/nic/nvm_versions.h"
-#include "tamsel_lib/hal/nic/tamsel_status.h"
+#include "tamsel_lib/hal/nic/nvm/nvm_dir.h"
+#include "tamsel_lib/hal/nic/nvm/nvm_item_check.h"
+#include "tamsel_lib/hal/nic/nvm/nvm_listing.h"
+#include "tamsel_lib/hal/nic/nvm/nvm_versions.h"
+#include "tamsel_lib/hal/nic/base/tamsel_status.h"
 #include "unit/hal/nvm_fixtures.h"
 
 using namespace nvmtest;

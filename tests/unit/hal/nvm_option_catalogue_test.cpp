@@ -10,8 +10,8 @@
 
 #include "output/field_printer.h"
 #include "output/statuses.h"
-#include "tamsel_lib/hal/nic/nic_device_tables.h"
-#include "tamsel_lib/hal/nic/nvm_option_catalogue.h"
+#include "tamsel_lib/hal/nic/base/nic_device_tables.h"
+#include "tamsel_lib/hal/nic/nvm/nvm_option_catalogue.h"
 
 namespace {
 

@@ -12,12 +12,12 @@
 
 #include "sim/nvm_image.h"
 #include "sim/sim_testing.h"
-#include "tamsel_lib/hal/nic/nvm_item_check.h"
-#include "tamsel_lib/hal/nic/nvm_ops.h"
-#include "tamsel_lib/hal/nic/nvm_store.h"
-#include "tamsel_lib/hal/nic/qrix_messages.h"
-#include "tamsel_lib/hal/nic/tamsel_device.h"
-#include "tamsel_lib/hal/nic/tamsel_status.h"
+#include "tamsel_lib/hal/nic/nvm/nvm_item_check.h"
+#include "tamsel_lib/hal/nic/nvm/nvm_ops.h"
+#include "tamsel_lib/hal/nic/nvm/nvm_store.h"
+#include "tamsel_lib/hal/nic/channel/qrix_messages.h"
+#include "tamsel_lib/hal/nic/base/tamsel_device.h"
+#include "tamsel_lib/hal/nic/base/tamsel_status.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "output/field_printer.h"
-#include "tamsel_lib/hal/nic/nvm_vpd.h"
-#include "tamsel_lib/hal/nic/tamsel_status.h"
+#include "tamsel_lib/hal/nic/nvm/nvm_vpd.h"
+#include "tamsel_lib/hal/nic/base/tamsel_status.h"
 #include "unit/hal/nvm_fixtures.h"
 
 using namespace nvmtest;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tamsel_lib/hal/nic/port_phy.h"
+#include "tamsel_lib/hal/nic/port/port_phy.h"
 
 namespace {
 

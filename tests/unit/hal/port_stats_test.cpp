@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "tamsel_lib/hal/nic/port_stats.h"
-#include "tamsel_lib/hal/nic/tamsel_bytes.h"
+#include "tamsel_lib/hal/nic/port/port_stats.h"
+#include "tamsel_lib/hal/nic/base/tamsel_bytes.h"
 
 namespace {
 

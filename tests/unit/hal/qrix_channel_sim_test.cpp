@@ -12,9 +12,9 @@
 #include "sim/nvm_image.h"
 #include "sim/sim_bytes.h"
 #include "sim/sim_testing.h"
-#include "tamsel_lib/hal/nic/qrix_channel.h"
-#include "tamsel_lib/hal/nic/tamsel_bytes.h"
-#include "tamsel_lib/hal/nic/tamsel_status.h"
+#include "tamsel_lib/hal/nic/channel/qrix_channel.h"
+#include "tamsel_lib/hal/nic/base/tamsel_bytes.h"
+#include "tamsel_lib/hal/nic/base/tamsel_status.h"
 
 namespace {
 

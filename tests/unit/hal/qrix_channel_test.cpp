@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "output/log.h"
-#include "tamsel_lib/hal/nic/qrix_channel.h"
-#include "tamsel_lib/hal/nic/tamsel_status.h"
+#include "tamsel_lib/hal/nic/channel/qrix_channel.h"
+#include "tamsel_lib/hal/nic/base/tamsel_status.h"
 #include "unit/hal/fake_driver.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <sstream>
 #include <string>
 
-#include "tamsel_lib/hal/nic/qrix_channel.h"
-#include "tamsel_lib/hal/nic/tamsel_status.h"
+#include "tamsel_lib/hal/nic/channel/qrix_channel.h"
+#include "tamsel_lib/hal/nic/base/tamsel_status.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "output/json_document.h"
 #include "tamsel_lib/hal/nic/module/module_dump.h"
 #include "tamsel_lib/hal/nic/module/module_memory.h"
-#include "tamsel_lib/hal/nic/tamsel_text.h"
+#include "tamsel_lib/hal/nic/base/tamsel_text.h"
 
 namespace module_test {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "sim/sim_bytes.h"
-#include "tamsel_lib/hal/nic/qrix_messages.h"
+#include "tamsel_lib/hal/nic/channel/qrix_messages.h"
 #include "tamsel_lib/platform/driver.h"
 #include "tamsel_lib/platform/platform.h"
 

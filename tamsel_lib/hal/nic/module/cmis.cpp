@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "tamsel_lib/hal/nic/module/module_fields.h"
-#include "tamsel_lib/hal/nic/tamsel_text.h"
+#include "tamsel_lib/hal/nic/base/tamsel_text.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cctype>
 #include <vector>
 
-#include "tamsel_lib/hal/nic/tamsel_status.h"
-#include "tamsel_lib/hal/nic/tamsel_text.h"
+#include "tamsel_lib/hal/nic/base/tamsel_status.h"
+#include "tamsel_lib/hal/nic/base/tamsel_text.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "output/field_printer.h"
-#include "tamsel_lib/hal/nic/tamsel_status.h"
-#include "tamsel_lib/hal/nic/tamsel_text.h"
+#include "tamsel_lib/hal/nic/base/tamsel_status.h"
+#include "tamsel_lib/hal/nic/base/tamsel_text.h"
 
 // ---- Page map and reader ----
 

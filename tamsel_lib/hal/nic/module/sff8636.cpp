@@ -3,7 +3,7 @@
 #include "tamsel_lib/hal/nic/module/sff8636.h"
 
 #include "tamsel_lib/hal/nic/module/module_fields.h"
-#include "tamsel_lib/hal/nic/tamsel_text.h"
+#include "tamsel_lib/hal/nic/base/tamsel_text.h"
 
 namespace {
 

@@ -1,0 +1,201 @@
+#include "tamsel_lib/hal/nic/update/nvm_install.h"
+
+#include <algorithm>
+
+#include "output/messages.h"
+#include "tamsel_lib/hal/nic/nvm/nvm_store.h"
+#include "tamsel_lib/hal/nic/channel/qrix_channel.h"
+#include "tamsel_lib/hal/nic/base/tamsel_device.h"
+#include "tamsel_lib/hal/nic/base/tamsel_status.h"
+
+namespace {
+
+constexpr uint32_t FW_CMD_FRAGMENTED = TAMSEL_FW_CMD_STATUS_BASE | 1;
+
+bool IsFirmwareStatus(uint32_t status) { return (status & 0xFF000000u) == TAMSEL_FW_STATUS_BASE; }
+
+uint32_t SendInstall(TamselDevice* d, uint32_t installType, uint16_t flags, NvmInstallOutcome* outcome) {
+  uint8_t request[QrixNvmInstallRequest::SIZE] = {};
+  uint8_t response[QrixNvmInstallResponse::SIZE] = {};
+  LeWrite<uint16_t>(ByteSpan(request), QrixRequestHeader::REQ_TYPE, QRIX_NVM_INSTALL_UPDATE);
+  QrixPut(request, QrixNvmInstallRequest::INSTALL_TYPE, installType);
+  QrixPut(request, QrixNvmInstallRequest::FLAGS, flags);
+  uint32_t status = QrixSend(d, QRIX_NVM_INSTALL_UPDATE, request, sizeof request, response, sizeof response, 0,
+                             nullptr, 0, nullptr);
+  if (status == 0) {
+    namespace R = QrixNvmInstallResponse;
+    outcome->InstalledItems[0] = static_cast<uint32_t>(QrixGet(response, R::INSTALLED_ITEMS_0));
+    outcome->InstalledItems[1] = static_cast<uint32_t>(QrixGet(response, R::INSTALLED_ITEMS_1));
+    outcome->Result = static_cast<uint8_t>(QrixGet(response, R::RESULT));
+    outcome->ProblemItem = static_cast<uint8_t>(QrixGet(response, R::PROBLEM_ITEM));
+    outcome->ResetRequired = static_cast<uint8_t>(QrixGet(response, R::RESET_REQUIRED));
+  }
+  return status;
+}
+
+// The installation request after the package is staged: once, and once more allowed to
+// defragment when the firmware finds the NVM fragmented.
+uint32_t Install(uint32_t handle, uint32_t installType, NvmInstallOutcome* outcome) {
+  TamselDevice* d = TamselFindDevice(handle);
+  if (d == nullptr) return TAMSEL_STATUS_INVALID_HANDLE;
+  uint32_t status = SendInstall(d, installType, QrixNvmInstallRequest::FLAGS_FIRST_ATTEMPT, outcome);
+  if (status == FW_CMD_FRAGMENTED) {
+    LibDebug("Install update returned frag error. Retrying firmware update. retry count = %d", 1);
+    outcome->Retried = true;
+    status = SendInstall(d, installType, QrixNvmInstallRequest::FLAGS_MAY_DEFRAGMENT, outcome);
+  }
+  if (status != 0) {
+    if (!IsFirmwareStatus(status)) {
+      LibDebug("Sending QRIX_NVM_INSTALL_UPDATE failed\n");
+    } else {
+      LibDebug("QRIX_NVM_INSTALL_UPDATE failed with status:0x%x\n", status);
+    }
+    return status;
+  }
+  LibDebug("nici_install_update ret: %d, install_result:%d, problem_item:%u\n", status, outcome->Result,
+           outcome->ProblemItem);
+  if (outcome->Result != 0) {
+    LibDebug("prob_item = %d inst_result = %d reset_req = %d inst_items[0]=%d inst_items[1] = %d\n",
+             outcome->ProblemItem, outcome->Result, outcome->ResetRequired, outcome->InstalledItems[0],
+             outcome->InstalledItems[1]);
+    return TAMSEL_STATUS_FAILED;
+  }
+  return 0;
+}
+
+NvmItemWrite StagingWrite(uint32_t itemLength) {
+  NvmItemWrite w;
+  w.Type = NVM_TYPE_UPDATE_STAGING;
+  w.Attribute = NVM_STAGING_ATTRIBUTE;
+  w.ItemLength = itemLength;
+  w.Chunks = NvmWriteChunks::Adaptive;
+  w.DefragWhenFragmented = true;
+  return w;
+}
+
+}  // namespace
+
+uint32_t niciLinuxSecureUpdate(uint32_t handle, const uint8_t* package, uint32_t length, uint32_t installType,
+                               NvmInstallOutcome* outcome) {
+  *outcome = NvmInstallOutcome{};
+  uint32_t index = 0;
+  NvmDirEntry e;
+  uint32_t status = niciNvmGetDirectoryEntry(handle, NVM_TYPE_UPDATE_STAGING, 0, 0, &index, &e);
+  if (status != 0) {
+    LibDebug("Failed to find the Update dir index.\n");
+    return status == TAMSEL_STATUS_NIC_NVM_ITEM_NOT_FOUND ? TAMSEL_STATUS_NIC_NVM_ITEM_NOT_FOUND : status;
+  }
+  status = niciNvmWriteItemSafely(handle, StagingWrite(e.ItemLength), package, length);
+  if (status != 0) {
+    LibDebug("Failed to modify the staging area.\n");
+    return status;
+  }
+  return Install(handle, installType, outcome);
+}
+
+uint32_t niciInstallPackage(uint32_t handle, const uint8_t* package, uint32_t length, uint32_t stagingRecordLength,
+                            uint32_t installType, NvmInstallOutcome* outcome) {
+  *outcome = NvmInstallOutcome{};
+  if (package == nullptr || length == 0) return TAMSEL_STATUS_NIC_INVALID_LENGTH;
+  uint32_t index = 0;
+  NvmDirEntry e;
+  uint32_t status = niciNvmGetDirectoryEntry(handle, NVM_TYPE_UPDATE_STAGING, 0, 0, &index, &e);
+  if (status != 0 && status != TAMSEL_STATUS_NIC_NVM_ITEM_NOT_FOUND) {
+    LibDebug("niciGetDirEntry failed rc=%d\n", status);
+    return status;
+  }
+  const bool present = status == 0;
+  if (present && e.ItemLength >= length) {
+    status = niciLinuxSecureUpdate(handle, package, length, installType, outcome);
+    LibDebug("niciLinuxSecureUpdate ret=%d\n", status);
+    return status;
+  }
+  const uint64_t rounded = (uint64_t(length) + NVM_STAGING_SIZE_STEP - 1) / NVM_STAGING_SIZE_STEP * NVM_STAGING_SIZE_STEP;
+  const uint64_t size = std::max<uint64_t>(rounded, stagingRecordLength);
+  if (size > 0xFFFFFFFFull) return TAMSEL_STATUS_NIC_INVALID_LENGTH;
+  if (!present) {
+    // A new staging item is created together with the package's first bytes, so a refused
+    // creation leaves nothing behind.
+    status = niciNvmWriteItemSafely(handle, StagingWrite(static_cast<uint32_t>(size)), package, length);
+    if (status != 0) {
+      LibDebug("niciCreateItem failed rc=%d\n", status);
+      return status;
+    }
+    status = Install(handle, installType, outcome);
+    LibDebug("niciLinuxSecureUpdate ret=%d\n", status);
+    return status;
+  }
+  // Too small: created again at the new size (the firmware replaces its scratch area).
+  status = qrixiNvmCreate(handle, NVM_TYPE_UPDATE_STAGING, 0, 0, NVM_STAGING_ATTRIBUTE, static_cast<uint32_t>(size));
+  if (status != 0) {
+    LibDebug("niciCreateItem failed rc=%d\n", status);
+    if (status != (TAMSEL_FW_CMD_STATUS_BASE | 2) && status != FW_CMD_FRAGMENTED) return status;
+    LibDebug("Issuing NVM defragmentation.");
+    uint32_t defrag = qrixiNvmDefragmentNVM(handle);
+    if (defrag != 0) {
+      LibDebug("NVM defragmentation failed with status = 0x%x", defrag);
+      return TAMSEL_FW_CMD_STATUS_BASE | 2;
+    }
+    status = qrixiNvmCreate(handle, NVM_TYPE_UPDATE_STAGING, 0, 0, NVM_STAGING_ATTRIBUTE, static_cast<uint32_t>(size));
+    LibDebug("After NVM defragmentation, niciCreateItem status = 0x%x", status);
+    if (status != 0) return status;
+  }
+  status = niciLinuxSecureUpdate(handle, package, length, installType, outcome);
+  LibDebug("niciLinuxSecureUpdate ret=%d\n", status);
+  return status;
+}
+
+uint32_t niciInstallFailureStatus(uint32_t status, std::string* message) {
+  // Small values are the magnitudes of older negative statuses.
+  switch (status) {
+    case TAMSEL_FW_STATUS_BASE | 3:
+    case 3:
+      *message = "\n\nThis operation do not have administrative privileges for given interface\n\n\nPackage installation failed.\n";
+      return TAMSEL_STATUS_NIC_ADMIN_REQUIRED;
+    case TAMSEL_FW_STATUS_BASE | 0x11:
+    case 17:
+    case 106:
+      *message = "Because firmware resources are locked, package installation failed.\n";
+      return TAMSEL_STATUS_NIC_FW_UPDATE_RESOURCE_LOCKED;
+    // Fragmented still after the retry that allowed defragmentation: no room at all.
+    case FW_CMD_FRAGMENTED:
+    case TAMSEL_FW_CMD_STATUS_BASE | 2:
+    case 2:
+      *message =
+          "Package installation failed, because NVM is fragmented. Please use --recovery option with --force in the fw "
+          "command to update the package file.\n";
+      return TAMSEL_STATUS_NIC_INSUFFICIENT_SPACE;
+    case TAMSEL_FW_CMD_STATUS_BASE | 4:
+    case 4:
+      *message = "Package installation failed, because firmware update does not support voltage regulators on the device.\n";
+      return TAMSEL_STATUS_NIC_VR_UPDATE_UNSUPPORTED;
+    case TAMSEL_FW_CMD_STATUS_BASE | 3:
+    case TAMSEL_STATUS_NIC_ANTI_ROLLBACK:
+      *message = "Package installation failed, because firmware failed to update package due to anti-rollback.\n";
+      return TAMSEL_STATUS_NIC_ANTI_ROLLBACK;
+    default:
+      message->clear();
+      return TAMSEL_STATUS_NIC_FIRMWARE_UPDATE_FAILURE;
+  }
+}
+
+uint32_t niciQueryMfgOtpDetails(uint32_t handle, MfgOtpDetails* details) {
+  TamselDevice* d = TamselFindDevice(handle);
+  if (d == nullptr) return TAMSEL_STATUS_INVALID_HANDLE;
+  uint8_t request[QrixMfgOtpRequest::SIZE] = {};
+  uint8_t response[QrixMfgOtpResponse::SIZE] = {};
+  LeWrite<uint16_t>(ByteSpan(request), QrixRequestHeader::REQ_TYPE, QRIX_REQ_MFG_OTP);
+  QrixPut(request, QrixMfgOtpRequest::SELECTOR, QrixMfgOtpRequest::SELECTOR_REVISION_IDS);
+  uint32_t status =
+      QrixSend(d, QRIX_REQ_MFG_OTP, request, sizeof request, response, sizeof response, 0, nullptr, 0, nullptr);
+  if (status != 0) {
+    LibDebug("niciQueryMfgOtpDetails failed\n");
+    return TAMSEL_STATUS_NIC_OTP_QUERY_FAILED;
+  }
+  namespace R = QrixMfgOtpResponse;
+  details->SbiCrid = static_cast<uint16_t>(QrixGet(response, R::SBI_CRID));
+  details->SrtRevId = static_cast<uint16_t>(QrixGet(response, R::SRT_REVID));
+  details->CrtRevId = static_cast<uint16_t>(QrixGet(response, R::CRT_REVID));
+  details->SbiRevId = static_cast<uint16_t>(QrixGet(response, R::SBI_REVID));
+  return 0;
+}
