@@ -14,7 +14,7 @@
 #include "tamsel_lib/hal/nic/base/nic_device_tables.h"
 #include "tamsel_lib/hal/nic/device/nic_discovery.h"
 #include "tamsel_lib/hal/nic/nvm/nvm_ops.h"
-#include "tamsel_lib/hal/nic/channel/qrix_messages.h"
+#include "tamsel_lib/hal/nic/channel/channel_messages.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 
 #include "common/fuzz_support.h"
 #include "tamsel_lib/hal/nic/debug/coredump.h"
+#include "tamsel_lib/hal/nic/debug/debug_messages.h"
 #include "unit/hal/core_file_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

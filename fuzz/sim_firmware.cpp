@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "common/fuzz_support.h"
-#include "sim/firmware/fw_dispatch.h"
+#include "sim/firmware/channel/fw_dispatch.h"
 #include "sim/nvm_image.h"
 #include "sim/sim_host.h"
 #include "unit/hal/nvm_fixtures.h"

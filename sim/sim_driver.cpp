@@ -1,7 +1,7 @@
 // The simulated NIC driver's management classes. Each method row decodes its inputs, hands a
 // request to the adapter firmware (sim/firmware) or touches the adapter's registers, and fills
 // its outputs. The passthrough buffer of QrixPtVb is decoded and encoded here from the driver's
-// own view of its layout (PtVbHeader and PtVbEntry in sim/firmware/fw_messages.h).
+// own view of its layout (PtVbHeader and PtVbEntry in sim/firmware/channel/channel_messages.h).
 //
 // Statuses: 0 success, 255 method missing, SIM_WMI_* failures of the call itself. A per-request
 // method whose request the firmware refused fails with the firmware's error_code, which is also
@@ -9,11 +9,14 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "sim/firmware/fw_dispatch.h"
+#include "sim/firmware/channel/fw_dispatch.h"
 #include "sim/sim_bytes.h"
 #include "sim/sim_coredump.h"
 #include "sim/sim_host.h"
 #include "sim/sim_internal.h"
+#include "sim/firmware/port/port_messages.h"
+#include "sim/firmware/nvm/nvm_messages.h"
+#include "sim/firmware/debug/debug_messages.h"
 
 namespace sim {
 namespace {

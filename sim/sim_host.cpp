@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "sim/firmware/fw_messages.h"
+#include "sim/firmware/channel/channel_messages.h"
 #include "sim/nvm_image.h"
 #include "sim/sim_bytes.h"
 #include "sim/sim_internal.h"

@@ -25,7 +25,7 @@
 #include "tamsel_lib/hal/nic/module/module_diag_stats.h"
 #include "tamsel_lib/hal/nic/module/module_source.h"
 #include "tamsel_lib/hal/nic/base/nic_device_info.h"
-#include "tamsel_lib/hal/nic/channel/qrix_messages.h"
+#include "tamsel_lib/hal/nic/module/module_messages.h"
 #include "tamsel_lib/hal/nic/base/tamsel_status.h"
 #include "tamsel_lib/hal/nic/base/tamsel_text.h"
 

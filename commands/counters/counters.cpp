@@ -16,6 +16,7 @@
 #include "tamsel_lib/hal/nic/base/nic_device_info.h"
 #include "tamsel_lib/hal/nic/port/port_stats.h"
 #include "tamsel_lib/hal/nic/base/tamsel_text.h"
+#include "tamsel_lib/hal/nic/port/port_messages.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "tamsel_lib/hal/nic/debug/debug_token.h"
 #include "tamsel_lib/hal/nic/base/nic_device_info.h"
 #include "tamsel_lib/hal/nic/nvm/nvm_ops.h"
-#include "tamsel_lib/hal/nic/channel/qrix_messages.h"
+#include "tamsel_lib/hal/nic/debug/debug_messages.h"
 #include "tamsel_lib/platform/host_files.h"
 
 namespace {

@@ -21,7 +21,8 @@
 #include "tamsel_lib/hal/nic/base/nic_device_info.h"
 #include "tamsel_lib/hal/nic/port/port_link.h"
 #include "tamsel_lib/hal/nic/port/port_phy.h"
-#include "tamsel_lib/hal/nic/channel/qrix_messages.h"
+#include "tamsel_lib/hal/nic/module/module_messages.h"
+#include "tamsel_lib/hal/nic/port/port_messages.h"
 #include "tamsel_lib/hal/nic/base/tamsel_status.h"
 #include "tamsel_lib/platform/host.h"
 

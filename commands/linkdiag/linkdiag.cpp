@@ -25,7 +25,7 @@
 #include "tamsel_lib/hal/nic/nvm/nvm_options.h"
 #include "tamsel_lib/hal/nic/port/port_link.h"
 #include "tamsel_lib/hal/nic/port/port_phy.h"
-#include "tamsel_lib/hal/nic/channel/qrix_messages.h"
+#include "tamsel_lib/hal/nic/port/port_messages.h"
 #include "tamsel_lib/hal/nic/base/tamsel_status.h"
 #include "tamsel_lib/platform/host.h"
 #include "tamsel_lib/platform/host_files.h"

@@ -20,6 +20,7 @@
 #include "tamsel_lib/hal/nic/nvm/nvm_store.h"
 #include "tamsel_lib/hal/nic/base/tamsel_status.h"
 #include "tamsel_lib/hal/nic/base/tamsel_text.h"
+#include "tamsel_lib/hal/nic/nvm/nvm_messages.h"
 #include "tamsel_lib/platform/host.h"
 
 namespace {

@@ -1,9 +1,10 @@
 // Core dump requests: the component list in pages, initiate, and retrieval in chunks.
 #include <algorithm>
 
-#include "sim/firmware/fw_dispatch.h"
+#include "sim/firmware/channel/fw_dispatch.h"
 #include "sim/sim_bytes.h"
 #include "sim/sim_coredump.h"
+#include "sim/firmware/debug/debug_messages.h"
 
 namespace sim {
 namespace {

@@ -5,9 +5,10 @@
 #include <ctime>
 #include <random>
 
-#include "sim/firmware/fw_dispatch.h"
+#include "sim/firmware/channel/fw_dispatch.h"
 #include "sim/sim_host.h"
 #include "sim/sim_token.h"
+#include "sim/firmware/debug/debug_messages.h"
 
 namespace sim {
 namespace {

@@ -10,10 +10,12 @@
 //   table "backup_power":    info_ver, load_mw, backup_time_ms, count, status, charge_time_ms
 #include <algorithm>
 
-#include "sim/firmware/fw_dispatch.h"
+#include "sim/firmware/channel/fw_dispatch.h"
 #include "sim/sim_bytes.h"
 #include "sim/sim_host.h"
 #include "sim/sim_state.h"
+#include "sim/firmware/debug/debug_messages.h"
+#include "sim/firmware/info/info_messages.h"
 
 namespace sim {
 namespace {

@@ -1,8 +1,9 @@
 // NVM directory, item read, raw dump and device information requests.
-#include "sim/firmware/fw_dispatch.h"
+#include "sim/firmware/channel/fw_dispatch.h"
 #include "sim/nvm_image.h"
 #include "sim/sim_bytes.h"
 #include "sim/sim_host.h"
+#include "sim/firmware/nvm/nvm_messages.h"
 
 namespace sim {
 namespace {

@@ -2,10 +2,11 @@
 // and the function configuration write.
 #include <algorithm>
 
-#include "sim/firmware/fw_dispatch.h"
+#include "sim/firmware/channel/fw_dispatch.h"
 #include "sim/firmware/nvm/option_table.h"
 #include "sim/sim_bytes.h"
 #include "sim/sim_host.h"
+#include "sim/firmware/nvm/nvm_messages.h"
 
 namespace sim {
 namespace {

@@ -11,10 +11,11 @@
 // Writes past the item's reserved length are refused.
 #include <algorithm>
 
-#include "sim/firmware/fw_dispatch.h"
+#include "sim/firmware/channel/fw_dispatch.h"
 #include "sim/nvm_image.h"
 #include "sim/sim_bytes.h"
 #include "sim/sim_host.h"
+#include "sim/firmware/nvm/nvm_messages.h"
 
 namespace sim {
 namespace {

@@ -4,11 +4,13 @@
 #include <algorithm>
 #include <array>
 
-#include "sim/firmware/fw_dispatch.h"
+#include "sim/firmware/channel/fw_dispatch.h"
 #include "sim/sim_bytes.h"
 #include "sim/sim_host.h"
 #include "sim/sim_link.h"
 #include "sim/sim_modules.h"
+#include "sim/firmware/module/module_messages.h"
+#include "sim/firmware/port/port_messages.h"
 
 namespace sim {
 namespace {

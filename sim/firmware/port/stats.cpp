@@ -2,11 +2,12 @@
 // port. Counters follow from the read counts of sim/sim_stats.h.
 #include <algorithm>
 
-#include "sim/firmware/fw_dispatch.h"
+#include "sim/firmware/channel/fw_dispatch.h"
 #include "sim/sim_bytes.h"
 #include "sim/sim_host.h"
 #include "sim/sim_modules.h"
 #include "sim/sim_stats.h"
+#include "sim/firmware/port/port_messages.h"
 
 namespace sim {
 namespace {

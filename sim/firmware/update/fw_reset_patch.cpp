@@ -8,10 +8,11 @@
 #include <cstdio>
 #include <string>
 
-#include "sim/firmware/fw_dispatch.h"
+#include "sim/firmware/channel/fw_dispatch.h"
 #include "sim/firmware/update/fw_reset_patch.h"
 #include "sim/sim_bytes.h"
 #include "sim/sim_host.h"
+#include "sim/firmware/update/update_messages.h"
 
 namespace sim {
 namespace {

@@ -28,11 +28,13 @@
 #include <iterator>
 #include <string>
 
-#include "sim/firmware/fw_dispatch.h"
+#include "sim/firmware/channel/fw_dispatch.h"
 #include "sim/nvm_image.h"
 #include "sim/sim_bytes.h"
 #include "sim/sim_host.h"
 #include "sim/sim_package.h"
+#include "sim/firmware/nvm/nvm_messages.h"
+#include "sim/firmware/update/update_messages.h"
 
 namespace sim {
 namespace {

@@ -2,7 +2,7 @@
 // A small stand-in for the NIC driver's management interface, for channel tests that need to
 // shape the driver's answers byte by byte (malformed out buffers, missing methods). Being a
 // driver, it reads and writes the QrixPtVb buffer through the simulated driver's declaration of
-// the layout (sim/firmware/fw_messages.h), never through the library's, so a layout slip on the
+// the layout (sim/firmware/<area>/<area>_messages.h), never through the library's, so a layout slip on the
 // library side shows up as a failing test.
 #include <cstdint>
 #include <cstring>
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/firmware/fw_messages.h"
+#include "sim/firmware/channel/channel_messages.h"
 #include "tamsel_lib/hal/nic/base/tamsel_bytes.h"
 #include "tamsel_lib/platform/driver.h"
 #include "tamsel_lib/platform/platform.h"

@@ -15,7 +15,6 @@
 #include "tamsel_lib/hal/nic/nvm/nvm_item_check.h"
 #include "tamsel_lib/hal/nic/nvm/nvm_ops.h"
 #include "tamsel_lib/hal/nic/nvm/nvm_store.h"
-#include "tamsel_lib/hal/nic/channel/qrix_messages.h"
 #include "tamsel_lib/hal/nic/base/tamsel_device.h"
 #include "tamsel_lib/hal/nic/base/tamsel_status.h"
 

@@ -6,6 +6,7 @@
 
 #include "tamsel_lib/hal/nic/port/port_stats.h"
 #include "tamsel_lib/hal/nic/base/tamsel_bytes.h"
+#include "tamsel_lib/hal/nic/port/port_messages.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 #pragma once
 // The passthrough buffer as the program side lays it out, built through the program's own
-// declaration of the layout (qrix_messages.h), so the simulated driver's decoder is checked
+// declaration of the layout (channel_messages.h), so the simulated driver's decoder is checked
 // against the other side.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "sim/sim_bytes.h"
-#include "tamsel_lib/hal/nic/channel/qrix_messages.h"
+#include "tamsel_lib/hal/nic/channel/channel_messages.h"
 #include "tamsel_lib/platform/driver.h"
 #include "tamsel_lib/platform/platform.h"
 

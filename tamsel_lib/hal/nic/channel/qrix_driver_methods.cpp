@@ -7,9 +7,10 @@
 #include <string>
 
 #include "output/messages.h"
-#include "tamsel_lib/hal/nic/nvm/nvm_store.h"
 #include "tamsel_lib/hal/nic/channel/qrix_channel.h"
 #include "tamsel_lib/hal/nic/base/tamsel_status.h"
+#include "tamsel_lib/hal/nic/nvm/nvm_messages.h"
+#include "tamsel_lib/hal/nic/debug/debug_messages.h"
 #include "tamsel_lib/platform/driver.h"
 #include "tamsel_lib/platform/platform.h"
 

@@ -16,7 +16,7 @@
 
 #include "tamsel_lib/hal/nic/base/tamsel_bytes.h"
 #include "tamsel_lib/hal/nic/base/tamsel_device.h"
-#include "tamsel_lib/hal/nic/channel/qrix_messages.h"
+#include "tamsel_lib/hal/nic/channel/channel_messages.h"
 
 // The device record of a NIC handle; *status (may be null) says why there is none.
 TamselDevice* QrixNicDevice(uint32_t handle, uint32_t* status);

@@ -1,4 +1,4 @@
-#include "tamsel_lib/hal/nic/channel/qrix_messages.h"
+#include "tamsel_lib/hal/nic/channel/channel_messages.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tamsel_lib/hal/nic/channel/qrix_messages.h"
+#include "tamsel_lib/hal/nic/channel/channel_messages.h"
 #include "tamsel_lib/platform/host.h"
 
 namespace CoreSegmentHeader {

@@ -16,6 +16,7 @@
 #include "tamsel_lib/hal/nic/channel/qrix_channel.h"
 #include "tamsel_lib/hal/nic/base/tamsel_bytes.h"
 #include "tamsel_lib/hal/nic/base/tamsel_status.h"
+#include "tamsel_lib/hal/nic/module/module_messages.h"
 #include "tamsel_lib/platform/devices.h"
 #include "tamsel_lib/platform/host.h"
 #include "tamsel_lib/platform/driver.h"

@@ -5,7 +5,8 @@
 
 #include "output/messages.h"
 #include "tamsel_lib/hal/nic/channel/qrix_channel.h"
-#include "tamsel_lib/hal/nic/channel/qrix_messages.h"
+#include "tamsel_lib/hal/nic/channel/channel_messages.h"
+#include "tamsel_lib/hal/nic/module/module_messages.h"
 #include "tamsel_lib/hal/nic/base/tamsel_bytes.h"
 #include "tamsel_lib/hal/nic/base/tamsel_device.h"
 #include "tamsel_lib/hal/nic/base/tamsel_status.h"

@@ -18,6 +18,7 @@
 #include "tamsel_lib/hal/nic/nvm/nvm_versions.h"
 #include "tamsel_lib/hal/nic/base/tamsel_status.h"
 #include "tamsel_lib/hal/nic/base/tamsel_text.h"
+#include "tamsel_lib/hal/nic/nvm/nvm_messages.h"
 #include "tamsel_lib/platform/host_files.h"
 
 namespace {

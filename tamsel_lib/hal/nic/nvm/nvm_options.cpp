@@ -13,6 +13,7 @@
 #include "tamsel_lib/hal/nic/nvm/nvm_option_rules.h"
 #include "tamsel_lib/hal/nic/channel/qrix_channel.h"
 #include "tamsel_lib/hal/nic/base/tamsel_text.h"
+#include "tamsel_lib/hal/nic/nvm/nvm_messages.h"
 
 namespace {
 

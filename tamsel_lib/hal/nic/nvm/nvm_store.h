@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "tamsel_lib/hal/nic/nvm/nvm_dir.h"
-#include "tamsel_lib/hal/nic/channel/qrix_messages.h"
+#include "tamsel_lib/hal/nic/nvm/nvm_messages.h"
 #include "tamsel_lib/hal/nic/base/tamsel_status.h"
 
 // Modify flags.

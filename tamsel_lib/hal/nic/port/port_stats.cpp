@@ -10,6 +10,8 @@
 #include "tamsel_lib/hal/nic/base/tamsel_device.h"
 #include "tamsel_lib/hal/nic/base/tamsel_status.h"
 #include "tamsel_lib/hal/nic/base/tamsel_text.h"
+#include "tamsel_lib/hal/nic/module/module_messages.h"
+#include "tamsel_lib/hal/nic/port/port_messages.h"
 
 namespace {
 

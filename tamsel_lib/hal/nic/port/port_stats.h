@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "tamsel_lib/hal/nic/channel/qrix_messages.h"
+#include "tamsel_lib/hal/nic/base/tamsel_bytes.h"
 #include "tamsel_lib/hal/nic/base/tamsel_status.h"
 
 // Status of a block the firmware does not offer (adaptive QoS, PFC advanced): the rows are left out.

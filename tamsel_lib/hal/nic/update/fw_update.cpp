@@ -16,6 +16,7 @@
 #include "tamsel_lib/hal/nic/channel/qrix_channel.h"
 #include "tamsel_lib/hal/nic/base/tamsel_device.h"
 #include "tamsel_lib/hal/nic/base/tamsel_status.h"
+#include "tamsel_lib/hal/nic/update/update_messages.h"
 #include "tamsel_lib/platform/host.h"
 
 namespace {

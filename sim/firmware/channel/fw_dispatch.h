@@ -2,7 +2,7 @@
 // The simulated adapter firmware: one request message in, one response message out, with the
 // host's DMA buffers reachable by the addresses the driver placed in the request.
 //
-// Message layouts: sim/firmware/fw_messages.h.
+// Message layouts: sim/firmware/<area>/<area>_messages.h.
 //
 // Requests are answered by rows of handler tables (request type, name, minimum request length,
 // handler); each file under sim/firmware/ contributes its table to FwTables().
@@ -10,7 +10,7 @@
 #include <span>
 #include <vector>
 
-#include "sim/firmware/fw_messages.h"
+#include "sim/firmware/channel/channel_messages.h"
 #include "sim/sim_faults.h"
 #include "sim/sim_state.h"
 

@@ -1,4 +1,4 @@
-#include "sim/firmware/fw_dispatch.h"
+#include "sim/firmware/channel/fw_dispatch.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,10 +1,11 @@
 // Identity, function and health requests (the port's PHY state is in link.cpp).
 #include <algorithm>
 
-#include "sim/firmware/fw_dispatch.h"
+#include "sim/firmware/channel/fw_dispatch.h"
 #include "sim/firmware/update/fw_reset_patch.h"
 #include "sim/sim_bytes.h"
 #include "sim/sim_stats.h"
+#include "sim/firmware/info/info_messages.h"
 
 namespace sim {
 namespace {

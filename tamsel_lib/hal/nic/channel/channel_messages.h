@@ -1,0 +1,382 @@
+#pragma once
+// QRIX firmware messages every area shares: the request and response headers, the catalogue of
+// request types, the function's own queries (interface version, capabilities, configuration,
+// firmware health, NVM option values), the in-process passthrough descriptors and the byte layout
+// of the driver passthrough buffer (QrixPtVb). The requests of one subsystem are declared in its
+// own folder (<area>/<area>_messages.h), each layout once, as named offsets, read and written only
+// through the bounded helpers of tamsel_bytes.h.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+#include "tamsel_lib/hal/nic/base/tamsel_bytes.h"
+
+// ---- Message fields. Each message below declares its fields once, as named QrixField values
+// (wire name, byte offset, width in bytes), lists them in FIELDS and states its length in SIZE;
+// a static_assert checks that the fields neither overlap nor run past SIZE. Numbers are read
+// and written through QrixGet/QrixPut, so the width always comes from the declaration.
+struct QrixField {
+  const char* Name;
+  size_t Offset;
+  size_t Width;
+  constexpr size_t End() const { return Offset + Width; }
+};
+
+// True when every field lies inside size bytes and no two fields share a byte.
+template <size_t N>
+constexpr bool QrixFieldsFit(const QrixField (&fields)[N], size_t size) {
+  for (size_t i = 0; i < N; ++i) {
+    if (fields[i].Width == 0 || fields[i].End() > size) return false;
+    for (size_t j = i + 1; j < N; ++j)
+      if (fields[i].Offset < fields[j].End() && fields[j].Offset < fields[i].End()) return false;
+  }
+  return true;
+}
+
+// A numeric field (1, 2, 4 or 8 bytes); 0 when the message is too short to hold it.
+inline uint64_t QrixGet(ConstByteSpan message, const QrixField& field) {
+  uint64_t v = 0;
+  return LeReadWidth(message, field.Offset, field.Width, v) ? v : 0;
+}
+// False (nothing written) when the field does not fit the message or the value not the field.
+inline bool QrixPut(ByteSpan message, const QrixField& field, uint64_t value) {
+  if (field.Width < 8 && (value >> (8 * field.Width)) != 0) return false;
+  return LeWriteWidth(message, field.Offset, field.Width, value);
+}
+
+// ---- Request header: the first 16 bytes of every request (little-endian). ----
+namespace QrixRequestHeader {
+constexpr size_t REQ_TYPE = 0;    // u16 request type, overwritten by the channel
+constexpr size_t CMPL_RING = 2;   // u16, 0xFFFF
+constexpr size_t SEQ_ID = 4;      // u16, passed through unchanged
+constexpr size_t TARGET_ID = 6;   // u16, 0xFFFF (0xFFFD over the register mailbox)
+constexpr size_t RESP_ADDR = 8;   // u64, left as the sender set it
+constexpr size_t SIZE = 16;       // request fields follow from here
+}  // namespace QrixRequestHeader
+
+constexpr uint16_t QRIX_CMPL_RING_NONE = 0xFFFF;
+constexpr uint16_t QRIX_TARGET_ID_DRIVER = 0xFFFF;
+constexpr uint16_t QRIX_TARGET_ID_MAILBOX = 0xFFFD;
+
+// ---- Response header: the first 16 bytes of every response. ----
+namespace QrixResponseHeader {
+constexpr size_t ERROR_CODE = 0;  // u16, 0 = success
+constexpr size_t REQ_TYPE = 2;    // u16 echo
+constexpr size_t SEQ_ID = 4;      // u16 echo
+constexpr size_t RESP_LEN = 6;    // u16 response length in bytes
+constexpr size_t FIELDS = 8;      // a successful response carries its fields from here
+// Error detail of a failed response.
+constexpr size_t OPAQUE_0 = 8;    // u32
+constexpr size_t OPAQUE_1 = 12;   // u16
+constexpr size_t CMD_ERR = 14;    // u8 command-specific error
+constexpr size_t VALID = 15;      // u8
+constexpr size_t SIZE = 16;       // the error detail is only meaningful with resp_len >= 16
+}  // namespace QrixResponseHeader
+
+// The decoded error detail of a response (fields absent from a short buffer read as 0).
+struct QrixResponseError {
+  uint16_t error_code;
+  uint16_t req_type;
+  uint16_t seq_id;
+  uint16_t resp_len;
+  uint32_t opaque_0;
+  uint16_t opaque_1;
+  uint8_t cmd_err;
+  uint8_t valid;
+};
+inline QrixResponseError QrixReadResponseError(ConstByteSpan response) {
+  QrixResponseError e{};
+  e.error_code = LeGet16(response, QrixResponseHeader::ERROR_CODE);
+  e.req_type = LeGet16(response, QrixResponseHeader::REQ_TYPE);
+  e.seq_id = LeGet16(response, QrixResponseHeader::SEQ_ID);
+  e.resp_len = LeGet16(response, QrixResponseHeader::RESP_LEN);
+  e.opaque_0 = LeGet32(response, QrixResponseHeader::OPAQUE_0);
+  e.opaque_1 = LeGet16(response, QrixResponseHeader::OPAQUE_1);
+  e.cmd_err = LeGet8(response, QrixResponseHeader::CMD_ERR);
+  e.valid = LeGet8(response, QrixResponseHeader::VALID);
+  return e;
+}
+
+// ---- Request types: one row per named request; constants and the name table come from it. ----
+#define QRIX_REQUEST_TYPES(X)                   \
+  X(QRIX_VER_GET, 0x0000)                       \
+  X(QRIX_ERROR_RECOVERY_QCFG, 0x000C)           \
+  X(QRIX_FUNC_QCAPS, 0x0015)                    \
+  X(QRIX_FUNC_QCFG, 0x0016)                     \
+  X(QRIX_FUNC_CFG, 0x0017)                      \
+  X(QRIX_FUNC_QSTATS, 0x0018)                   \
+  X(QRIX_PORT_QSTATS, 0x0023)                   \
+  X(QRIX_PORT_CLR_STATS, 0x0025)                \
+  X(QRIX_PORT_QSTATS_EXT, 0x00B4)               \
+  X(QRIX_PORT_PFC_ADV_QSTATS, 0x00BA)           \
+  X(QRIX_ROCE_QSTATS, 0x00E6)                   \
+  X(QRIX_ROCE_QSTATS_EXT, 0x00E7)               \
+  X(QRIX_FUNC_QSTATS_EXT, 0x0198)               \
+  X(QRIX_ADPTV_QOS_RX_QSTATS, 0x0264)           \
+  X(QRIX_ADPTV_QOS_TX_QSTATS, 0x0265)           \
+  X(QRIX_PORT_PHY_QCFG, 0x0027)                 \
+  X(QRIX_PORT_PHY_QCAPS, 0x002A)                \
+  X(QRIX_PORT_PHY_I2C_WRITE, 0x002B)            \
+  X(QRIX_PORT_PHY_I2C_READ, 0x002C)             \
+  X(QRIX_PORT_SFP_SIDEBAND_CFG, 0x00D6)         \
+  X(QRIX_PORT_MODULE_DIAG_QSTATS, 0x0236)       \
+  X(QRIX_PORT_PHY_CFG, 0x0020)                  \
+  X(QRIX_PORT_MAC_QCFG, 0x0028)                 \
+  X(QRIX_PORT_PHY_MDIO_MAD_QCFG, 0x0066)        \
+  X(QRIX_PORT_PM_EVENT_LOG, 0x0067)             \
+  X(QRIX_PORT_SFP_SIDEBAND_QCFG, 0x00D7)        \
+  X(QRIX_PORT_TX_FIR_CFG, 0x00BB)               \
+  X(QRIX_PORT_TX_FIR_QCFG, 0x00BC)              \
+  X(QRIX_PORT_FDR_STATS, 0x0232)                \
+  X(QRIX_PORT_VDM_CFG, 0x0233)                  \
+  X(QRIX_PORT_VDM_QCFG, 0x0234)                 \
+  X(QRIX_PORT_VDM_QSTATS, 0x0235)               \
+  X(QRIX_QUEUE_COS2BW_CFG, 0x003A)              \
+  X(QRIX_QUEUE_DSCP2PRI_QCFG, 0x003C)           \
+  X(QRIX_FW_RESET, 0x00C0)                      \
+  X(QRIX_FW_HEALTH_CHECK, 0x00C2)               \
+  X(QRIX_FW_SET_STRUCTURED_DATA, 0x00CA)        \
+  X(QRIX_FW_GET_STRUCTURED_DATA, 0x00CB)        \
+  X(QRIX_CFA_FLOW_FLUSH, 0x0105)                \
+  X(QRIX_CFA_ADV_FLOW_MGNT_QCAPS, 0x0124)       \
+  X(QRIX_FUNC_PTP_CFG, 0x019E)                  \
+  X(QRIX_FUNC_PTP_EXT_CFG, 0x01A0)              \
+  X(QRIX_FUNC_PTP_EXT_QCFG, 0x01A1)             \
+  X(QRIX_PCIE_QSTATS, 0x0204)                   \
+  X(QRIX_STAT_GENERIC_QSTATS, 0x0218)           \
+  X(QRIX_DBG_READ_DIRECT, 0xFF10)               \
+  X(QRIX_DBG_COREDUMP_LIST, 0xFF17)             \
+  X(QRIX_DBG_COREDUMP_INITIATE, 0xFF18)         \
+  X(QRIX_DBG_COREDUMP_RETRIEVE, 0xFF19)         \
+  X(QRIX_DBG_QCAPS, 0xFF20)                     \
+  X(QRIX_DBG_PTRACE, 0xFF2D)                    \
+  X(QRIX_NVM_DEFRAG, 0xFFEC)                    \
+  X(QRIX_NVM_FACTORY_DEFAULTS, 0xFFEE)          \
+  X(QRIX_NVM_FLUSH, 0xFFF0)                     \
+  X(QRIX_NVM_GET_VARIABLE, 0xFFF1)              \
+  X(QRIX_NVM_SET_VARIABLE, 0xFFF2)              \
+  X(QRIX_NVM_INSTALL_UPDATE, 0xFFF3)            \
+  X(QRIX_NVM_MODIFY, 0xFFF4)                    \
+  X(QRIX_NVM_GET_DEV_INFO, 0xFFF6)              \
+  X(QRIX_NVM_GET_DIR_ENTRIES, 0xFFFA)           \
+  X(QRIX_NVM_GET_DIR_INFO, 0xFFFB)              \
+  X(QRIX_NVM_RAW_DUMP, 0xFFFC)                  \
+  X(QRIX_NVM_READ, 0xFFFD)                      \
+  X(QRIX_NVM_WRITE, 0xFFFE)                     \
+  X(QRIX_NVM_RAW_WRITE_BLK, 0xFFFF)
+
+#define QRIX_DECLARE_REQUEST_TYPE(name, code) constexpr uint16_t name = code;
+QRIX_REQUEST_TYPES(QRIX_DECLARE_REQUEST_TYPE)
+#undef QRIX_DECLARE_REQUEST_TYPE
+
+// Request types the program sends without a name of its own.
+constexpr uint16_t QRIX_REQ_FUNC_CFG_WRITE = 0x000F;     // function configuration write
+constexpr uint16_t QRIX_REQ_REBOOT_STATUS = 0x00C1;      // boot processor reboot status query
+constexpr uint16_t QRIX_REQ_FW_SYNC = 0x00C3;            // firmware sync
+constexpr uint16_t QRIX_REQ_SET_FW_TIME = 0x00C8;        // set firmware time
+constexpr uint16_t QRIX_REQ_DSC_DUMP = 0x00D9;           // DSC dump (QrixDscDumpRequest)
+constexpr uint16_t QRIX_REQ_TEMPERATURE = 0x00E0;        // temperatures
+constexpr uint16_t QRIX_REQ_FW_CLI = 0xFF1A;             // firmware command line (text at offset 32)
+constexpr uint16_t QRIX_REQ_FF12 = 0xFF12;            // sent by the recovery path
+constexpr uint16_t QRIX_REQ_ERASE = 0xFF15;
+constexpr uint16_t QRIX_REQ_MFG_OTP = 0x0208;            // manufacturing OTP revision ids
+
+// "QRIX_..." name of a request type, or nullptr for a type without a name.
+const char* QrixRequestTypeName(uint32_t requestType);
+
+// ---- QRIX_VER_GET: the interface handshake (24-byte request, 192-byte response). ----
+namespace QrixVerGetRequest {
+constexpr size_t HOST_MAJOR = 16;   // u8 the program's interface version
+constexpr size_t HOST_MINOR = 17;   // u8
+constexpr size_t HOST_UPDATE = 18;  // u8
+constexpr size_t SIZE = 24;
+}  // namespace QrixVerGetRequest
+
+namespace QrixVerGetResponse {
+constexpr size_t INTERFACE_MAJOR = 8;       // u8, must be 1
+constexpr size_t INTERFACE_MINOR = 9;       // u8
+constexpr size_t INTERFACE_UPDATE = 10;     // u8
+constexpr size_t FW_MAJOR = 12;             // u8
+constexpr size_t FW_MINOR = 13;             // u8
+constexpr size_t FW_BUILD = 14;             // u8
+constexpr size_t FW_PATCH = 15;             // u8
+constexpr size_t DEV_CAPS_CFG = 24;         // u32
+constexpr size_t ACTIVE_PKG_VERSION = 80;   // 16 bytes of text
+constexpr size_t ACTIVE_PKG_VERSION_SIZE = 16;
+constexpr size_t CHIP_NUMBER = 112;         // u16
+constexpr size_t CHIP_REV = 114;            // u8, 'A' + value
+constexpr size_t CHIP_METAL = 115;          // u8
+constexpr size_t MAX_REQUEST_LENGTH = 118;  // u16
+constexpr size_t MIN_VERSION = 176;         // 4 x u16
+constexpr size_t ROCE_VERSION = 28;         // 4 x u8
+constexpr size_t FW_NAME = 32;              // text, NUL padded, up to the package version
+constexpr size_t FW_NAME_SIZE = ACTIVE_PKG_VERSION - FW_NAME;
+constexpr size_t SIZE = 192;
+}  // namespace QrixVerGetResponse
+
+// dev_caps_cfg bits.
+constexpr uint32_t QRIX_DEV_CAPS_SHORT_COMMAND = 0x4 | 0x8;  // both bits
+constexpr uint32_t QRIX_DEV_CAPS_ZELL_MAILBOX = 0x10;
+constexpr uint32_t QRIX_DEV_CAPS_TRUSTED_VFS = 0x100;
+constexpr uint32_t QRIX_DEV_CAPS_FACTORY_DEFAULTS = 1u << 18;  // factory/link default operations
+constexpr uint32_t QRIX_DEV_CAPS_SECURE_FW_UPDATE = 0x1 | 0x8000;  // either bit
+constexpr uint32_t QRIX_DEV_CAPS_CERT_BANKS = 1u << 20;          // certificate state per bank
+
+// ---- QRIX_NVM_GET_VARIABLE and QRIX_NVM_SET_VARIABLE: one NVM option value, carried by one DMA
+// buffer (device-to-host for get, host-to-device for set). ----
+namespace QrixNvmVariable {
+inline constexpr QrixField HOST_ADDR{"host_addr", 16, 8};  // placed by the transport
+inline constexpr QrixField DATA_LEN{"data_len", 24, 2};    // value width in bits
+inline constexpr QrixField OPTION_NUM{"option_num", 26, 2};
+inline constexpr QrixField DIMENSIONS{"dimensions", 28, 2};
+inline constexpr QrixField INDEX_0{"index_0", 30, 2};
+inline constexpr QrixField INDEX_1{"index_1", 32, 2};
+inline constexpr QrixField INDEX_2{"index_2", 34, 2};
+inline constexpr QrixField INDEX_3{"index_3", 36, 2};
+inline constexpr QrixField FLAGS{"flags", 38, 1};
+inline constexpr QrixField FIELDS[] = {HOST_ADDR, DATA_LEN, OPTION_NUM, DIMENSIONS, INDEX_0,
+                                       INDEX_1,   INDEX_2,  INDEX_3,    FLAGS};
+constexpr uint16_t REQUEST_LENGTH = 40;
+constexpr uint16_t RESPONSE_LENGTH = 16;
+constexpr uint8_t FLAGS_CURRENT = 0;
+constexpr uint8_t FLAGS_DEFAULT = 1;
+static_assert(QrixFieldsFit(FIELDS, REQUEST_LENGTH));
+}  // namespace QrixNvmVariable
+
+// Requests that move data name one host buffer, whose address the transport writes into
+// HOST_ADDR; many of them answer with the plain 16-byte response.
+constexpr size_t QRIX_PLAIN_RESPONSE_SIZE = QrixResponseHeader::SIZE;
+inline constexpr QrixField QRIX_HOST_ADDR = QrixNvmVariable::HOST_ADDR;
+
+// ---- QRIX_FUNC_QCFG: the function's configuration. ----
+namespace QrixFuncQcfg {
+constexpr uint16_t REQUEST_LENGTH = 24;
+constexpr uint16_t RESPONSE_LENGTH = 176;
+constexpr size_t FID = 16;            // u16 function id in the request
+constexpr uint16_t FID_SELF = 0xFFFF;
+constexpr size_t FLAGS = 14;          // u16 in the response
+constexpr size_t MAC_ADDRESS = 16;    // 6 bytes in the response
+constexpr uint16_t FLAGS_SECURE_MODE = 0x0080;
+// The PCIe link of the function (u8 each); speed codes 1-5 are 2.5 to 32 GT/s.
+constexpr size_t PCIE_MAX_WIDTH = 160;
+constexpr size_t PCIE_MAX_SPEED = 161;
+constexpr size_t PCIE_WIDTH = 162;
+constexpr size_t PCIE_SPEED = 163;
+}  // namespace QrixFuncQcfg
+
+// QRIX_FUNC_QCAPS as the module requests use it: the port the function serves.
+namespace QrixFuncQcapsRequest {
+inline constexpr QrixField FID{"fid", 16, 2};  // 0xFFFF: the caller's own function
+inline constexpr QrixField FIELDS[] = {FID};
+constexpr size_t SIZE = 24;
+static_assert(QrixFieldsFit(FIELDS, SIZE));
+}  // namespace QrixFuncQcapsRequest
+
+namespace QrixFuncQcapsResponse {
+inline constexpr QrixField FID{"fid", 8, 2};
+inline constexpr QrixField PORT_ID{"port_id", 10, 2};
+inline constexpr QrixField FLAGS{"flags", 12, 4};            // bit 18 may administer (secure mode), bit 23 error recovery
+inline constexpr QrixField MAC{"mac_address", 16, 6};        // of a virtual function asked by its id
+inline constexpr QrixField FLAGS_EXT{"flags_ext", 80, 4};    // bit 13 reboot capable, bit 16 NPAR 1.2
+inline constexpr QrixField FLAGS_EXT2{"flags_ext2", 88, 4};  // bit 21 CRT2 and SRT2 images
+inline constexpr QrixField FLAGS_EXT3{"flags_ext3", 132, 4};  // bit 11 adaptive QoS stats, bit 21 remove onboard cfg
+inline constexpr QrixField FIELDS[] = {FID, PORT_ID, FLAGS, MAC, FLAGS_EXT, FLAGS_EXT2, FLAGS_EXT3};
+constexpr size_t SIZE = 144;
+constexpr uint32_t FLAGS_MAY_ADMINISTER = 1u << 18;
+constexpr uint32_t FLAGS_ERROR_RECOVERY = 1u << 23;  // the firmware recovers from errors
+constexpr uint32_t FLAGS_EXT2_SECOND_RUNTIMES = 1u << 21;
+constexpr uint32_t FLAGS_EXT_REBOOT_CAPABLE = 1u << 13;
+constexpr uint32_t FLAGS_EXT_NPAR_1_2 = 1u << 16;
+constexpr uint32_t FLAGS_EXT3_REMOVE_ONBOARD = 1u << 21;
+constexpr uint32_t FLAGS_EXT3_ADAPTIVE_QOS_STATS = 1u << 11;
+constexpr uint32_t FLAGS_EXT_LIVEPATCH = 0x400;  // live patches of the running firmware
+static_assert(QrixFieldsFit(FIELDS, SIZE));
+}  // namespace QrixFuncQcapsResponse
+
+// ---- QRIX_FW_HEALTH_CHECK: the firmware image state (generations 5 and 6). ----
+namespace QrixFwHealthCheck {
+constexpr uint16_t REQUEST_LENGTH = 16;
+constexpr uint16_t RESPONSE_LENGTH = 16;
+constexpr size_t FW_STATUS = 8;             // u32
+constexpr uint32_t DEGRADED_MASK = 0x1E2A;  // any of these bits: the image needs a sync
+}  // namespace QrixFwHealthCheck
+
+// ---- Passthrough descriptors (in-memory records owned by the sender). ----
+constexpr uint32_t QRIX_DMA_HOST_TO_DEVICE = 0;  // data travels with the request
+constexpr uint32_t QRIX_DMA_DEVICE_TO_HOST = 1;  // data comes back with the response
+
+struct NicQrixPassthrough {
+  uint32_t TargetId;
+  uint32_t QrixRequestType;      // copied into req_type
+  uint8_t* RequestBuffer;        // the request message; must not be null
+  uint16_t RequestLength;        // full request length, header included
+  uint8_t* ResponseBuffer;       // may be null (then no error check)
+  uint16_t ResponseLength;       // capacity of ResponseBuffer
+  uint32_t DmaOffset;            // low 16 bits: where the transport puts the DMA host address
+  uint8_t* DmaBuffer;
+  uint32_t DmaLength;
+  uint64_t DmaIndicationAddress; // traced only
+  uint32_t DmaIndicationCount;   // 0 or 1
+  uint32_t DmaDirection;         // low 16 bits; senders without DMA set 1
+  uint16_t ResponseErrorCode;    // written by the channel: the response's nonzero error_code
+};
+
+struct DmaIndication {
+  uint8_t* DmaBuffer;
+  uint32_t DmaLength;
+  uint16_t DmaOffset;
+  uint16_t DmaDirection;
+};
+
+struct NicQrixMultiDmaEntry {
+  uint8_t* DmaBuffer;
+  uint32_t DmaLength;
+  uint16_t DmaOffset;
+  uint8_t DmaDirection;
+};
+
+struct NicQrixMultiDmaPassthrough {
+  uint32_t TargetId;
+  uint32_t QrixRequestType;
+  uint16_t RequestLength;
+  uint16_t ResponseLength;
+  uint32_t DmaIndicationCount;             // entries in PtrDmaIndications
+  uint8_t* RequestBuffer;
+  uint8_t* ResponseBuffer;
+  uint16_t ResponseErrorCode;              // written by the channel
+  uint32_t DmaDirection;                   // traced
+  NicQrixMultiDmaEntry* PtrDmaIndications; // DmaIndicationCount entries
+};
+
+// ---- Driver passthrough buffer of QrixPtVb (in and out buffers share this layout). ----
+namespace QrixPtVbBuffer {
+inline constexpr QrixField VERSION{"format_version", 0, 4};  // always 1
+inline constexpr QrixField RESERVED{"reserved", 4, 4};       // 0
+inline constexpr QrixField TIMEOUT{"timeout", 8, 4};         // seconds, by request type
+inline constexpr QrixField ENTRY_COUNT{"entry_count", 12, 4};
+inline constexpr QrixField MESSAGE_OFFSET{"msg_offset", 16, 4};  // request (in) / response (out) from the start
+inline constexpr QrixField REQUEST_LENGTH{"msg_length", 20, 4};  // request length (in)
+inline constexpr QrixField TOTAL_LENGTH{"total_length", 24, 4};  // total in length
+inline constexpr QrixField FIELDS[] = {VERSION,        RESERVED,       TIMEOUT,     ENTRY_COUNT,
+                                       MESSAGE_OFFSET, REQUEST_LENGTH, TOTAL_LENGTH};
+constexpr size_t ENTRIES = 28;  // n entries follow
+constexpr uint32_t FORMAT_VERSION = 1;
+constexpr uint64_t MAX_LENGTH = 0x40000000;  // neither buffer may be longer
+static_assert(QrixFieldsFit(FIELDS, ENTRIES));
+}  // namespace QrixPtVbBuffer
+
+// One entry; offsets from the entry's start.
+namespace QrixPtVbEntry {
+inline constexpr QrixField DATA_OFFSET{"data_offset", 0, 4};  // from the buffer start, 0 when not carried here
+inline constexpr QrixField DATA_LENGTH{"data_length", 4, 4};
+inline constexpr QrixField DMA_OFFSET{"dma_offset", 8, 2};  // where the host address goes inside the request
+inline constexpr QrixField DIRECTION{"direction", 10, 2};
+inline constexpr QrixField FIELDS[] = {DATA_OFFSET, DATA_LENGTH, DMA_OFFSET, DIRECTION};
+constexpr size_t SIZE = 12;
+static_assert(QrixFieldsFit(FIELDS, SIZE));
+}  // namespace QrixPtVbEntry
+
+// Time-out in seconds the driver gives the firmware for one request type.
+uint32_t QrixPtVbTimeoutSeconds(uint32_t requestType);
+
+// ---- Debug tokens. ----
