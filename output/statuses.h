@@ -497,6 +497,67 @@
   X(COUNTERS_CMD_STATUS_L2_FAILED, 0x0C01300D, "counters --l2")                                                   \
   X(COUNTERS_CMD_STATUS_CLEAR_REFUSED, 0x0C01300F, "counters --clear: port shared (NPAR, multi-host, VFs)")       \
   X(COUNTERS_CMD_STATUS_CLEAR_UNSUPPORTED, 0x0C013010, "counters --clear: the firmware does not clear counters")  \
+  X(PCIE_CMD_STATUS_INVALID_SYNTAX, 0x0C003021, "pcie command")                                                       \
+  X(PCIE_CMD_STATUS_SET_FAILED, 0x0C003022, "pcie --compliance --state")                                              \
+  X(PCIE_CMD_STATUS_GET_FAILED, 0x0C003023, "pcie --compliance --show")                                               \
+  X(PCIE_CMD_STATUS_INVALID_STATE, 0x0C003024, "pcie: --state above 1")                                               \
+  X(TUNNEL_CMD_STATUS_INVALID_SYNTAX, 0x0C015001, "tunnel command")                                                   \
+  X(TUNNEL_CMD_STATUS_MULTIPLE_OPERATIONS, 0x0C015002, "tunnel: more than one of --vxlan, --rss, --gre_tunnel_offload")\
+  X(TUNNEL_CMD_STATUS_INVALID_MODE, 0x0C015003, "tunnel --rss: mode other than inner or outer")                       \
+  X(TUNNEL_CMD_STATUS_INVALID_STATE, 0x0C015004, "tunnel -g: state other than enable or disable")                     \
+  X(TUNNEL_CMD_STATUS_INVALID_PORT, 0x0C015005, "tunnel --vxlan: port above 65535")                                   \
+  X(TUNNEL_CMD_STATUS_INVALID_IP_TYPE, 0x0C015006, "tunnel --vxlan: type other than ipv4 or ipv6")                    \
+  X(TUNNEL_CMD_STATUS_NOT_SUPPORTED, 0x0C01500C, "tunnel: the firmware answers 0xFFFF")                               \
+  X(TUNNEL_CMD_STATUS_INVALID_CONFIG, 0x0C01500D, "tunnel: the firmware refuses the parameters")                      \
+  X(TUNNEL_CMD_STATUS_FAILED, 0x0C01500E, "tunnel --vxlan/--rss: any other failure")                                  \
+  X(TUNNEL_CMD_STATUS_GRE_GET_FAILED, 0x0C015019, "tunnel -g --show")                                                 \
+  X(TUNNEL_CMD_STATUS_GRE_SET_FAILED, 0x0C01501A, "tunnel -g --set")                                                  \
+  X(TUNNEL_CMD_STATUS_PORT_CONFIGURED, 0x0C01501B, "tunnel --vxlan --add: the port is configured already")            \
+  X(TUNNEL_CMD_STATUS_PORT_NOT_CONFIGURED, 0x0C01501C, "tunnel --vxlan --del: the port is not configured")            \
+  X(TAMSEL_STATUS_TUNNEL_ALREADY_ALLOCATED, 0x0B003160, "GRE offload enable: result code 1")                          \
+  X(TAMSEL_STATUS_TUNNEL_ALREADY_ENABLED, 0x0B003161, "GRE offload enable or disable: result code 3")                 \
+  X(TAMSEL_STATUS_TUNNEL_NO_ADMIN, 0x0B003162, "GRE offload disable: result code 1")                                  \
+  X(TIMESYNC_CMD_STATUS_INVALID_SYNTAX, 0x0C011001, "timesync command")                                               \
+  X(TIMESYNC_CMD_STATUS_INVALID_PERIOD, 0x0C011002, "timesync -d: --period not a 32-bit decimal")                     \
+  X(TIMESYNC_CMD_STATUS_INVALID_UP, 0x0C011003, "timesync -d: --up not a 32-bit decimal")                             \
+  X(TIMESYNC_CMD_STATUS_PERIOD_BELOW_UP, 0x0C011004, "timesync -d: period smaller than up time")                      \
+  X(TIMESYNC_CMD_STATUS_INVALID_SOURCE, 0x0C011005, "timesync --dll: source above 4")                                 \
+  X(TIMESYNC_CMD_STATUS_INVALID_FREQUENCY, 0x0C011006, "timesync --dll: frequency above 3")                           \
+  X(TIMESYNC_CMD_STATUS_PTP_CONFLICT, 0x0C011007, "timesync --ptp: --show with --set")                                \
+  X(TIMESYNC_CMD_STATUS_PTP_NO_OPERATION, 0x0C011008, "timesync --ptp: neither --show nor --set")                     \
+  X(TIMESYNC_CMD_STATUS_FUNCTION_ID_RANGE, 0x0C011009, "timesync --ptp --set: PF or VF above 0xFFFF")                 \
+  X(TIMESYNC_CMD_STATUS_PTP_COMBINATION, 0x0C01100A, "timesync --ptp --set: secondary VF without a PF")               \
+  X(TIMESYNC_CMD_STATUS_SYNCE_CONFLICT, 0x0C01100B, "timesync --synce: --show with --set")                            \
+  X(TIMESYNC_CMD_STATUS_INVALID_PIN, 0x0C01100C, "timesync --tsio: pin above 3")                                      \
+  X(TIMESYNC_CMD_STATUS_PIN_MISSING, 0x0C01100D, "timesync --tsio: no pin")                                           \
+  X(TIMESYNC_CMD_STATUS_USAGE_MISSING, 0x0C01100E, "timesync --tsio: no usage word")                                  \
+  X(TIMESYNC_CMD_STATUS_STATE_MISSING, 0x0C01100F, "timesync --tsio: no state")                                       \
+  X(TIMESYNC_CMD_STATUS_INVALID_USAGE, 0x0C011010, "timesync --tsio: usage word not known")                           \
+  X(TIMESYNC_CMD_STATUS_SYNCE_CAPS_FAILED, 0x0C011011, "timesync --synce --show: capabilities unreadable")            \
+  X(TIMESYNC_CMD_STATUS_SYNCE_SET_FAILED, 0x0C011012, "timesync --synce --set")                                       \
+  X(TIMESYNC_CMD_STATUS_DUTY_CYCLE_FAILED, 0x0C011013, "timesync -d")                                                 \
+  X(TIMESYNC_CMD_STATUS_DLL_UNSUPPORTED, 0x0C011014, "timesync --dll before chip generation 5")                       \
+  X(TIMESYNC_CMD_STATUS_DLL_FAILED, 0x0C011015, "timesync --dll")                                                     \
+  X(TIMESYNC_CMD_STATUS_PTP_QUERY_FAILED, 0x0C011016, "timesync --ptp --show")                                        \
+  X(TIMESYNC_CMD_STATUS_PTP_SET_UNSUPPORTED, 0x0C011017, "timesync --ptp --set: no PTP extended parameters")          \
+  X(TIMESYNC_CMD_STATUS_PTP_SET_FAILED, 0x0C011018, "timesync --ptp --set")                                           \
+  X(TIMESYNC_CMD_STATUS_TSIO_QUERY_FAILED, 0x0C011019, "timesync --tsio")                                             \
+  X(TIMESYNC_CMD_STATUS_TSIO_SET_FAILED, 0x0C01101A, "timesync --tsio -t")                                            \
+  X(TIMESYNC_CMD_STATUS_PTP_UNSUPPORTED_HW, 0x0C01101B, "timesync --ptp --show: no PTP extended parameters")          \
+  X(TIMESYNC_CMD_STATUS_PTP_UNSUPPORTED_FW, 0x0C01101C, "timesync --ptp --show: the firmware answers 0xFFFF")         \
+  X(TIMESYNC_CMD_STATUS_INVALID_PROFILE, 0x0C01101D, "timesync --synce --set: profile other than 25MHz")              \
+  X(TIMESYNC_CMD_STATUS_SYNCE_QUERY_SET_FAILED, 0x0C01101F, "timesync --synce --set: configuration unreadable")       \
+  X(TIMESYNC_CMD_STATUS_INVALID_PRIMARY_CLOCK, 0x0C011020, "timesync --synce --set -c")                               \
+  X(TIMESYNC_CMD_STATUS_INVALID_SECONDARY_CLOCK, 0x0C011021, "timesync --synce --set -C")                             \
+  X(TIMESYNC_CMD_STATUS_PRIMARY_CLOCK_NO_PROFILE, 0x0C011022, "timesync --synce --set -c without a profile")          \
+  X(TIMESYNC_CMD_STATUS_SECONDARY_CLOCK_NO_PROFILE, 0x0C011023, "timesync --synce --set -C without a profile")        \
+  X(TIMESYNC_CMD_STATUS_SYNCE_UNSUPPORTED, 0x0C011024, "timesync --synce --show: no SyncE")                           \
+  X(TIMESYNC_CMD_STATUS_SYNCE_QUERY_FAILED, 0x0C011025, "timesync --synce --show")                                    \
+  X(TIMESYNC_CMD_STATUS_SYNCE_PIN_UNSUPPORTED, 0x0C011026, "timesync --tsio: SyncE usage without SyncE")              \
+  X(TIMESYNC_CMD_STATUS_SYNCE_PIN_INVALID, 0x0C011027, "timesync --tsio: SyncE usage on pin 0 or 1")                  \
+  X(TIMESYNC_CMD_STATUS_SRIOV_NOT_CONFIGURED, 0x0C011028, "timesync --ptp --set: a VF without VFs")                   \
+  X(TIMESYNC_CMD_STATUS_PF_RANGE, 0x0C011029, "timesync --ptp --set: PF beyond the adapter's PFs")                    \
+  X(TIMESYNC_CMD_STATUS_VF_RANGE, 0x0C01102A, "timesync --ptp --set: VF without a PF or beyond the PF's VFs")         \
   X(TAMSEL_STATUS_NIC_STATS_NOT_SUPPORTED, 0x0B003015, "statistics block not offered by the port or function")   \
   X(TAMSEL_STATUS_NO_DEBUG_TRACE, 0x0B003400, "the driver holds no firmware debug trace")                         \
   X(TAMSEL_STATUS_FW_STATUS_UNREADABLE, 0x0B00E540, "the firmware status register could not be read")            \

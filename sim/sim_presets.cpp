@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 
+#include "sim/firmware/pcie/pcie.h"
 #include "sim/firmware/update/fw_reset_patch.h"
 #include "sim/nvm_image.h"
 #include "sim/nvm_items.h"
@@ -309,6 +310,7 @@ bool BuildAdapter(uint16_t deviceId, uint32_t ordinal, uint8_t bus, uint32_t fun
   SeedConfigVersion(a, b->Generation);
   SimSeedCoredump(a);
   SimSeedStats(a);
+  SimSeedPcieCompliance(a);
   return BuildNvmImage(a, error);
 }
 

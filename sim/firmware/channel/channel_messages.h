@@ -104,6 +104,7 @@ inline constexpr size_t FUNCTION_ID = 8;  // u16
 inline constexpr size_t PORT_ID = 10;     // u16
 inline constexpr size_t FLAGS = 12;       // u32
 inline constexpr size_t MAC = 16;         // 6 bytes
+inline constexpr size_t FIRST_VF_ID = 24;  // u16 function id of the PF's first VF
 inline constexpr size_t FLAGS_EXT = 80;   // u32
 inline constexpr size_t FLAGS_EXT2 = 88;  // u32
 inline constexpr size_t FLAGS_EXT3 = 132;  // u32
@@ -118,12 +119,14 @@ inline constexpr size_t MAC = 16;               // 6 bytes
 inline constexpr size_t PCI_BUS = 24;           // u8
 inline constexpr size_t PCI_DEVICE = 25;        // u8
 inline constexpr size_t PCI_FUNCTION = 26;      // u8
+inline constexpr size_t ACTIVE_VFS = 28;        // u16 VFs the PF has enabled
 // PCIe link: maximum width and speed, then the negotiated ones (u8 each; speed codes 1 to 5 are
 // 2.5 to 32 GT/s).
 inline constexpr size_t PCIE_MAX_WIDTH = 160;
 inline constexpr size_t PCIE_MAX_SPEED = 161;
 inline constexpr size_t PCIE_WIDTH = 162;
 inline constexpr size_t PCIE_SPEED = 163;
+inline constexpr size_t PCIE_COMPLIANCE = 166;  // u8 configured compliance mode, non-zero on
 inline constexpr size_t LENGTH = 176;
 }  // namespace FwFuncQcfgResponse
 

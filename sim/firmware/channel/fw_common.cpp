@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "sim/firmware/channel/fw_dispatch.h"
+#include "sim/firmware/pcie/pcie.h"
 #include "sim/firmware/update/fw_reset_patch.h"
 #include "sim/sim_bytes.h"
 #include "sim/sim_stats.h"
@@ -82,7 +83,9 @@ void FuncQcaps(FwExchange& ex) {
   const auto stats = a.Tables.find(FUNC_STATS_TABLE);
   const bool adaptiveQos =
       stats == a.Tables.end() || stats->second.Get(ex.FunctionIndex, FUNC_STATS_ADAPTIVE_QOS, 1) != 0;
-  Put32(r, R::FLAGS_EXT3, (adaptiveQos ? (1u << 11) : 0) | (a.Generation >= 5 ? (1u << 21) : 0));
+  const size_t self = fid >= 128 && fid != 0xFFFF ? ex.FunctionIndex : size_t(NamedFunction(ex, fid) - a.Functions.data());
+  Put32(r, R::FLAGS_EXT3, (adaptiveQos ? (1u << 11) : 0) | (a.Generation >= 5 ? (1u << 21) : 0) |
+                              (SimPcieComplianceCapable(a, self) ? FW_QCAPS_EXT3_PCIE_COMPLIANCE : 0));
 }
 
 // QRIX_FUNC_QCFG: the named function's port, host type flags, MAC address and PCI location.
@@ -99,6 +102,7 @@ void FuncQcfg(FwExchange& ex) {
   Put8(r, R::PCI_BUS, f->Bus);
   Put8(r, R::PCI_DEVICE, f->Device);
   Put8(r, R::PCI_FUNCTION, f->Function);
+  Put8(r, R::PCIE_COMPLIANCE, SimPcieComplianceState(*ex.Adapter, size_t(f - ex.Adapter->Functions.data())));
   // The PCIe link: the chip's best unless the pcie table says the slot holds it back.
   const size_t row = size_t(f - ex.Adapter->Functions.data());
   const auto pcie = ex.Adapter->Tables.find(PCIE_TABLE);

@@ -262,6 +262,9 @@ constexpr size_t PCIE_MAX_WIDTH = 160;
 constexpr size_t PCIE_MAX_SPEED = 161;
 constexpr size_t PCIE_WIDTH = 162;
 constexpr size_t PCIE_SPEED = 163;
+inline constexpr QrixField FID_FIELD{"fid", 16, 2};
+inline constexpr QrixField ACTIVE_VFS{"alloc_vfs", 28, 2};           // VFs the PF has enabled
+inline constexpr QrixField PCIE_COMPLIANCE{"pcie_compliance", 166, 1};  // non-zero: enabled
 }  // namespace QrixFuncQcfg
 
 // QRIX_FUNC_QCAPS as the module requests use it: the port the function serves.
@@ -277,10 +280,11 @@ inline constexpr QrixField FID{"fid", 8, 2};
 inline constexpr QrixField PORT_ID{"port_id", 10, 2};
 inline constexpr QrixField FLAGS{"flags", 12, 4};            // bit 18 may administer (secure mode), bit 23 error recovery
 inline constexpr QrixField MAC{"mac_address", 16, 6};        // of a virtual function asked by its id
+inline constexpr QrixField FIRST_VF_ID{"first_vf_id", 24, 2};  // function id of the PF's VF 0
 inline constexpr QrixField FLAGS_EXT{"flags_ext", 80, 4};    // bit 13 reboot capable, bit 16 NPAR 1.2
 inline constexpr QrixField FLAGS_EXT2{"flags_ext2", 88, 4};  // bit 21 CRT2 and SRT2 images
 inline constexpr QrixField FLAGS_EXT3{"flags_ext3", 132, 4};  // bit 11 adaptive QoS stats, bit 21 remove onboard cfg
-inline constexpr QrixField FIELDS[] = {FID, PORT_ID, FLAGS, MAC, FLAGS_EXT, FLAGS_EXT2, FLAGS_EXT3};
+inline constexpr QrixField FIELDS[] = {FID, PORT_ID, FLAGS, MAC, FIRST_VF_ID, FLAGS_EXT, FLAGS_EXT2, FLAGS_EXT3};
 constexpr size_t SIZE = 144;
 constexpr uint32_t FLAGS_MAY_ADMINISTER = 1u << 18;
 constexpr uint32_t FLAGS_ERROR_RECOVERY = 1u << 23;  // the firmware recovers from errors
