@@ -19,6 +19,7 @@
 #include "tamsel_lib/hal/nic/nvm/nvm_dir.h"
 #include "tamsel_lib/hal/nic/base/tamsel_bytes.h"
 #include "tamsel_lib/hal/nic/base/tamsel_status.h"
+#include "tamsel_lib/hal/nic/base/tamsel_text.h"
 #include "tamsel_lib/platform/host_files.h"
 
 namespace {
@@ -57,12 +58,6 @@ struct Outcome {
   }
 };
 
-std::string Format(const char* format, const char* a, const char* b = "") {
-  char text[512];
-  snprintf(text, sizeof text, format, a, b);
-  return text;
-}
-
 // The firmware's answer to a live-patch command or query, as message and command status.
 uint32_t Report(uint32_t result, const Target& target, const char* verb, Outcome& outcome) {
   struct Row {
@@ -88,19 +83,20 @@ uint32_t Report(uint32_t result, const Target& target, const char* verb, Outcome
        FW_CMD_STATUS_LIVEPATCH_ALREADY_PATCHED, false},
   };
   if (result == 0) {
-    const std::string text = Format("\"%s\" livepatch %s successfully.", target.Name, verb);
+    const std::string text = niciFormat("\"%s\" livepatch %s successfully.", target.Name, verb);
     PrintLine("%s", text.c_str());
     outcome.Add(text);
     return 0;
   }
   for (const Row& row : kRows)
     if (row.Result == result) {
-      const std::string text = row.VerbFirst ? Format(row.Format, verb, target.Name) : Format(row.Format, target.Name);
+      const std::string text =
+          row.VerbFirst ? niciFormat(row.Format, verb, target.Name) : niciFormat(row.Format, target.Name);
       PrintError("%s", text.c_str());
       outcome.Add(text);
       return row.Status;
     }
-  const std::string text = Format("%s livepatch operation failed. ", target.Name);
+  const std::string text = niciFormat("%s livepatch operation failed. ", target.Name);
   PrintError("%s", text.c_str());
   outcome.Add(text);
   return FW_CMD_STATUS_LIVEPATCH_FAILED;

@@ -16,6 +16,7 @@
 #include "tamsel_lib/hal/nic/channel/qrix_channel.h"
 #include "tamsel_lib/hal/nic/base/tamsel_device.h"
 #include "tamsel_lib/hal/nic/base/tamsel_status.h"
+#include "tamsel_lib/hal/nic/base/tamsel_text.h"
 #include "tamsel_lib/hal/nic/debug/debug_messages.h"
 #include "tamsel_lib/platform/driver.h"
 #include "tamsel_lib/platform/host.h"
@@ -29,16 +30,6 @@ constexpr const char* kDebugClass = "KRVN_Debug";
 // The general failure of the firmware message operation, of scratch files and of writes.
 constexpr uint32_t kGeneralFailure = 0x0C000001;
 static_assert(kGeneralFailure == ZCL_STATUS_INVALID_SYNTAX);
-
-std::string Format(const char* format, ...) VELMAR_PRINTF(1, 2);
-std::string Format(const char* format, ...) {
-  char text[1024];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
-  va_end(args);
-  return text;
-}
 
 bool WriteAll(int fd, const uint8_t* p, size_t n) {
   while (n > 0) {
@@ -132,7 +123,7 @@ uint32_t Collector::Open(const HostLocalTime& start) {
   if (out_->FileName.size() > CORE_FILE_NAME_MAX || !HostOutputOpen(out_->FileName.c_str(), &file_)) {
     LibDebug("Unsuccessful to open file %s", out_->FileName.c_str());
     out_->Detail = out_->FileName.size() > CORE_FILE_NAME_MAX
-                       ? Format("The file name is longer than %zu characters.", CORE_FILE_NAME_MAX)
+                       ? niciFormat("The file name is longer than %zu characters.", CORE_FILE_NAME_MAX)
                        : HostFileErrorText(file_);
     return TAMSEL_STATUS_NIC_FILE_WRITE_FAILURE;
   }
@@ -160,7 +151,7 @@ uint32_t Collector::Run() {
   for (size_t i = 0; i < count && !writeFailed_; ++i) {
     status = Segment(ConstByteSpan(list).subspan(i * QrixCoredumpListEntry::SIZE, QrixCoredumpListEntry::SIZE), i);
     if (status != 0) {
-      if (out_->Detail.empty()) out_->Detail = Format("Segment collection stopped with status 0x%X.", status);
+      if (out_->Detail.empty()) out_->Detail = niciFormat("Segment collection stopped with status 0x%X.", status);
       return DEBUG_CMD_STATUS_SEGMENTS_FAILED;
     }
   }
@@ -181,7 +172,7 @@ uint32_t Collector::HostRamDump() {
   if (rc != 0) return DEBUG_CMD_STATUS_CRASHDUMP_CHECK_FAILED;
   if (announced == 0) return DEBUG_CMD_STATUS_CRASHDUMP_NOT_AVAILABLE;
   if (announced > request_.SegmentLimit) {
-    out_->Detail = Format("The crash dump in host memory is larger than %llu bytes.",
+    out_->Detail = niciFormat("The crash dump in host memory is larger than %llu bytes.",
                           static_cast<unsigned long long>(request_.SegmentLimit));
     return DEBUG_CMD_STATUS_CRASHDUMP_FAILED;
   }
@@ -226,7 +217,7 @@ uint32_t Collector::ComponentList(std::vector<uint8_t>* list) {
   for (uint32_t n = 0;; ++n) {
     if (n >= pageLimit) {
       LibDebug("Coredump list still announces more after %u pages", n);
-      out_->Detail = Format("The adapter still announced more of its component list after %u pages.", n);
+      out_->Detail = niciFormat("The adapter still announced more of its component list after %u pages.", n);
       list->clear();
       return kGeneralFailure;
     }
@@ -264,10 +255,10 @@ uint32_t Collector::Segment(ConstByteSpan entry, size_t index) {
            unsigned(QrixGet(entry, E::SEG_FLAGS)), h.Flags, announced);
 
   std::string temp;
-  const int fd = scratch_.CreateFile(Format("segment_%zu.core", index).c_str(), &temp);
+  const int fd = scratch_.CreateFile(niciFormat("segment_%zu.core", index).c_str(), &temp);
   if (fd < 0) {
     LibDebug("Unsuccessful to open temporary file %s", temp.c_str());
-    out_->Detail = Format("No scratch file for the segment: %s.", std::strerror(errno));
+    out_->Detail = niciFormat("No scratch file for the segment: %s.", std::strerror(errno));
     return kGeneralFailure;
   }
   const uint64_t started = Host().TickMs();
