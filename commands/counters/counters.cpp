@@ -9,8 +9,8 @@
 #include "cli/zcl_cli.h"
 #include "cli/zcl_devices.h"
 #include "commands/command_desc.h"
+#include "commands/common/row_view.h"
 #include "commands/handlers.h"
-#include "output/json_document.h"
 #include "output/messages.h"
 #include "output/statuses.h"
 #include "tamsel_lib/hal/nic/base/nic_device_info.h"
@@ -28,33 +28,9 @@ using CountersOption = COMMAND_OPTION<CountersArgs>;
 
 uint32_t Handle(const NicDevice* device) { return device->PtrDeviceInfo->ProductHandle; }
 
-// One view: rows on the screen ("%-<width>s : %s") and, in JSON mode, the same rows as pairs of
-// one result object, added to the document when the view ends whatever its outcome.
-class View {
- public:
-  View(const char* name, int width) : Width(width) {
-    if (gJsonEnabled) Json = zclJsonNewObject(name, name);
-  }
-  ~View() {
-    if (gJsonEnabled) zclJsonAddCollection(&Json);
-    zclJsonFree(&Json);
-  }
-  View(const View&) = delete;
-  View& operator=(const View&) = delete;
-
-  void Row(const std::string& label, const std::string& key, const std::string& value) {
-    PrintLine("%-*s : %s", Width, label.c_str(), value.c_str());
-    if (gJsonEnabled) zclJsonAddPair(&Json, key.c_str(), key.c_str(), value.c_str());
-  }
-  void Rows(const NicCounterRows& rows) {
-    for (const NicCounterRow& r : rows) Row(r.Label, r.Key, r.Value);
-  }
-  JSON_NODE* Object() { return &Json; }
-
- private:
-  int Width;
-  JSON_NODE Json;
-};
+void AddRows(RowView& view, const NicCounterRows& rows) {
+  for (const NicCounterRow& r : rows) view.Row(r.Label, r.Value, r.Key);
+}
 
 constexpr int kRowWidth = 45;
 constexpr int kPcieRowWidth = 60;
@@ -62,19 +38,15 @@ constexpr int kPcieRowWidth = 60;
 // ---- PCIe ----
 
 // The bytes of a histogram row, each named and decoded, after the row itself.
-void PrintHistogram(View& view, uint64_t value, bool recovery, const char* heading) {
-  PrintLine("%s :", heading);
-  const auto decoded = niciPcieHistogramDecode(value, recovery);
-  for (const auto& [name, text] : decoded) PrintLine("%3s %s : %s", " ", name.c_str(), text.c_str());
-  if (!gJsonEnabled) return;
-  JSON_NODE nested = zclJsonNewObject(heading, heading);
-  for (const auto& [name, text] : decoded) zclJsonAddPair(&nested, name.c_str(), name.c_str(), text.c_str());
-  zclJsonAddNode(view.Object(), &nested);
-  zclJsonFree(&nested);
+void PrintHistogram(RowView& view, uint64_t value, bool recovery, const char* heading) {
+  view.Begin(heading, niciFormat("%s :", heading));
+  for (const auto& [name, text] : niciPcieHistogramDecode(value, recovery))
+    view.LineRow(name, text, niciFormat("%3s %s : %s", " ", name.c_str(), text.c_str()));
+  view.End();
 }
 
 uint32_t RunPcie(const CountersArgs& a, NicDevice* device) {
-  View view("PCIe Counters", kPcieRowWidth);
+  RowView view("PCIe Counters", kPcieRowWidth);
   PrintDebug("Get PcieCounters");
   const bool newest = device->DeviceFamily == DEVICE_FAMILY_ARDEN2;
   std::vector<uint8_t> block;
@@ -93,7 +65,7 @@ uint32_t RunPcie(const CountersArgs& a, NicDevice* device) {
   PrintLine("");
   for (size_t row = 0; row < values.size(); ++row) {
     const std::string& label = niciPcieRowLabel(row);
-    view.Row(label, niciFormat("%-*s", kPcieRowWidth, label.c_str()), niciPcieRowValue(row, values[row]));
+    view.Row(label, niciPcieRowValue(row, values[row]), niciFormat("%-*s", kPcieRowWidth, label.c_str()));
     if (!a.Verbose) continue;
     if (row == QrixPcieStatsBlock::LTSSM_HISTOGRAM_LOW)
       PrintHistogram(view, values[row], false, "LTSSM Histogram Decoding (Low 8 Bytes)");
@@ -138,13 +110,13 @@ uint32_t RunClear(const CountersArgs&, NicDevice* device) {
 
 // An optional block (adaptive QoS, PFC timing): its rows when the query succeeds; a block the
 // port does not offer is left out silently, other failures reach the debug log.
-void OptionalBlock(View& view, NicDevice* device, uint32_t kind, const char* failure) {
+void OptionalBlock(RowView& view, NicDevice* device, uint32_t kind, const char* failure) {
   std::vector<uint8_t> block;
   const uint32_t status = niciGetPortStatsExt(Handle(device), &block, kind);
   if (status == 0) {
     NicCounterRows rows;
     niciPortStatsExtRows(kind, block, &rows);
-    view.Rows(rows);
+    AddRows(view, rows);
   } else if (status != NIC_STATS_NOT_SUPPORTED) {
     PrintDebug("%s status: 0x%x", failure, status);
   }
@@ -152,7 +124,7 @@ void OptionalBlock(View& view, NicDevice* device, uint32_t kind, const char* fai
 
 uint32_t RunPort(const CountersArgs& a, NicDevice* device) {
   const bool rx = a.Dir && a.DirText != nullptr && strcmp(a.DirText, "rx") == 0;
-  View view(rx ? "Rx Port Statistics" : "Tx Port Statistics", kRowWidth);
+  RowView view(rx ? "Rx Port Statistics" : "Tx Port Statistics", kRowWidth);
   std::vector<uint8_t> block;
   if (niciGetPortStatsExt(Handle(device), &block, rx ? NIC_PORT_STATS_EXT_RX : NIC_PORT_STATS_EXT_TX) != 0) {
     PrintError(rx ? "Failed to get the Rx port stats." : "Failed to get the Tx port stats.");
@@ -160,7 +132,7 @@ uint32_t RunPort(const CountersArgs& a, NicDevice* device) {
   }
   NicCounterRows rows;
   niciPortStatsExtRows(rx ? NIC_PORT_STATS_EXT_RX : NIC_PORT_STATS_EXT_TX, block, &rows);
-  view.Rows(rows);
+  AddRows(view, rows);
   if (rx) {
     OptionalBlock(view, device, NIC_PORT_STATS_ADPTV_QOS_RX, "Failed to get the adaptive qos Rx port stats.");
     OptionalBlock(view, device, NIC_PORT_STATS_PFC_ADV_RX, "Failed to get the PFC Adv Rx port stats.");
@@ -174,7 +146,7 @@ uint32_t RunPort(const CountersArgs& a, NicDevice* device) {
 // ---- Function statistics ----
 
 uint32_t RunRoce(const CountersArgs&, NicDevice* device) {
-  View view("RoCE Statistics", kRowWidth);
+  RowView view("RoCE Statistics", kRowWidth);
   std::vector<uint8_t> roce, ext;
   uint8_t func[QrixFuncQstatsResponse::SIZE];
   bool ok = niciGetRoCEStats(Handle(device), &roce) == 0 && niciGetRoCEStatsExt(Handle(device), &ext) == 0;
@@ -182,7 +154,7 @@ uint32_t RunRoce(const CountersArgs&, NicDevice* device) {
     NicCounterRows rows;
     niciRoceStatsRows(roce, &rows);
     niciRoceStatsExtRows(ext, &rows);
-    view.Rows(rows);
+    AddRows(view, rows);
     ok = niciGetFuncQStats(Handle(device), func, sizeof func, QrixFuncQstatsRequest::FLAGS_ROCE_ONLY) == 0;
   }
   if (!ok) {
@@ -191,12 +163,12 @@ uint32_t RunRoce(const CountersArgs&, NicDevice* device) {
   }
   NicCounterRows rows;
   niciFuncQStatsRows(func, &rows);
-  view.Rows(rows);
+  AddRows(view, rows);
   return 0;
 }
 
 uint32_t RunL2(const CountersArgs&, NicDevice* device) {
-  View view("L2 Statistics", kRowWidth);
+  RowView view("L2 Statistics", kRowWidth);
   uint8_t func[QrixFuncQstatsResponse::SIZE];
   uint8_t ext[QrixFuncQstatsExtResponse::SIZE];
   if (niciGetFuncQStats(Handle(device), func, sizeof func, 0) != 0) {
@@ -205,7 +177,7 @@ uint32_t RunL2(const CountersArgs&, NicDevice* device) {
   }
   NicCounterRows rows;
   niciFuncQStatsRows(func, &rows);
-  view.Rows(rows);
+  AddRows(view, rows);
   if (device->DeviceFamily < DEVICE_FAMILY_ARDEN) return 0;
   if (niciGetFuncQStatsExt(Handle(device), ext, sizeof ext, 0, 0) != 0) {
     PrintError("Failed to get the L2 stats.");
@@ -213,7 +185,7 @@ uint32_t RunL2(const CountersArgs&, NicDevice* device) {
   }
   rows.clear();
   niciFuncQStatsExtRows(ext, &rows);
-  view.Rows(rows);
+  AddRows(view, rows);
   return 0;
 }
 

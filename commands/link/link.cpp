@@ -10,9 +10,9 @@
 #include "cli/zcl_cli.h"
 #include "cli/zcl_devices.h"
 #include "commands/command_desc.h"
+#include "commands/common/row_view.h"
 #include "commands/handlers.h"
 #include "commands/link/link_ops.h"
-#include "commands/link/link_view.h"
 #include "output/json_document.h"
 #include "output/messages.h"
 #include "output/statuses.h"
@@ -24,6 +24,7 @@
 #include "tamsel_lib/hal/nic/module/module_messages.h"
 #include "tamsel_lib/hal/nic/port/port_messages.h"
 #include "tamsel_lib/hal/nic/base/tamsel_status.h"
+#include "tamsel_lib/hal/nic/base/tamsel_text.h"
 #include "tamsel_lib/platform/host.h"
 
 namespace {
@@ -239,26 +240,26 @@ uint32_t RunPmEventLog(const LinkArgs&, NicDevice* device) {
     PrintError("Failed to get the port module event logs.");
     return LINK_CMD_STATUS_PM_LOG_FAILED;
   }
-  LinkPrintLines(text);
+  nicPrintLines(text);
   return 0;
 }
 
 // ---- Status and counters ----
 
 uint32_t RunStatus(const LinkArgs&, NicDevice* device) {
-  LinkRows rows;
+  ViewRows rows;
   uint32_t status = nicLinkStatusRows(device, &rows);
   if (status != 0) {
     PrintDebug("Link details failed (0x%x)", status);
     PrintError("Failed to get the link details.");
     return LINK_CMD_STATUS_DETAILS_FAILED;
   }
-  rows.Print(38, "link status");
+  RowView("link status", 38).Rows(rows);
   return 0;
 }
 
 uint32_t RunCounters(const LinkArgs&, NicDevice* device) {
-  LinkRows rows;
+  ViewRows rows;
   uint32_t status = nicLinkCounterRows(device, &rows);
   if (status == LINK_CMD_STATUS_FDR_NOT_RUNNING) return status;
   if (status != 0) {
@@ -266,7 +267,7 @@ uint32_t RunCounters(const LinkArgs&, NicDevice* device) {
     PrintError("Failed to get the link counters.");
     return LINK_CMD_STATUS_COUNTERS_FAILED;
   }
-  rows.Print(38, "link counters");
+  RowView("link counters", 38).Rows(rows);
   return 0;
 }
 
@@ -298,12 +299,11 @@ uint32_t RunVdm(const LinkArgs& a, NicDevice* device) {
       PrintError("Failed to query VDM configuration.");
       return LINK_CMD_STATUS_VDM_QUERY_FAILED;
     }
-    LinkRows rows;
-    rows.Add("VDM State", !(flags & QrixPortVdmQcfgResponse::FLAGS_SUPPORTED) ? "Not Supported"
+    RowView view("vdm configuration", 30);
+    view.Row("VDM State", !(flags & QrixPortVdmQcfgResponse::FLAGS_SUPPORTED) ? "Not Supported"
                           : (flags & QrixPortVdmQcfgResponse::FLAGS_POLLING)  ? "Enabled"
                                                                                : "Disabled");
-    rows.Add("VDM Sampling Period", LinkFormat("%u seconds", period));
-    rows.Print(30, "vdm configuration");
+    view.Row("VDM Sampling Period", niciFormat("%u seconds", period));
     return 0;
   }
   uint8_t flags = a.Enable ? V::FLAGS_ENABLE_POLLING : a.Disable ? V::FLAGS_DISABLE_POLLING : 0;

@@ -21,6 +21,7 @@
 #include "tamsel_lib/hal/nic/module/module_messages.h"
 #include "tamsel_lib/hal/nic/port/port_messages.h"
 #include "tamsel_lib/hal/nic/base/tamsel_status.h"
+#include "tamsel_lib/hal/nic/base/tamsel_text.h"
 
 using LSM = LinkSpeedMask;
 const LinkSpeedRow kLinkSpeeds[23] = {
@@ -39,8 +40,6 @@ const LinkSpeedRow kLinkSpeeds[23] = {
 };
 
 namespace {
-
-using R = LinkRows;
 
 bool UsesSecondForm(const NicPortPhyConfig& phy) {
   return (phy.OptionFlags & QrixPortPhyQcfgResponse::OPTION_FLAGS_SPEEDS2) != 0;
@@ -242,7 +241,7 @@ bool ModuleTemperature(uint32_t handle, uint16_t port, double* celsius) {
 }
 
 // The lane rows from the lane options; all four or none.
-void LaneRows(NicDevice* device, LinkRows* rows) {
+void LaneRows(NicDevice* device, ViewRows* rows) {
   static const struct {
     uint16_t Option;
     const char* Label;
@@ -253,7 +252,7 @@ void LaneRows(NicDevice* device, LinkRows* rows) {
   const NvmOptionDevice d = nicNvmOptionDeviceOf(device);
   // Chips before generation 5 have four lanes, the others eight.
   const size_t lanes = d.ChipGeneration < 5 ? 4 : 8;
-  LinkRows found;
+  ViewRows found;
   for (const auto& o : kLaneOptions) {
     const NvmOptionRow* row = niciNvmFindOptionRow(o.Option, d.ChipBit);
     NvmOptionInstance instance;
@@ -265,7 +264,7 @@ void LaneRows(NicDevice* device, LinkRows* rows) {
     }
     int64_t v[8] = {};
     for (size_t i = 0; i < lanes && i < reading.Elements.size(); ++i) v[i] = reading.Elements[i];
-    found.Add(o.Label, LinkFormat("%d:%d:%d:%d:%d:%d:%d:%d", int(v[0]), int(v[1]), int(v[2]), int(v[3]), int(v[4]),
+    found.Add(o.Label, niciFormat("%d:%d:%d:%d:%d:%d:%d:%d", int(v[0]), int(v[1]), int(v[2]), int(v[3]), int(v[4]),
                                   int(v[5]), int(v[6]), int(v[7])));
   }
   rows->Rows.insert(rows->Rows.end(), found.Rows.begin(), found.Rows.end());
@@ -279,7 +278,7 @@ uint32_t FecSize(uint16_t fec) {
   return 0;
 }
 
-std::string Ber(double numerator, double denominator) { return LinkFormat("%8.5e", numerator / denominator); }
+std::string Ber(double numerator, double denominator) { return niciFormat("%8.5e", numerator / denominator); }
 
 }  // namespace
 
@@ -303,13 +302,14 @@ uint32_t nicLinkChooseSpeed(const NicPortPhyConfig& phy, uint32_t speed, uint32_
     }
   choice->Offered.clear();
   if (!rows.empty()) {
-    for (size_t i = 0; i < rows.size(); ++i) choice->Offered += LinkFormat(i + 1 < rows.size() ? "%d, " : "%d", rows[i]->Lanes);
+    for (size_t i = 0; i < rows.size(); ++i)
+      choice->Offered += niciFormat(i + 1 < rows.size() ? "%d, " : "%d", rows[i]->Lanes);
     return LINK_CMD_STATUS_LANES_UNSUPPORTED;
   }
   uint32_t last = 0;
   for (const LinkSpeedRow& r : kLinkSpeeds)
     if (RowSupported(phy, r) && r.Speed != last) {
-      choice->Offered += LinkFormat("%u ", r.Speed);
+      choice->Offered += niciFormat("%u ", r.Speed);
       last = r.Speed;
     }
   return LINK_CMD_STATUS_SPEED_UNSUPPORTED;
@@ -323,7 +323,7 @@ uint32_t nicLinkFecFlags(uint32_t fec) {
   return flags;
 }
 
-void nicLinkFdrRows(const NicPortPhyConfig& phy, const NicFdrCounters& c, bool counters, LinkRows* rows) {
+void nicLinkFdrRows(const NicPortPhyConfig& phy, const NicFdrCounters& c, bool counters, ViewRows* rows) {
   const uint64_t u = c.Accumulated.Uncorrected, s = c.Accumulated.SymbolErrors;
   uint64_t t = 0;
   for (uint64_t bin : c.Accumulated.Histogram) t += bin;
@@ -333,9 +333,9 @@ void nicLinkFdrRows(const NicPortPhyConfig& phy, const NicFdrCounters& c, bool c
       raw = 0;
       for (size_t i = 0; i < phy.FecLanes; ++i) raw += phy.FecSymbolErrors[i];
     }
-    rows->Add("Raw Physical Errors", LinkFormat("%llu", static_cast<unsigned long long>(raw)));
+    rows->Add("Raw Physical Errors", niciFormat("%llu", static_cast<unsigned long long>(raw)));
   }
-  rows->Add("Effective Physical Errors", LinkFormat("%llu", static_cast<unsigned long long>(u)));
+  rows->Add("Effective Physical Errors", niciFormat("%llu", static_cast<unsigned long long>(u)));
   rows->Add("Effective Physical BER", u == 0 || t == 0 ? "15E-255" : Ber(double(u), double(t)));
   if (counters) {
     const uint32_t size = FecSize(phy.FecConfig);
@@ -343,7 +343,7 @@ void nicLinkFdrRows(const NicPortPhyConfig& phy, const NicFdrCounters& c, bool c
   }
 }
 
-uint32_t nicLinkStatusRows(NicDevice* device, LinkRows* rows) {
+uint32_t nicLinkStatusRows(NicDevice* device, ViewRows* rows) {
   const uint32_t handle = device->PtrDeviceInfo->ProductHandle;
   const uint32_t generation = device->PtrDeviceInfo->ChipGeneration;
   uint16_t port = 0;
@@ -384,7 +384,7 @@ uint32_t nicLinkStatusRows(NicDevice* device, LinkRows* rows) {
     rows->Add("Loopback", "Remote");
   else if (phy.PhyLoopback == 3)
     rows->Add("Loopback", "External");
-  rows->Add("Active Lanes", phy.ActiveLanes ? LinkFormat("%u", phy.ActiveLanes) : "0 (Link Down)");
+  rows->Add("Active Lanes", phy.ActiveLanes ? niciFormat("%u", phy.ActiveLanes) : "0 (Link Down)");
   if (phy.LinkState == 0)
     if (const char* s = TextOf({{1, "Remote Fault"}, {2, "Force down by OTP speed limit violation"}}, phy.LinkDownReason))
       rows->Add("Link Down Reason", s);
@@ -407,8 +407,8 @@ uint32_t nicLinkStatusRows(NicDevice* device, LinkRows* rows) {
   rows->Add("Module Status", moduleStatus);
   double celsius = 0;
   if (phy.ModuleStatus != 4 && ModuleTemperature(handle, port, &celsius))
-    rows->Add("Module temperature", LinkFormat("%.2f degrees C / %.2f degrees F", celsius, celsius * 1.8 + 32));
-  rows->Add("Preemphasis", LinkFormat("%u", phy.Preemphasis));
+    rows->Add("Module temperature", niciFormat("%.2f degrees C / %.2f degrees F", celsius, celsius * 1.8 + 32));
+  rows->Add("Preemphasis", niciFormat("%u", phy.Preemphasis));
   if (const char* s = TextOf({{0, "Unknown"}, {1, "Twisted Pair"}, {2, "Direct Attached Copper"}, {3, "Fibre"},
                               {4, "Blackplane"}},
                              phy.MediaType))
@@ -460,7 +460,7 @@ uint32_t nicLinkStatusRows(NicDevice* device, LinkRows* rows) {
   return 0;
 }
 
-uint32_t nicLinkCounterRows(NicDevice* device, LinkRows* rows) {
+uint32_t nicLinkCounterRows(NicDevice* device, ViewRows* rows) {
   const uint32_t handle = device->PtrDeviceInfo->ProductHandle;
   uint16_t port = 0;
   NicPortPhyConfig phy;
@@ -484,16 +484,16 @@ uint32_t nicLinkCounterRows(NicDevice* device, LinkRows* rows) {
     if (status != 0) return status;
     nicLinkFdrRows(phy, fdr, true, rows);
   }
-  rows->Add("RS corrected errors", LinkFormat("%llu", static_cast<unsigned long long>(extRx.FecCorrected)));
-  rows->Add("RS uncorrectable errors", LinkFormat("%llu", static_cast<unsigned long long>(extRx.FecUncorrectable)),
+  rows->Add("RS corrected errors", niciFormat("%llu", static_cast<unsigned long long>(extRx.FecCorrected)));
+  rows->Add("RS uncorrectable errors", niciFormat("%llu", static_cast<unsigned long long>(extRx.FecUncorrectable)),
             "RS uncorrected errors");
-  rows->Add("CRC Error Frames", LinkFormat("%llu", static_cast<unsigned long long>(rx.CrcErrorFrames)));
+  rows->Add("CRC Error Frames", niciFormat("%llu", static_cast<unsigned long long>(rx.CrcErrorFrames)));
   if (fdrChip) {
     uint32_t caps = 0;
     if (niciPortPhyQcaps(handle, port, &caps, nullptr) == 0 && (caps & QrixPortPhyQcapsResponse::FLAGS2_LANE_FEC_ERRORS) &&
         phy.FecLanes > 0) {
       std::string list;
-      for (size_t i = 0; i < phy.FecLanes; ++i) list += LinkFormat(i ? ",%u" : "%u", phy.FecSymbolErrors[i]);
+      for (size_t i = 0; i < phy.FecLanes; ++i) list += niciFormat(i ? ",%u" : "%u", phy.FecSymbolErrors[i]);
       rows->Add("Raw Physical Errors Per Lane", list);
     }
   }
@@ -539,12 +539,12 @@ LinkVdmValue nicLinkVdmValue(uint8_t type, uint16_t sample) {
     if (k.F16) {
       // Mantissa bits 10-0 times ten to the power of (bits 15-11 minus 24).
       const double v = (sample & 0x7FF) * std::pow(10.0, double(int(sample >> 11) - 24));
-      return {k.Name, LinkFormat("%.3e", v)};
+      return {k.Name, niciFormat("%.3e", v)};
     }
     const double v = (k.Signed ? double(static_cast<int16_t>(sample)) : double(sample)) * k.Scale;
-    return {k.Name, k.Unit ? LinkFormat("%.3f %s", v, k.Unit) : LinkFormat("%.0f", v)};
+    return {k.Name, k.Unit ? niciFormat("%.3f %s", v, k.Unit) : niciFormat("%.0f", v)};
   }
-  return {"Reserved", LinkFormat("%u", sample)};
+  return {"Reserved", niciFormat("%u", sample)};
 }
 
 uint32_t nicLinkShowVdmStats(uint32_t handle, uint16_t count) {
@@ -578,9 +578,9 @@ uint32_t nicLinkShowVdmStats(uint32_t handle, uint16_t count) {
   auto pair = [](JSON_NODE* node, const char* key, const std::string& value) {
     zclJsonAddPair(node, key, key, value.c_str());
   };
-  const std::string number = LinkFormat("%u", samples.SampleNumber);
-  const std::string stamp = LinkFormat("%u ms", samples.Timestamp);
-  const std::string fine = LinkFormat("%.1f ms", samples.FineInterval * 0.1);
+  const std::string number = niciFormat("%u", samples.SampleNumber);
+  const std::string stamp = niciFormat("%u ms", samples.Timestamp);
+  const std::string fine = niciFormat("%.1f ms", samples.FineInterval * 0.1);
   PrintLine("%-30s : %s", "Sample Number", number.c_str());
   PrintLine("%-30s : %s", "Sample Timestamp", stamp.c_str());
   PrintLine("%-30s : %s", "Fine Interval", fine.c_str());
@@ -595,7 +595,8 @@ uint32_t nicLinkShowVdmStats(uint32_t handle, uint16_t count) {
     if (type == 0) continue;
     const uint16_t sample = static_cast<uint16_t>(samples.Data[2 * i] << 8 | samples.Data[2 * i + 1]);
     const uint8_t resource = resourceByte & 0x0F;
-    const std::string where = resource <= 7 ? LinkFormat("Lane %u", resource + 1) : resource == 15 ? "Module" : "Reserved";
+    const std::string where =
+        resource <= 7 ? niciFormat("Lane %u", resource + 1) : resource == 15 ? "Module" : "Reserved";
     const LinkVdmValue v = nicLinkVdmValue(type, sample);
     PrintLine("%-40s %-10s %s", v.Type.c_str(), where.c_str(), v.Value.c_str());
     JSON_NODE entry = zclJsonNewObject("Observable", "Observable");

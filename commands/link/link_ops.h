@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "commands/link/link_view.h"
+#include "commands/common/row_view.h"
 
 struct NicDevice;
 struct NicPortPhyConfig;
@@ -39,13 +39,13 @@ uint32_t nicLinkFecFlags(uint32_t fec);
 bool nicLinkPortModeValue(NicDevice* device, uint64_t* value);
 
 // The status view's rows (fails only when the link details cannot be read).
-uint32_t nicLinkStatusRows(NicDevice* device, LinkRows* rows);
+uint32_t nicLinkStatusRows(NicDevice* device, ViewRows* rows);
 // The counters view's rows; LINK_CMD_STATUS_FDR_NOT_RUNNING (message printed) when the FDR
 // counters have not been started on a chip that needs them.
-uint32_t nicLinkCounterRows(NicDevice* device, LinkRows* rows);
+uint32_t nicLinkCounterRows(NicDevice* device, ViewRows* rows);
 
 // The bit error rate rows from FDR counters: effective rows, and with counters also the raw ones.
-void nicLinkFdrRows(const NicPortPhyConfig& phy, const NicFdrCounters& c, bool counters, LinkRows* rows);
+void nicLinkFdrRows(const NicPortPhyConfig& phy, const NicFdrCounters& c, bool counters, ViewRows* rows);
 
 // link --vdm --stats --show for a module with `count` observables.
 uint32_t nicLinkShowVdmStats(uint32_t handle, uint16_t count);

@@ -12,9 +12,9 @@
 #include "cli/zcl_cli.h"
 #include "cli/zcl_devices.h"
 #include "commands/command_desc.h"
+#include "commands/common/row_view.h"
 #include "commands/handlers.h"
 #include "commands/link/link_ops.h"
-#include "commands/link/link_view.h"
 #include "commands/nvm/nvm_option_ops.h"
 #include "output/json_document.h"
 #include "output/messages.h"
@@ -27,6 +27,7 @@
 #include "tamsel_lib/hal/nic/port/port_phy.h"
 #include "tamsel_lib/hal/nic/port/port_messages.h"
 #include "tamsel_lib/hal/nic/base/tamsel_status.h"
+#include "tamsel_lib/hal/nic/base/tamsel_text.h"
 #include "tamsel_lib/platform/host.h"
 #include "tamsel_lib/platform/host_files.h"
 
@@ -273,7 +274,7 @@ uint32_t FdrCountersFailed() {
 
 // The port mode and its maximum speed, printed; false when the port cannot record (10G or an
 // unknown mode).
-bool FdrPortMode(NicDevice* device, const NicPortPhyConfig& phy, LinkRows* rows) {
+bool FdrPortMode(NicDevice* device, const NicPortPhyConfig& phy, ViewRows* rows) {
   uint64_t v = 0;
   if (!nicLinkPortModeValue(device, &v)) {
     PrintError(" NVM GET Option SHARED_NETWORK_PORT_MODE_NUM failed");
@@ -308,9 +309,9 @@ bool FdrPortMode(NicDevice* device, const NicPortPhyConfig& phy, LinkRows* rows)
 }
 
 // The counters table: on screen as columns, in JSON mode as an object per row.
-void PrintFdrTable(uint16_t port, const NicFdrCounters& c, LinkRows& rows) {
-  const std::string start = LinkFormat("%.9f sec", double(c.StartNs) / 1e9);
-  const std::string end = LinkFormat("%.9f sec", double(c.EndNs) / 1e9);
+void PrintFdrTable(uint16_t port, const NicFdrCounters& c, const ViewRows& rows) {
+  const std::string start = niciFormat("%.9f sec", double(c.StartNs) / 1e9);
+  const std::string end = niciFormat("%.9f sec", double(c.EndNs) / 1e9);
   PrintLine("port %u: Collecting Data ...", port);
   PrintLine("FDR start to collect data timestamp  : %s", start.c_str());
   PrintLine("FDR end to collect data timestamp    : %s", end.c_str());
@@ -327,9 +328,9 @@ void PrintFdrTable(uint16_t port, const NicFdrCounters& c, LinkRows& rows) {
       {"Symbol errors:", c.Accumulated.SymbolErrors, c.Last.SymbolErrors},
   };
   for (size_t k = 0; k < 17; ++k)
-    lines.push_back({LinkFormat("Code words err S%zu:", k), c.Accumulated.Histogram[k], c.Last.Histogram[k]});
+    lines.push_back({niciFormat("Code words err S%zu:", k), c.Accumulated.Histogram[k], c.Last.Histogram[k]});
   JSON_NODE object = zclJsonNewObject("fdrstat counters", "fdrstat counters");
-  for (const LinkRow& r : rows.Rows) zclJsonAddPair(&object, r.Label.c_str(), r.Label.c_str(), r.Value.c_str());
+  for (const ViewRow& r : rows.Rows) zclJsonAddPair(&object, r.Label.c_str(), r.Label.c_str(), r.Value.c_str());
   const std::string portText = std::to_string(port);
   zclJsonAddPair(&object, "port", "port", portText.c_str());
   zclJsonAddPair(&object, "FDR start to collect data timestamp", "start", start.c_str());
@@ -359,7 +360,7 @@ uint32_t RunFdrCounters(NicDevice* device) {
     PrintDebug("%s():QRIX_PORT_PHY_QCFG failed: rc=0x%x, result:%d", "nicPerformFdrstatCounters", status, -1);
     return FdrCountersFailed();
   }
-  LinkRows rows;
+  ViewRows rows;
   if (!FdrPortMode(device, phy, &rows)) return FdrCountersFailed();
   NicFdrCounters counters;
   status = niciGetPortStats(handle, QrixPortFdrStatsRequest::OP_COUNTERS, &counters);
@@ -440,7 +441,7 @@ std::string DefaultDumpName() {
   std::string computer = Host().ComputerName();
   std::replace(computer.begin(), computer.end(), '/', '_');
   if (computer.empty()) computer = "host";
-  return LinkFormat("%s_%02u%02u%02u_%02u%02u%02u_%u.dmp", computer.c_str(), unsigned(t.Year), unsigned(t.Month),
+  return niciFormat("%s_%02u%02u%02u_%02u%02u%02u_%u.dmp", computer.c_str(), unsigned(t.Year), unsigned(t.Month),
                     unsigned(t.Day), unsigned(t.Hour), unsigned(t.Minute), unsigned(t.Second), Host().ProcessId());
 }
 
@@ -448,7 +449,7 @@ std::string DefaultDumpName() {
 bool ShowDump(const std::string& path) {
   std::vector<uint8_t> bytes;
   if (HostReadInputFile(path.c_str(), kDscShowMax, &bytes) != HostFileError::None) return false;
-  LinkPrintLines(std::string(bytes.begin(), bytes.end()));
+  nicPrintLines(std::string(bytes.begin(), bytes.end()));
   return true;
 }
 

@@ -1,10 +1,9 @@
 #include "commands/show/health_checkers.h"
 
-#include <cstdarg>
-#include <cstdio>
 #include <initializer_list>
 
 #include "output/statuses.h"
+#include "tamsel_lib/hal/nic/base/tamsel_text.h"
 
 namespace {
 
@@ -16,17 +15,6 @@ constexpr const char* LINK_SPEED_COMMAND =
     "velmar --dev <device_name> nvm --setoption firmware_link_speed_d0 --scope <port_num> --value <mode>";
 constexpr const char* COREDUMP_COMMAND = "velmar --dev <device_name> debug --coredump";
 
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...) {
-  char buffer[512];
-  va_list args;
-  va_start(args, format);
-  int n = vsnprintf(buffer, sizeof buffer, format, args);
-  va_end(args);
-  if (n < 0) return {};
-  return std::string(buffer, size_t(n) < sizeof buffer ? size_t(n) : sizeof buffer - 1);
-}
-
 struct RecLine {
   int Indent;
   std::string Text;
@@ -36,22 +24,22 @@ struct RecLine {
 // the layout all the checkers share.
 class Block {
  public:
-  Block(std::vector<std::string>* lines, bool verbose) : lines_(lines), verbose_(verbose) {}
+  Block(FieldPrinter& out, bool verbose) : out_(out), verbose_(verbose) {}
 
-  void Line(int indent, const std::string& text) { lines_->push_back(std::string(size_t(indent), ' ') + " " + text); }
-  void Empty() { lines_->push_back(""); }
+  void Line(int indent, const std::string& text) { out_.Text(std::string(size_t(indent), ' ') + " " + text); }
+  void Empty() { out_.Text(""); }
   void Heading(int number, const char* title) {
     Empty();
-    Line(2, Format("Checker #%d: %s", number, title));
+    Line(2, niciFormat("Checker #%d: %s", number, title));
     Empty();
   }
-  void Condition(int number, const std::string& text) { Line(4, Format("Condition #%d: ", number) + text); }
+  void Condition(int number, const std::string& text) { Line(4, niciFormat("Condition #%d: ", number) + text); }
   void Detail(const std::string& text) {
     if (verbose_) Line(6, text);
   }
   void Recommendation(int number, std::initializer_list<RecLine> recommendation) {
     Empty();
-    Line(4, Format("Recommendation for condition #%d:", number));
+    Line(4, niciFormat("Recommendation for condition #%d:", number));
     if (recommendation.size() == 0) Line(6, "No recommendation.");
     for (const RecLine& r : recommendation) {
       if (r.Indent < 0)
@@ -63,16 +51,16 @@ class Block {
   void NoRecommendation(int number) { Recommendation(number, {}); }
   // The data of the checker could not be fetched.
   void Failure(const std::string& verboseLine) {
-    if (verbose_) lines_->push_back(verboseLine);
+    if (verbose_) out_.Text(verboseLine);
     Line(2, "Error: Failed to get the recommendations for this checker.");
   }
   void FailureSubject(const char* subject) {
-    Failure(Format("Failed to get the details from the firmware to show the %s.", subject));
+    Failure(niciFormat("Failed to get the details from the firmware to show the %s.", subject));
   }
   bool Verbose() const { return verbose_; }
 
  private:
-  std::vector<std::string>* lines_;
+  FieldPrinter& out_;
   bool verbose_;
 };
 
@@ -151,9 +139,9 @@ void LinkDetected(HealthSource& source, Block& b, int number) {
   std::string fec = OptionTextOr(source, "forward_error_correction", "<fec_configuration>");
   std::string training = OptionTextOr(source, "link_training", "<enabled/disabled>");
   b.Recommendation(n, {
-      {6, Format("The NIC port is not using 'autodetect' mode. It is attempting to get a link at speed %s, using",
+      {6, niciFormat("The NIC port is not using 'autodetect' mode. It is attempting to get a link at speed %s, using",
                  speed.c_str())},
-      {6, Format("FEC %s and link training %s. Consider enabling 'autodetect' mode so that the NIC", fec.c_str(),
+      {6, niciFormat("FEC %s and link training %s. Consider enabling 'autodetect' mode so that the NIC", fec.c_str(),
                  training.c_str())},
       {6, "finds settings the link partner supports, or make the speed, FEC and link training"},
       {6, "settings match on both sides of the link:"},
@@ -229,8 +217,8 @@ void LinkToggling(HealthSource& source, Block& b, int number) {
   HealthPortExtRx ext;
   if (source.PortExtRx(&ext) != 0) return b.FailureSubject("link details");
   if (ext.LinkDownEvents > 4) {
-    b.Condition(1, Format("The link has transitioned from 'up' to 'down' %llu times", ull(ext.LinkDownEvents)));
-    b.Detail(Format("a) link_down_events : %llu", ull(ext.LinkDownEvents)));
+    b.Condition(1, niciFormat("The link has transitioned from 'up' to 'down' %llu times", ull(ext.LinkDownEvents)));
+    b.Detail(niciFormat("a) link_down_events : %llu", ull(ext.LinkDownEvents)));
     b.Recommendation(1, {
         {6, "A link down count that keeps growing points to poor link quality. To find the cause:"},
         {6, "- connect the cable and the module between two switch ports;"},
@@ -242,7 +230,7 @@ void LinkToggling(HealthSource& source, Block& b, int number) {
     return;
   }
   b.Condition(1, "Link down events are nominal.");
-  b.Detail(Format("a) link_down_events : %llu", ull(ext.LinkDownEvents)));
+  b.Detail(niciFormat("a) link_down_events : %llu", ull(ext.LinkDownEvents)));
   b.NoRecommendation(1);
 }
 
@@ -252,10 +240,10 @@ void MacPhyCounters(HealthSource& source, Block& b, int number) {
   HealthPortExtRx ext;
   if (source.PortRx(&rx) != 0 || source.PortExtRx(&ext) != 0) return b.FailureSubject("MAC and PHY counters");
   if (rx.FcsErrors != 0 || ext.FecUncorrectable != 0) {
-    b.Condition(1, Format("The NIC has %llu FCS errors and %llu uncorrectable FEC blocks", ull(rx.FcsErrors),
+    b.Condition(1, niciFormat("The NIC has %llu FCS errors and %llu uncorrectable FEC blocks", ull(rx.FcsErrors),
                           ull(ext.FecUncorrectable)));
-    b.Detail(Format("a) rx_fcs_err_frames           : %llu", ull(rx.FcsErrors)));
-    b.Detail(Format("b) rx_fec_uncorrectable_blocks : %llu", ull(ext.FecUncorrectable)));
+    b.Detail(niciFormat("a) rx_fcs_err_frames           : %llu", ull(rx.FcsErrors)));
+    b.Detail(niciFormat("b) rx_fec_uncorrectable_blocks : %llu", ull(ext.FecUncorrectable)));
     b.Recommendation(1, {
         {6, "Frames are lost on the link. Analyse the link with:"},
         {8, "velmar --dev <device_name> linkdiag --prbs_test <params>"},
@@ -267,8 +255,8 @@ void MacPhyCounters(HealthSource& source, Block& b, int number) {
     return;
   }
   if (ext.FecCorrected != 0) {
-    b.Condition(1, Format("The NIC has %llu corrected FEC blocks", ull(ext.FecCorrected)));
-    b.Detail(Format("a) rx_fec_corrected_blocks : %llu", ull(ext.FecCorrected)));
+    b.Condition(1, niciFormat("The NIC has %llu corrected FEC blocks", ull(ext.FecCorrected)));
+    b.Detail(niciFormat("a) rx_fec_corrected_blocks : %llu", ull(ext.FecCorrected)));
     b.Recommendation(1, {
         {6, "FEC corrects errors on the link; a growing count points to a marginal link. Analyse it with:"},
         {8, "velmar --dev <device_name> linkdiag --prbs_test <params>"},
@@ -279,9 +267,9 @@ void MacPhyCounters(HealthSource& source, Block& b, int number) {
     return;
   }
   b.Condition(1, "The NIC has no receive side corrected blocks, uncorrectable FEC blocks and FCS errors");
-  b.Detail(Format("a) rx_fec_uncorrectable_blocks : %llu", ull(ext.FecUncorrectable)));
-  b.Detail(Format("b) rx_fec_corrected_blocks     : %llu", ull(ext.FecCorrected)));
-  b.Detail(Format("c) rx_fcs_err_frames           : %llu", ull(rx.FcsErrors)));
+  b.Detail(niciFormat("a) rx_fec_uncorrectable_blocks : %llu", ull(ext.FecUncorrectable)));
+  b.Detail(niciFormat("b) rx_fec_corrected_blocks     : %llu", ull(ext.FecCorrected)));
+  b.Detail(niciFormat("c) rx_fcs_err_frames           : %llu", ull(rx.FcsErrors)));
   b.NoRecommendation(1);
 }
 
@@ -290,8 +278,8 @@ void MbufDiscards(HealthSource& source, Block& b, int number) {
   HealthPortRx rx;
   if (source.PortRx(&rx) != 0) return b.FailureSubject("mbuf discards");
   if (rx.Discards != 0) {
-    b.Condition(1, Format("The NIC has %llu receive discards due to insufficient NIC buffers", ull(rx.Discards)));
-    b.Detail(Format("a) rx_stat_discard : %llu", ull(rx.Discards)));
+    b.Condition(1, niciFormat("The NIC has %llu receive discards due to insufficient NIC buffers", ull(rx.Discards)));
+    b.Detail(niciFormat("a) rx_stat_discard : %llu", ull(rx.Discards)));
     b.Recommendation(1, {
         {6, "The NIC dropped received packets because its buffers were full. Consider:"},
         {6, "- checking that the PCIe bandwidth of the slot is at least the Ethernet bandwidth of the"},
@@ -306,7 +294,7 @@ void MbufDiscards(HealthSource& source, Block& b, int number) {
     return;
   }
   b.Condition(1, "The NIC has no receive discards");
-  b.Detail(Format("a) rx_stat_discard : %llu", ull(rx.Discards)));
+  b.Detail(niciFormat("a) rx_stat_discard : %llu", ull(rx.Discards)));
   b.NoRecommendation(1);
 }
 
@@ -315,8 +303,8 @@ void RingDiscards(HealthSource& source, Block& b, int number) {
   uint64_t discards = 0;
   if (source.RingDiscards(&discards) != 0) return b.FailureSubject("ring discards");
   if (discards != 0) {
-    b.Condition(1, Format("The NIC has %llu receive discards due to insufficient host buffers", ull(discards)));
-    b.Detail(Format("a) rx_discard_pkts : %llu", ull(discards)));
+    b.Condition(1, niciFormat("The NIC has %llu receive discards due to insufficient host buffers", ull(discards)));
+    b.Detail(niciFormat("a) rx_discard_pkts : %llu", ull(discards)));
     b.Recommendation(1, {
         {6, "The host did not post receive buffers fast enough. When the host is CPU bound, spread"},
         {6, "the receive load over more rings with RSS, and make the receive rings deeper."},
@@ -326,7 +314,7 @@ void RingDiscards(HealthSource& source, Block& b, int number) {
     return;
   }
   b.Condition(1, "The NIC has no receive discard packets");
-  b.Detail(Format("a) rx_discard_pkts : %llu", ull(discards)));
+  b.Detail(niciFormat("a) rx_discard_pkts : %llu", ull(discards)));
   b.NoRecommendation(1);
 }
 
@@ -351,7 +339,7 @@ bool FirmwareOperational(HealthSource& source, Block& b, int number) {
   }
   b.Heading(number, "Firmware operational status");
   uint32_t v = reg & 0xFFFF;
-  std::string detail = Format("a) Firmware health status register value : 0x%x", v);
+  std::string detail = niciFormat("a) Firmware health status register value : 0x%x", v);
   if (v == 0x8000) {
     b.Condition(1, "Firmware is healthy");
     b.Detail(detail);
@@ -377,7 +365,7 @@ void FirmwareSync(HealthSource& source, Block& b, int number) {
   if (source.SyncStatus(&word) != 0) return b.FailureSubject("firmware synchronization status");
   if (word & HEALTH_SYNC_NEEDED_MASK) {
     b.Condition(1, "The firmware image in the primary slot differs from the backup image");
-    b.Detail(Format("a) Firmware synchronization status value : 0x%x", word));
+    b.Detail(niciFormat("a) Firmware synchronization status value : 0x%x", word));
     b.Recommendation(1, {
         {6, "Synchronize the backup image with the primary image:"},
         {8, "velmar --dev <device_name> nvm --sync"},
@@ -388,7 +376,7 @@ void FirmwareSync(HealthSource& source, Block& b, int number) {
     return;
   }
   b.Condition(1, "All the actively running firmware images are synchronized with the backup slot");
-  b.Detail(Format("a) Firmware health status register value : 0x%x", word));
+  b.Detail(niciFormat("a) Firmware health status register value : 0x%x", word));
   b.NoRecommendation(1);
 }
 
@@ -399,7 +387,7 @@ void ErrorRecoveryCount(HealthSource& source, Block& b, int number) {
   std::string when = r.CrashTime != 0 ? r.CrashTimeText : std::string("Not Available");
   if (r.Counter != 0 || r.CrashTime != 0) {
     b.Condition(1, "The firmware has crashed and collected debug information.");
-    b.Detail(Format("a) error_recovery_counter   : %d", int(r.Counter)));
+    b.Detail(niciFormat("a) error_recovery_counter   : %d", int(r.Counter)));
     b.Detail("b) Error recovery timeStamp : " + when);
     b.Recommendation(1, {
         {6, "Retrieve a core dump and provide it to your support contact:"},
@@ -408,7 +396,7 @@ void ErrorRecoveryCount(HealthSource& source, Block& b, int number) {
     return;
   }
   b.Condition(1, "The NIC firmware error recovery counter is zero.");
-  b.Detail(Format("a) error_recovery_counter   : %d", int(r.Counter)));
+  b.Detail(niciFormat("a) error_recovery_counter   : %d", int(r.Counter)));
   b.Detail("b) Error recovery timeStamp : Not Available");
   b.NoRecommendation(1);
 }
@@ -442,7 +430,7 @@ void NonDefaultConfiguration(HealthSource& source, Block& b, int number) {
   if (source.NonDefaultOptions(&count) != 0) return b.FailureSubject("recommendations for non default nvm configuration");
   if (count != 0) {
     b.Condition(1, "The current NIC nvm configuration has non default configuration.");
-    b.Detail(Format("a) There are %d nvm configuration options which has non default configuration.", int(count)));
+    b.Detail(niciFormat("a) There are %d nvm configuration options which has non default configuration.", int(count)));
     b.Recommendation(1, {
         {6, "Review the options whose values differ from their defaults:"},
         {8, "velmar --dev <device_name> nvm --listoptions --diff"},
@@ -467,14 +455,14 @@ void PcieLanes(const HealthPcieLink& link, bool known, Block& b, int number) {
   if (!known) return b.Line(2, "Error: Failed to get the recommendations for this checker.");
   if (link.MaxWidth == link.Width) {
     b.Condition(1, "PCIe link width is optimal");
-    b.Detail(Format("a) NIC is capable of %d lanes and is using %d lanes", link.MaxWidth, link.Width));
+    b.Detail(niciFormat("a) NIC is capable of %d lanes and is using %d lanes", link.MaxWidth, link.Width));
     b.NoRecommendation(1);
     return;
   }
   b.Condition(1, "PCIe link width is downgraded");
-  b.Detail(Format("a) NIC is capable of %d lanes but only %d lanes are used", link.MaxWidth, link.Width));
+  b.Detail(niciFormat("a) NIC is capable of %d lanes but only %d lanes are used", link.MaxWidth, link.Width));
   b.Recommendation(1, {
-      {6, Format("The NIC is capable of linking at %d lanes but has only linked at %d lanes.", link.MaxWidth,
+      {6, niciFormat("The NIC is capable of linking at %d lanes but has only linked at %d lanes.", link.MaxWidth,
                  link.Width)},
       {6, "This impacts the total bandwidth available to the NIC. Consider moving the"},
       {6, "NIC to a different PCIe slot with a matching number of lanes."},
@@ -489,14 +477,15 @@ void PcieSpeed(const HealthPcieLink& link, bool known, Block& b, int number) {
     return b.Line(2, "Error: Failed to get the recommendations for this checker.");
   if (link.MaxSpeed == link.Speed) {
     b.Condition(1, "PCIe link speed is optimal");
-    b.Detail(Format("a) NIC is capable of %sGT/s per lane and only %sGT/s per lanes are used", max, now));
+    b.Detail(niciFormat("a) NIC is capable of %sGT/s per lane and only %sGT/s per lanes are used", max, now));
     b.NoRecommendation(1);
     return;
   }
   b.Condition(1, "PCIe link speed is downgraded");
-  b.Detail(Format("a) NIC is capable of %sGT/s per lane but only %sGT/s per lanes are used", max, now));
+  b.Detail(niciFormat("a) NIC is capable of %sGT/s per lane but only %sGT/s per lanes are used", max, now));
   b.Recommendation(1, {
-      {6, Format("The NIC is capable of linking at %sGT/s per lane but has only linked at %sGT/s per lane.", max, now)},
+      {6, niciFormat("The NIC is capable of linking at %sGT/s per lane but has only linked at %sGT/s per lane.", max,
+                     now)},
       {6, "This impacts the total bandwidth available to the NIC. Consider moving the NIC to a different"},
       {6, "PCIe slot that can support the NIC\u2019s maximum link speed."},
   });
@@ -508,9 +497,9 @@ void PcieErrorsChecker(HealthSource& source, Block& b, int number) {
   if (source.PcieErrors(&e) != 0) return b.Failure("Failed to get the pcie stats to show the PCIe Errors.");
   bool errors = e.Physical != 0 || e.Dllp != 0 || e.Tlp != 0;
   b.Condition(1, errors ? "There are PCIe errors." : "There are no PCIe errors.");
-  b.Detail(Format("a) pcie_pl_signal_integrity = %llu", ull(e.Physical)));
-  b.Detail(Format("b) pcie_dl_signal_integrity = %llu", ull(e.Dllp)));
-  b.Detail(Format("c) pcie_tl_signal_integrity = %llu", ull(e.Tlp)));
+  b.Detail(niciFormat("a) pcie_pl_signal_integrity = %llu", ull(e.Physical)));
+  b.Detail(niciFormat("b) pcie_dl_signal_integrity = %llu", ull(e.Dllp)));
+  b.Detail(niciFormat("c) pcie_tl_signal_integrity = %llu", ull(e.Tlp)));
   if (!errors) return b.NoRecommendation(1);
   b.Recommendation(1, {
       {6, "There are PCIe errors at the physical, DLLP or TLP layers. Consider reseating the"},
@@ -541,13 +530,13 @@ void FlowControlCredits(HealthSource& source, Block& b, int number) {
     const uint64_t values[] = {g.HeaderCredits[0], g.HeaderCredits[1], g.HeaderCredits[2],
                                g.DataCredits[0],   g.DataCredits[1],   g.DataCredits[2]};
     b.Line(6, "PCIe credits: ");
-    for (int i = 0; i < 6; ++i) b.Line(8, Format("%c) %-30s= %llu", 'a' + i, names[i], ull(values[i])));
+    for (int i = 0; i < 6; ++i) b.Line(8, niciFormat("%c) %-30s= %llu", 'a' + i, names[i], ull(values[i])));
     if (tl) {
       static const char* const tlNames[] = {"nph", "ph", "pd"};
       b.Line(6, "PCIe TL credits: ");
       for (int i = 0; i < 9; ++i) {
-        std::string name = Format("pcie_tl_credit_%s_htg[%d]", tlNames[i / 3], i % 3);
-        b.Line(8, Format("%c) %-30s= %llu", 'a' + i, name.c_str(), ull(e.TlCredits[i])));
+        std::string name = niciFormat("pcie_tl_credit_%s_htg[%d]", tlNames[i / 3], i % 3);
+        b.Line(8, niciFormat("%c) %-30s= %llu", 'a' + i, name.c_str(), ull(e.TlCredits[i])));
       }
     }
   }
@@ -590,7 +579,7 @@ void ContextCacheMisses(HealthSource& source, Block& b, int number) {
                         : "The Context cache memory utilized by the NIC indicates no cache misses");
   static const char* const names[] = {"cfcq", "cfcs", "cfcc", "cfcm"};
   for (int i = 0; i < 4; ++i)
-    b.Detail(Format("%c) cache_miss_count_%s_delta  = %llu", 'a' + i, names[i], ull(delta[i])));
+    b.Detail(niciFormat("%c) cache_miss_count_%s_delta  = %llu", 'a' + i, names[i], ull(delta[i])));
   if (!misses) return b.NoRecommendation(1);
   b.Recommendation(1, {
       {6, "Context cache memory utilized by the NIC indicates that there are cache misses. See the"},
@@ -637,15 +626,15 @@ uint16_t healthMaxSupportedSpeed(const NicPortPhyConfig& phy) {
   return 0;
 }
 
-void healthFirmwareCrashed(std::vector<std::string>* lines) {
-  Block b(lines, false);
+void healthFirmwareCrashed(FieldPrinter& out) {
+  Block b(out, false);
   b.Heading(1, "Firmware operational status");
   b.Condition(1, "The NIC firmware is not in opertional state.");
   CrashedRecommendation(b);
 }
 
-void healthRunCheckers(HealthSource& source, bool pcieOnly, bool verbose, std::vector<std::string>* lines) {
-  Block b(lines, verbose);
+void healthRunCheckers(HealthSource& source, bool pcieOnly, bool verbose, FieldPrinter& out) {
+  Block b(out, verbose);
   if (pcieOnly) return PcieCheckers(source, b, 1);
   LinkDetected(source, b, 1);
   ModuleDetected(source, b, 2);

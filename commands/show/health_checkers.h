@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "output/field_printer.h"
 #include "tamsel_lib/hal/nic/info/nic_health.h"
 #include "tamsel_lib/hal/nic/port/port_phy.h"
 #include "tamsel_lib/hal/nic/port/port_stats.h"
@@ -55,10 +56,10 @@ constexpr uint32_t HEALTH_SYNC_NEEDED_MASK = 0x55E2A;
 // reports none of the classes.
 uint16_t healthMaxSupportedSpeed(const NicPortPhyConfig& phy);
 
-// Runs the checkers (all, or only the PCIe ones numbered from 1) and appends the printed lines.
-// A firmware found not operational ends the run after its checker.
-void healthRunCheckers(HealthSource& source, bool pcieOnly, bool verbose, std::vector<std::string>* lines);
+// Runs the checkers (all, or only the PCIe ones numbered from 1) and prints their lines, a text
+// report only. A firmware found not operational ends the run after its checker.
+void healthRunCheckers(HealthSource& source, bool pcieOnly, bool verbose, FieldPrinter& out);
 
 // The block of a firmware that has crashed, as checker 1, for a controller that no longer answers
 // at all (nothing else can be read from it).
-void healthFirmwareCrashed(std::vector<std::string>* lines);
+void healthFirmwareCrashed(FieldPrinter& out);

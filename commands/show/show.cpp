@@ -3,7 +3,6 @@
 // its label. The basic view is a list of sections run in order; a section reads its sources
 // through the library and prints its rows, and a busy adapter ends the run.
 #include <cstring>
-#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "commands/command_desc.h"
 #include "commands/command_targets.h"
 #include "commands/handlers.h"
+#include "commands/common/row_view.h"
 #include "commands/package_files.h"
 #include "commands/show/show_recommendations.h"
 #include "output/field_printer.h"
@@ -133,48 +133,9 @@ uint32_t RunHelp(const ShowArgs&, NicDevice* device) {
 }
 
 constexpr const char* kNotAvailable = "Not Available";
+constexpr int kLabelWidth = 35;
 
 std::string OrNotAvailable(const std::string& s) { return s.empty() || s == "NA" ? kNotAvailable : s; }
-
-// Rows of one run: printed as they come, and kept in the JSON object named when JSON output is
-// on. Sections (Begin/End) nest an object in the JSON document and print a title line.
-class ShowOutput {
- public:
-  explicit ShowOutput(const char* object = "show") : Root(zclJsonNewObject(object, object)) {
-    if (gJsonEnabled) Json.emplace(&Root);
-  }
-  ~ShowOutput() {
-    Json.reset();
-    if (gJsonEnabled) zclJsonAddCollection(&Root);
-    zclJsonFree(&Root);
-  }
-  void Row(const char* label, const std::string& value) { Row(label, value, niciFormat("%-35s : %s", label, value.c_str())); }
-  // A row with a line layout of its own.
-  void Row(const char* label, const std::string& value, const std::string& line) {
-    Text.Row(label, value, &line);
-    if (Json) Json->Row(label, value, &line);
-  }
-  void Line(const std::string& line) { Text.Text(line); }
-  // An empty title prints no line (the object exists in the JSON document alone).
-  void Begin(const std::string& key, const std::string& title) {
-    if (!title.empty()) Text.Text(title);
-    if (Json) Json->Begin(key.c_str(), &title);
-  }
-  void End() {
-    if (Json) Json->End();
-  }
-  // A walk of a shared printer routine, once per back end.
-  template <typename Walk>
-  void Each(Walk walk) {
-    walk(static_cast<FieldPrinter&>(Text));
-    if (Json) walk(static_cast<FieldPrinter&>(*Json));
-  }
-
- private:
-  JSON_NODE Root;
-  TextFieldPrinter Text{nullptr, 0};
-  std::optional<JsonFieldPrinter> Json;
-};
 
 // ---- The basic view ----
 
@@ -187,7 +148,7 @@ struct BasicView {
   uint32_t Health;
   NicBoardInfo Board;
   NvmOptionDevice Options;
-  ShowOutput& Out;
+  RowView& Out;
   bool HaveHandshake = false;
   NicHandshakeView Handshake;
   std::string NvmPackage, ActiveConfig, NvmConfig;
@@ -318,11 +279,11 @@ void Firmware(BasicView& v) {
 }
 
 // Package version rows: "%-35s : %s", or indented below an adapter heading.
-void PackageRows(ShowOutput& out, const NicPackageVersions& versions, bool indented) {
+void PackageRows(RowView& out, const NicPackageVersions& versions, bool indented) {
   for (const auto& [label, value] : versions.Rows) {
     const std::string shown = OrNotAvailable(value);
     if (indented)
-      out.Row(label.c_str(), shown, niciFormat("%4s %-28s : %s", "", label.c_str(), shown.c_str()));
+      out.LineRow(label, shown, niciFormat("%4s %-28s : %s", "", label.c_str(), shown.c_str()));
     else
       out.Row(label.c_str(), shown);
   }
@@ -331,9 +292,9 @@ void PackageRows(ShowOutput& out, const NicPackageVersions& versions, bool inden
 void Packages(BasicView& v) {
   NicPackageVersions versions;
   const std::string active = v.HaveHandshake ? v.Handshake.ActivePackage : std::string();
-  v.Out.Line("Package Information :");
+  v.Out.Text("Package Information :");
   if (!v.Answered(niciShowPackageVersions(v.Handle, v.Info->ChipGeneration, active, &versions))) {
-    v.Out.Line("Failed to get the package version.");
+    v.Out.Text("Failed to get the package version.");
     return;
   }
   for (const auto& [label, value] : versions.Rows)
@@ -367,7 +328,7 @@ void RebootRequired(BasicView& v) {
       status = niciNvmRebootStatus(v.Handle, query, query == 0 ? &s0 : &s1);
       v.Answered(status);
     }
-    if (status == TAMSEL_HEALTH_NOT_OPERATIONAL) v.Out.Line("Controller is not operational.");
+    if (status == TAMSEL_HEALTH_NOT_OPERATIONAL) v.Out.Text("Controller is not operational.");
     if (status != 0)
       text = kNotAvailable;
     else if (s1 == 3 || (s0 == 3 && differ))
@@ -477,7 +438,7 @@ uint32_t RunBasicThen(NicDevice* device, std::initializer_list<BasicSection> mor
   const TamselDeviceInfo* info = device->PtrDeviceInfo;
   uint32_t health = info->HealthState;
   if (TamselNicRefreshHealth(&info->ProductHandle, &health) == TAMSEL_STATUS_MBX_BUSY) return TAMSEL_STATUS_MBX_BUSY;
-  ShowOutput out;
+  RowView out("show", kLabelWidth);
   BasicView v{device, info, info->ProductHandle, health, nicLookupBoard(info->DeviceId, info->SubsystemId),
               OptionDevice(device), out};
   for (BasicSection section : kBasicSections) {
@@ -526,7 +487,7 @@ void BackupPower(BasicView& v) {
   auto value = [&](uint32_t number, const char* unit) {
     return read ? niciFormat("%u%s", number, unit) : std::string(kNotAvailable);
   };
-  v.Out.Line("Backup Power Configuration :");
+  v.Out.Text("Backup Power Configuration :");
   v.Out.Row("Backup Power Info Ver", value(p.InfoVersion, ""));
   v.Out.Row("Backup Power Load", value(p.LoadMw, " MW"));
   v.Out.Row("Backup Time", value(p.BackupTimeMs, " MS"));
@@ -551,9 +512,9 @@ uint32_t RunHealth(const ShowArgs&, NicDevice* device) {
     PrintLine("Recover/Install fimware on the card.");
     return SHOW_CMD_STATUS_NOT_HEALTHY;
   }
-  ShowOutput out;
+  RowView out("show", kLabelWidth);
   auto row = [&](const char* format, const char* label, const std::string& value) {
-    out.Row(label, value, niciFormat(format, "", label, value.c_str()));
+    out.LineRow(label, value, niciFormat(format, "", label, value.c_str()));
   };
   if (info->ChipGeneration != 5 && info->ChipGeneration != 6) {
     // Older chips: the image item reads back whole or it does not.
@@ -577,9 +538,9 @@ uint32_t RunHealth(const ShowArgs&, NicDevice* device) {
   const NicHealthReport report = niciHealthReport(word, secondRuntimes);
   for (const NicHealthCheckRow& r : report.Rows) {
     row("%2s %-32s : %s", r.Label, r.Value);
-    for (const std::string& w : r.Warnings) out.Line(niciFormat("%35s   %s", "", w.c_str()));
+    for (const std::string& w : r.Warnings) out.Text(niciFormat("%35s   %s", "", w.c_str()));
   }
-  out.Line("---------------------------------------------");
+  out.Text("---------------------------------------------");
   row("%2s %-32s : %s", "Overall Device Health", report.Healthy ? "Healthy" : "Bad");
   return 0;
 }
@@ -592,7 +553,7 @@ uint32_t RunRecommendations(const ShowArgs& a, NicDevice* device) {
 
 // ---- -p: package versions of files and adapters ----
 
-uint32_t PackageFile(const char* file, uint32_t number, ShowOutput& out) {
+uint32_t PackageFile(const char* file, uint32_t number, RowView& out) {
   NicPackage package;
   PackageFileInfo info;
   uint32_t status = readPackage(file, &package);
@@ -602,9 +563,9 @@ uint32_t PackageFile(const char* file, uint32_t number, ShowOutput& out) {
     return status;
   }
   out.Begin(niciFormat("Package File %u", number), "");
-  out.Row("Package File", file, niciFormat("Package File : %s", file));
+  out.LineRow("Package File", file, niciFormat("Package File : %s", file));
   auto row = [&](const char* label, const std::string& value) {
-    out.Row(label, value, niciFormat("%4s %-25s : %s", "", label, value.c_str()));
+    out.LineRow(label, value, niciFormat("%4s %-25s : %s", "", label, value.c_str()));
   };
   row("Package Version", info.Version);
   row("Timestamp", info.Date);
@@ -618,18 +579,18 @@ uint32_t PackageFile(const char* file, uint32_t number, ShowOutput& out) {
 }
 
 // The package versions of one adapter; eachAdapter: one of the list of every adapter.
-uint32_t AdapterPackages(NicDevice* device, bool eachAdapter, ShowOutput& out) {
+uint32_t AdapterPackages(NicDevice* device, bool eachAdapter, RowView& out) {
   const TamselDeviceInfo* info = device->PtrDeviceInfo;
   if (eachAdapter) {
     out.Begin(niciFormat("Adapter %u", info->AdapterNumber), "------------");
-    out.Row("Device Interface Name", info->InterfaceName,
+    out.LineRow("Device Interface Name", info->InterfaceName,
             niciFormat("%4s %-28s : %s", "", "Device Interface Name", info->InterfaceName));
   }
   uint32_t status = 0;
   if (info->HealthState == TAMSEL_HEALTH_NOT_OPERATIONAL) {
     const char* indent = eachAdapter ? "     " : "";
-    out.Line(niciFormat("%sController is not operational.", indent));
-    out.Line(niciFormat("%sGetting package information will not be supported.", indent));
+    out.Text(niciFormat("%sController is not operational.", indent));
+    out.Text(niciFormat("%sGetting package information will not be supported.", indent));
     status = TAMSEL_HEALTH_NOT_OPERATIONAL;
   } else {
     NicHandshakeView hs;
@@ -640,9 +601,9 @@ uint32_t AdapterPackages(NicDevice* device, bool eachAdapter, ShowOutput& out) {
                  : niciShowPackageVersions(info->ProductHandle, info->ChipGeneration,
                                            handshake == 0 ? hs.ActivePackage : std::string(), &versions);
     if (status != 0) {
-      out.Line("Failed to get the package version.");
+      out.Text("Failed to get the package version.");
     } else {
-      out.Line(eachAdapter ? niciFormat("%4s Package Information :", "") : "Package Information :");
+      out.Text(eachAdapter ? niciFormat("%4s Package Information :", "") : "Package Information :");
       PackageRows(out, versions, eachAdapter);
     }
   }
@@ -652,13 +613,13 @@ uint32_t AdapterPackages(NicDevice* device, bool eachAdapter, ShowOutput& out) {
 
 uint32_t RunPackages(const ShowArgs& a, NicDevice* selected) {
   {
-    ShowOutput files("nic-packageinfo");
+    RowView files("nic-packageinfo", kLabelWidth);
     for (uint32_t i = 0; a.File && i < a.Files.Count; ++i)
       if (uint32_t status = PackageFile(a.Files.PtrItems[i], i + 1, files)) return status;
   }
   // The files alone when no adapter is selected and files were given.
   if (selected == nullptr && a.File) return 0;
-  ShowOutput out;
+  RowView out("show", kLabelWidth);
   uint32_t failed = 0;
   const uint32_t status = zclRunOnTargets(selected, [&](NicDevice* device, bool eachAdapter) -> uint32_t {
     const uint32_t s = AdapterPackages(device, eachAdapter, out);
@@ -673,7 +634,7 @@ uint32_t RunPackages(const ShowArgs& a, NicDevice* selected) {
 // ---- -D: PCI ids of package files and adapters ----
 
 uint32_t RunPciIds(const ShowArgs& a, NicDevice* selected) {
-  ShowOutput out;
+  RowView out("show", kLabelWidth);
   const uint32_t files = a.File ? a.Files.Count : 0;
   for (uint32_t i = 0; i < files; ++i) {
     const char* file = a.Files.PtrItems[i];
@@ -718,11 +679,11 @@ bool AttestationBoard(NicDevice* device, bool secureSocCounts, uint32_t* status)
   return false;
 }
 
-void CertBank(ShowOutput& out, uint32_t bank, const NicCertState& s, uint32_t slot) {
+void CertBank(RowView& out, uint32_t bank, const NicCertState& s, uint32_t slot) {
   const std::string heading = bank == 0 ? "ECDSA (Bank 0) Cert Provision State:" : "MLDSA (Bank 1) Cert Provision State:";
   out.Begin(heading.substr(0, heading.size() - 1), heading);
   auto row = [&](const char* label, const std::string& value) {
-    out.Row(label, value, niciFormat("  %-28s : %s", label, value.c_str()));
+    out.LineRow(label, value, niciFormat("  %-28s : %s", label, value.c_str()));
   };
   const bool present = bank == 0 || (s.State == 3 && s.BankCount > 1);
   const uint8_t slots = bank == 0 ? s.SlotBitmap : s.Bank1SlotBitmap;
@@ -743,10 +704,10 @@ void CertBank(ShowOutput& out, uint32_t bank, const NicCertState& s, uint32_t sl
     if (!provisioned) {
       const char* lines[] = {"The attestation agent has not yet initialized and",
                              "not completed verification of the provisioned", "certificate chain."};
-      out.Row(niciFormat("Slot %u", slot).c_str(), niciFormat("%s %s %s", lines[0], lines[1], lines[2]),
-              niciFormat("  %s", lines[0]));
-      out.Line(niciFormat("  %s", lines[1]));
-      out.Line(niciFormat("  %s", lines[2]));
+      out.LineRow(niciFormat("Slot %u", slot), niciFormat("%s %s %s", lines[0], lines[1], lines[2]),
+                  niciFormat("  %s", lines[0]));
+      out.Text(niciFormat("  %s", lines[1]));
+      out.Text(niciFormat("  %s", lines[2]));
     }
   }
   out.End();
@@ -774,7 +735,7 @@ uint32_t RunCertificate(const ShowArgs& a, NicDevice* device) {
   if (!AttestationBoard(device, true, &status)) return status;
   NicCertState state;
   status = niciCertProvisionState(handle, &state);
-  ShowOutput out;
+  RowView out("show", kLabelWidth);
   if (status != 0) {
     out.Row("Cert Provision State", "Not Available.");
     return status;
@@ -793,19 +754,19 @@ uint32_t RunMeasurement(const ShowArgs&, NicDevice* device) {
   if (!AttestationBoard(device, false, &status)) return status;
   NicNvmMeasurement m;
   status = niciNvmMeasurement(device->PtrDeviceInfo->ProductHandle, &m);
-  ShowOutput out;
+  RowView out("show", kLabelWidth);
   if (status != 0) {
     out.Row("NVM Measurement", "Not supported on this platform.");
     return status;
   }
   if (!m.Valid) {
     out.Row("NVM Measurement", "Invalid Hash State.");
-    out.Line("There was an error in calculating the hash or");
-    out.Line("firwmare does not support NVM measurement.");
+    out.Text("There was an error in calculating the hash or");
+    out.Text("firwmare does not support NVM measurement.");
     return 0;
   }
   out.Row("NVM Measurement Calculated Time", m.Live ? "Live" : "BootUp");
-  out.Row((m.Heading + " HASH").c_str(), m.Hash, niciFormat("%-35s : %s", m.Heading.c_str(), m.Hash.c_str()));
+  out.LineRow(m.Heading + " HASH", m.Hash, niciFormat("%-35s : %s", m.Heading.c_str(), m.Hash.c_str()));
   return 0;
 }
 
@@ -815,7 +776,7 @@ uint32_t RunReduced(const NicDevice* device) {
   const TamselDeviceInfo* info = device->PtrDeviceInfo;
   PrintLine("CRITICAL !! Card is in a bad state. Recover/Flash firmware on the controller");
   PrintLine("");
-  ShowOutput out;
+  RowView out("show", kLabelWidth);
   out.Row("PCI Device ID", niciFormat("0x%X", info->DeviceId));
   out.Row("PCI Vendor ID", niciFormat("0x%X", info->VendorId));
   out.Row("PCI Revison ID", niciFormat("0x%X", info->RevisionId));

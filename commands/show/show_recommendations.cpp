@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/zcl_devices.h"
+#include "commands/common/row_view.h"
 #include "commands/nvm/nvm_option_ops.h"
 #include "commands/show/health_checkers.h"
 #include "output/json_document.h"
@@ -87,10 +88,6 @@ class DeviceHealthSource : public HealthSource {
   bool havePort_ = false;
 };
 
-void PrintLines(const std::vector<std::string>& lines) {
-  for (const std::string& line : lines) PrintLine("%s", line.c_str());
-}
-
 }  // namespace
 
 uint32_t nicShowRecommendations(NicDevice* device, bool pcieOnly, bool verbose) {
@@ -103,9 +100,11 @@ uint32_t nicShowRecommendations(NicDevice* device, bool pcieOnly, bool verbose) 
   if (gJsonEnabled) return 0;
   PrintLine("Checking NIC status...");
   DeviceHealthSource source(device);
-  std::vector<std::string> lines;
-  healthRunCheckers(source, pcieOnly, verbose, &lines);
-  PrintLines(lines);
+  // The report follows the readings' traces, as a whole.
+  std::string report;
+  TextFieldPrinter out(&report);
+  healthRunCheckers(source, pcieOnly, verbose, out);
+  nicPrintLines(report);
   return 0;
 }
 
@@ -116,8 +115,9 @@ uint32_t nicShowRecommendationsNotOperational(NicDevice* device) {
     return SHOW_CMD_STATUS_ADAPTER_UNSUPPORTED;
   }
   PrintLine("Checking NIC status...");
-  std::vector<std::string> lines;
-  healthFirmwareCrashed(&lines);
-  PrintLines(lines);
+  std::string report;
+  TextFieldPrinter out(&report);
+  healthFirmwareCrashed(out);
+  nicPrintLines(report);
   return 0;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "output/statuses.h"
+#include "tamsel_lib/hal/nic/base/tamsel_text.h"
 
 namespace {
 
@@ -65,9 +66,10 @@ struct FakeSource : HealthSource {
 };
 
 std::vector<std::string> RunCheckers(FakeSource& s, bool pcie = false, bool verbose = false) {
-  std::vector<std::string> lines;
-  healthRunCheckers(s, pcie, verbose, &lines);
-  return lines;
+  std::string text;
+  TextFieldPrinter out(&text);
+  healthRunCheckers(s, pcie, verbose, out);
+  return niciTextLines(text);
 }
 
 // The lines of checker `number` (from its heading to the next heading).
