@@ -139,9 +139,18 @@ inline QrixResponseError QrixReadResponseError(ConstByteSpan response) {
   X(QRIX_FW_GET_STRUCTURED_DATA, 0x00CB)        \
   X(QRIX_CFA_FLOW_FLUSH, 0x0105)                \
   X(QRIX_CFA_ADV_FLOW_MGNT_QCAPS, 0x0124)       \
+  X(QRIX_RSS_CFG, 0x0046)                       \
+  X(QRIX_RSS_QCFG, 0x0047)                      \
+  X(QRIX_TUNNEL_DST_PORT_QUERY, 0x00A0)         \
+  X(QRIX_TUNNEL_DST_PORT_ALLOC, 0x00A1)         \
+  X(QRIX_TUNNEL_DST_PORT_FREE, 0x00A2)          \
+  X(QRIX_TSIO_PIN_QCFG, 0x019C)                 \
+  X(QRIX_TSIO_PIN_CFG, 0x019D)                  \
   X(QRIX_FUNC_PTP_CFG, 0x019E)                  \
   X(QRIX_FUNC_PTP_EXT_CFG, 0x01A0)              \
   X(QRIX_FUNC_PTP_EXT_QCFG, 0x01A1)             \
+  X(QRIX_SYNCE_CFG, 0x01AB)                     \
+  X(QRIX_SYNCE_QCFG, 0x01AC)                    \
   X(QRIX_PCIE_QSTATS, 0x0204)                   \
   X(QRIX_STAT_GENERIC_QSTATS, 0x0218)           \
   X(QRIX_DBG_READ_DIRECT, 0xFF10)               \
