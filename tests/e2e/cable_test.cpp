@@ -9,19 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "e2e/e2e_harness.h"
+#include "e2e/e2e_fixture.h"
 #include "sim/sim_modules.h"
 
 namespace {
 
 const std::string kCmis = "1", kEmpty = "2", kQsfp28 = "3", kSfp = "9";
 
-class Cable : public ::testing::Test {
+class Cable : public E2eDefaultHostTest {
  protected:
-  void SetUp() override {
-    E2eResult r = box.Run({"-i", "1", "nvm", "--verify"});  // creates the default host
-    ASSERT_EQ(0, r.ExitStatus) << r.Out << r.Err;
-  }
   E2eResult Cab(const std::string& device, std::vector<std::string> words) const {
     words.insert(words.begin(), {"-i", device, "cable"});
     return box.Run(words);
@@ -36,11 +32,6 @@ class Cable : public ::testing::Test {
     }
     return bytes;
   }
-  // Request types the adapter received since the log was switched on.
-  std::string LoggedTypes() const { return box.RunSim({"log", "show"}).Out; }
-  static std::string All(const E2eResult& r) { return r.Out + r.Err; }
-
-  E2eSandbox box;
 };
 
 TEST_F(Cable, ValidationRefusesBeforeTouchingTheModule) {
@@ -76,7 +67,7 @@ TEST_F(Cable, ValidationRefusesBeforeTouchingTheModule) {
     EXPECT_NE(0, r.ExitStatus);
     EXPECT_NE(std::string::npos, All(r).find(c.Message)) << All(r);
   }
-  EXPECT_EQ(std::string::npos, LoggedTypes().find("type=0x002c")) << "a module read was sent";
+  EXPECT_EQ(std::string::npos, RequestLog().find("type=0x002c")) << "a module read was sent";
 }
 
 TEST_F(Cable, EachCageIsIdentifiedOrRefused) {
@@ -133,7 +124,7 @@ TEST_F(Cable, EachCageIsIdentifiedOrRefused) {
 TEST_F(Cable, JsonDocumentsStayWhole) {
   E2eResult r = box.Run({"-j", "-i", kCmis, "cable", "-m", "--show"});
   ASSERT_EQ(0, r.ExitStatus) << All(r);
-  auto doc = nlohmann::json::parse(r.Out.substr(r.Out.find('{')));
+  auto doc = Document(r);
   const auto& info = doc["velmar"]["collections"]["module_info"];
   EXPECT_EQ(0u, std::string(info["Identifier"]).find("0x18 (QSFP-DD")) << r.Out;
   EXPECT_EQ("VPD-400G-SR8    ", info["Vendor PN"]) << r.Out;
@@ -141,14 +132,14 @@ TEST_F(Cable, JsonDocumentsStayWhole) {
 
   r = box.Run({"-j", "-i", kCmis, "cable", "-r", "-p", "1", "-l", "18"});
   ASSERT_EQ(0, r.ExitStatus) << All(r);
-  doc = nlohmann::json::parse(r.Out.substr(r.Out.find('{')));
+  doc = Document(r);
   const auto& rows = doc["velmar"]["collections"]["module_eeprom"];
   EXPECT_EQ("03 02 00 00 00 00 23 19 00 00 42 68 07 d0 60 00", rows["0x0080"]) << r.Out;
   EXPECT_EQ("00 00", rows["0x0090"]) << r.Out;
 
   r = box.Run({"-j", "-i", kCmis, "cable", "-s", "--show"});
   ASSERT_EQ(0, r.ExitStatus) << All(r);
-  doc = nlohmann::json::parse(r.Out.substr(r.Out.find('{')));
+  doc = Document(r);
   EXPECT_EQ("Optical Module Diagnostic Statistics :", doc["velmar"]["collections"]["module_diag_stats"]["content"][0]);
 }
 
@@ -192,7 +183,7 @@ TEST_F(Cable, AReadOrWritePastThePageEndIsRefusedBeforeAnyRequest) {
   r = Cab(kCmis, {"-w", "-p", "19", "-o", "250", "-v", "1,2,3,4,5,6,7"});
   EXPECT_NE(0, r.ExitStatus);
   EXPECT_NE(std::string::npos, All(r).find("nothing was written")) << All(r);
-  const std::string log = LoggedTypes();
+  const std::string log = RequestLog();
   EXPECT_EQ(std::string::npos, log.find("type=0x002c")) << log;
   EXPECT_EQ(std::string::npos, log.find("type=0x002b")) << log;
 }
@@ -279,7 +270,7 @@ TEST_F(Cable, PowerAndTransmitterPins) {
   EXPECT_NE(0, r.ExitStatus);
   EXPECT_NE(std::string::npos, All(r).find("Configuring module transmitter is not supported on this controller."))
       << All(r);
-  EXPECT_EQ(std::string::npos, LoggedTypes().find("type=0x00d6"));
+  EXPECT_EQ(std::string::npos, RequestLog().find("type=0x00d6"));
 
   // A board whose pins are not wired says so and fails instead of reporting success.
   ASSERT_EQ(0, box.RunSim({"set", "adapter1", "table.port.0.sideband_caps=0"}).ExitStatus);

@@ -8,41 +8,18 @@
 #include <string>
 #include <vector>
 
-#include "e2e/e2e_harness.h"
+#include "e2e/e2e_fixture.h"
 
 namespace {
 
 const std::string kNewest = "1", kOldest = "9";
 
-class Counters : public ::testing::Test {
+class Counters : public E2eDefaultHostTest {
  protected:
-  void SetUp() override {
-    E2eResult r = box.Run({"-i", "1", "nvm", "--verify"});  // creates the default host
-    ASSERT_EQ(0, r.ExitStatus) << r.Out << r.Err;
-  }
   E2eResult Cnt(const std::string& device, std::vector<std::string> words, bool json = false) const {
     words.insert(words.begin(), {"-i", device, "counters"});
     if (json) words.insert(words.begin(), "-j");
     return box.Run(words);
-  }
-  void Sim(std::vector<std::string> words) const {
-    E2eResult r = box.RunSim(words);
-    ASSERT_EQ(0, r.ExitStatus) << r.Out << r.Err;
-  }
-  // The result object of a JSON run.
-  static nlohmann::json Object(const E2eResult& r, const std::string& name) {
-    const size_t brace = r.Out.find('{');
-    if (brace == std::string::npos) return {};
-    return nlohmann::json::parse(r.Out.substr(brace))["velmar"]["collections"][name];
-  }
-  // The value of a "<label padded> : <value>" screen row.
-  static std::string Value(const std::string& out, const std::string& label) {
-    std::istringstream in(out);
-    for (std::string line; std::getline(in, line);)
-      if (line.compare(0, label.size(), label) == 0 && line.find(" : ") != std::string::npos &&
-          line.find_first_not_of(' ', label.size()) == line.find(" : ") + 1)
-        return line.substr(line.find(" : ") + 3);
-    return "";
   }
   static size_t Rows(const std::string& out) {
     size_t n = 0;
@@ -51,9 +28,6 @@ class Counters : public ::testing::Test {
       n += line.find(" : ") != std::string::npos && line.compare(0, 9, "EXIT CODE") != 0;
     return n;
   }
-  static std::string All(const E2eResult& r) { return r.Out + r.Err; }
-
-  E2eSandbox box;
 };
 
 TEST_F(Counters, OptionChecksRefuseBeforeAsking) {
@@ -120,12 +94,12 @@ TEST_F(Counters, ViewsOnScreenAndInJson) {
     EXPECT_EQ(c.Rows, Rows(text.Out)) << text.Out;
     E2eResult json = Cnt(c.Device, c.Words, true);
     ASSERT_EQ(0, json.ExitStatus) << All(json);
-    const nlohmann::json object = Object(json, c.Object);
+    const nlohmann::json object = Collection(json, c.Object);
     ASSERT_TRUE(object.is_object()) << json.Out;
     EXPECT_EQ(c.Rows, object.size()) << json.Out;
     const bool pcie = std::string(c.Object) == "PCIe Counters";
     for (const std::string& label : c.Present) {
-      EXPECT_NE("", Value(text.Out, label)) << label;
+      EXPECT_NE("(none)", Row(text.Out, label)) << label;
       // The PCIe keys are the labels as padded on the screen.
       const std::string key = pcie ? label + std::string(60 - label.size(), ' ') : label;
       EXPECT_TRUE(object.contains(key)) << key;
@@ -139,15 +113,15 @@ TEST_F(Counters, ScreenAndJsonDifferWhereTheLabelsDo) {
   // The screen keeps the block's order of names, not of offsets.
   EXPECT_LT(text.Out.find("Resume pause events"), text.Out.find("Continuous pause events")) << text.Out;
   text = Cnt(kNewest, {"-P"});
-  EXPECT_NE("", Value(text.Out, "Tx total memory available(KiB)")) << text.Out;
-  EXPECT_TRUE(Object(Cnt(kNewest, {"-P"}, true), "Tx Port Statistics").contains("Tx total memory available (KiB)"));
+  EXPECT_NE("(none)", Row(text.Out, "Tx total memory available(KiB)")) << text.Out;
+  EXPECT_TRUE(Collection(Cnt(kNewest, {"-P"}, true), "Tx Port Statistics").contains("Tx total memory available (KiB)"));
 }
 
 // Counters grow between two runs; a clear makes the next read start from zero.
 TEST_F(Counters, CountersMoveAndClearToZero) {
   const std::string label = "Tx packets on cos0";
-  const uint64_t first = std::stoull(Value(Cnt(kNewest, {"-P"}).Out, label));
-  const uint64_t second = std::stoull(Value(Cnt(kNewest, {"-P"}).Out, label));
+  const uint64_t first = std::stoull(Row(Cnt(kNewest, {"-P"}).Out, label));
+  const uint64_t second = std::stoull(Row(Cnt(kNewest, {"-P"}).Out, label));
   EXPECT_GT(first, 0u);
   EXPECT_GT(second, first);
 
@@ -155,11 +129,11 @@ TEST_F(Counters, CountersMoveAndClearToZero) {
   ASSERT_EQ(0, clear.ExitStatus) << All(clear);
   EXPECT_NE(std::string::npos, clear.Out.find("Clearing port counters...\nPort counters cleared successfully.\n"));
   E2eResult after = Cnt(kNewest, {"-P", "--dir", "rx"});
-  EXPECT_EQ("0", Value(after.Out, "Rx packets cos0")) << after.Out;
-  EXPECT_EQ("0", Value(after.Out, "Total number of received bits")) << after.Out;
-  EXPECT_EQ("1", Value(Cnt(kNewest, {"--l2"}).Out, "Clear sequence"));
+  EXPECT_EQ("0", Row(after.Out, "Rx packets cos0")) << after.Out;
+  EXPECT_EQ("0", Row(after.Out, "Total number of received bits")) << after.Out;
+  EXPECT_EQ("1", Row(Cnt(kNewest, {"--l2"}).Out, "Clear sequence"));
   // The other port of the adapter keeps its counts.
-  EXPECT_NE("0", Value(Cnt("2", {"-P"}).Out, label));
+  EXPECT_NE("0", Row(Cnt("2", {"-P"}).Out, label));
 }
 
 // A refusal on a shared port keeps its explanation; a firmware without the request says so
@@ -245,7 +219,7 @@ TEST_F(Counters, PcieHistogramsDecoded) {
        "table.pcie.0.recovery=0xe0"});
   E2eResult r = Cnt(kNewest, {"-p", "-V"});
   ASSERT_EQ(0, r.ExitStatus) << All(r);
-  EXPECT_EQ("0X3FFF01", Value(r.Out, "LTSSM Histogram (Low 8 Bytes)"));
+  EXPECT_EQ("0X3FFF01", Row(r.Out, "LTSSM Histogram (Low 8 Bytes)"));
   EXPECT_NE(std::string::npos,
             r.Out.find("LTSSM Histogram Decoding (Low 8 Bytes) :\n    LTSSM_HIST_0 : L0\n    LTSSM_HIST_1 : "
                        "end_of_table\n    LTSSM_HIST_2 : 0X3F\n    LTSSM_HIST_3 : Rx L0s and Tx L0\n"))
@@ -253,7 +227,7 @@ TEST_F(Counters, PcieHistogramsDecoded) {
   EXPECT_NE(std::string::npos, r.Out.find("LTSSM Histogram Decoding (High 8 Bytes) :\n    LTSSM_HIST_0 : Recovery.RcvrLock\n"));
   EXPECT_NE(std::string::npos, r.Out.find("Recovery Histogram Decoding :\n    RECOV_HIST_0 : Directed speed change\n"));
 
-  const nlohmann::json pcie = Object(Cnt(kNewest, {"-p", "-V"}, true), "PCIe Counters");
+  const nlohmann::json pcie = Collection(Cnt(kNewest, {"-p", "-V"}, true), "PCIe Counters");
   EXPECT_EQ("0X3F", pcie["LTSSM Histogram Decoding (Low 8 Bytes)"]["LTSSM_HIST_2"]);
   EXPECT_EQ("Directed speed change", pcie["Recovery Histogram Decoding"]["RECOV_HIST_0"]);
   // Without -V there is no decoding.
@@ -271,7 +245,7 @@ TEST_F(Counters, PcieThroughTheDriverMethod) {
   E2eResult r = Cnt(kNewest, {"-p"});
   ASSERT_EQ(0, r.ExitStatus) << All(r);
   EXPECT_EQ(97u, Rows(r.Out)) << r.Out;
-  EXPECT_NE("0", Value(r.Out, "No of TLP Bytes Transmitted"));
+  EXPECT_NE("0", Row(r.Out, "No of TLP Bytes Transmitted"));
   EXPECT_NE(std::string::npos, box.RunSim({"log", "show"}).Out.find("QueryPcieStats"));
 
   Sim({"set", "adapter0", "missing_methods=KRVN_HwDeviceAccess.QrixPtVb,KRVN_ExtendedStats.QueryPcieStats"});

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "e2e/e2e_harness.h"
+#include "e2e/e2e_fixture.h"
 #include "sim/sim_coredump.h"
 #include "unit/hal/core_file_reader.h"
 
@@ -34,17 +34,8 @@ std::string Pattern(uint32_t component, uint32_t segment, size_t length) {
   return s;
 }
 
-class DebugDump : public ::testing::Test {
+class DebugDump : public E2eDefaultHostTest {
  protected:
-  void SetUp() override {
-    E2eResult r = box.Run({"-i", "1", "nvm", "--verify"});  // creates the default host
-    ASSERT_EQ(0, r.ExitStatus) << All(r);
-  }
-  static std::string All(const E2eResult& r) { return r.Out + r.Err; }
-  void Sim(const std::vector<std::string>& args) const {
-    E2eResult r = box.RunSim(args);
-    ASSERT_EQ(0, r.ExitStatus) << All(r);
-  }
   void Fault(const std::string& request, const std::string& when) const {
     std::vector<std::string> args = {"fault", "add", "adapter=adapter0", "request=" + request};
     std::istringstream words(when);
@@ -60,11 +51,6 @@ class DebugDump : public ::testing::Test {
       if (line.rfind("adapter0 ", 0) == 0 && at != std::string::npos) ++counts[line.substr(at + 6, 6)];
     }
     return counts;
-  }
-  std::set<std::string> WorkFiles() const {
-    std::set<std::string> names;
-    for (const auto& e : fs::directory_iterator(box.WorkDir)) names.insert(e.path().filename().string());
-    return names;
   }
   // The firmware's segments of a default dump, checked byte by byte after the version segment.
   void ExpectDefaultSegments(const CoreFileView& v, size_t first) const {
@@ -82,8 +68,6 @@ class DebugDump : public ::testing::Test {
       EXPECT_TRUE(v.Data[first + i] == Pattern(a.Component, a.Segment, a.Length));
     }
   }
-
-  E2eSandbox box;
 };
 
 TEST_F(DebugDump, CoreDumpParsesBackSegmentBySegment) {
@@ -107,7 +91,7 @@ TEST_F(DebugDump, CoreDumpParsesBackSegmentBySegment) {
   EXPECT_EQ(niciHostOsName(LinuxHost().OsVersion()), v.Record.OsName);
   EXPECT_NE(0, v.Record.Start.Year);
   // Nothing but the dump in the working folder: segments are staged elsewhere.
-  EXPECT_EQ(std::set<std::string>{"dump.core"}, WorkFiles());
+  EXPECT_EQ(std::vector<std::string>{"dump.core"}, WorkFiles());
   // Five entries two to a page: three list requests; one retrieve per 64 KiB chunk.
   std::map<std::string, int> counts = RequestCounts();
   EXPECT_EQ(3, counts["0xff17"]);
@@ -159,7 +143,7 @@ TEST_F(DebugDump, FailedRetrievalLeavesNoFileAndKeepsAnExistingOne) {
   EXPECT_EQ(0x16, r.ExitStatus) << All(r);
   EXPECT_NE(std::string::npos, All(r).find("ERROR: Failed to enumerate the coredump segments.")) << All(r);
   EXPECT_EQ("precious", box.ReadFile("dump.core"));
-  EXPECT_EQ(std::set<std::string>{"dump.core"}, WorkFiles());
+  EXPECT_EQ(std::vector<std::string>{"dump.core"}, WorkFiles());
 
   // A later run replaces it with a whole dump: nothing is appended to what was there.
   Sim({"fault", "clear"});
@@ -228,14 +212,14 @@ TEST_F(DebugDump, SnapDumpEmbedsDriverTextAndOnlyItsOwnLog) {
 TEST_F(DebugDump, DefaultNameAndJsonResult) {
   E2eResult r = box.Run({"-j", "-i", "1", "debug", "--coredump"});
   ASSERT_EQ(0, r.ExitStatus) << All(r);
-  auto doc = nlohmann::json::parse(r.Out.substr(r.Out.find('{')));
+  auto doc = Document(r);
   const std::string name = doc["velmar"]["collections"]["coredump"]["Generated CoreDump file"];
   EXPECT_TRUE(std::regex_match(name, std::regex(R"(.+_20\d{6}_\d{6}_\d+\.core)"))) << name;
   EXPECT_EQ("", ReadCoreFile(box.ReadFile(name)).Error);
 
   r = box.Run({"-j", "-i", "1", "debug", "--snapdump", "-f", "s.core"});
   ASSERT_EQ(0, r.ExitStatus) << All(r);
-  doc = nlohmann::json::parse(r.Out.substr(r.Out.find('{')));
+  doc = Document(r);
   EXPECT_EQ("s.core", doc["velmar"]["collections"]["snapdump"]["Generated SnapDump file"]);
 }
 
@@ -296,7 +280,7 @@ TEST_F(DebugDump, OptionRules) {
     E2eResult r = box.Run(args);
     EXPECT_EQ(c.Exit, r.ExitStatus) << All(r);
     EXPECT_NE(std::string::npos, All(r).find(c.Message)) << All(r);
-    EXPECT_EQ(std::set<std::string>{}, WorkFiles());
+    EXPECT_EQ(std::vector<std::string>{}, WorkFiles());
   }
   // The L1 context cache is collected only where the hardware has one (the fourth adapter).
   E2eResult r = box.Run({"-i", "9", "debug", "--coredump", "--l1cc", "-f", "l1.core"});
@@ -346,10 +330,10 @@ TEST_F(DebugDump, EveryFailedRequestLeavesAWholeFileOrNone) {
     EXPECT_EQ(std::string::npos, all.find("runtime error")) << all;
     if (r.ExitStatus == 0) {
       EXPECT_EQ("", ReadCoreFile(box.ReadFile("snap.core")).Error);
-      EXPECT_EQ(std::set<std::string>{"snap.core"}, WorkFiles());
+      EXPECT_EQ(std::vector<std::string>{"snap.core"}, WorkFiles());
     } else {
       EXPECT_NE(std::string::npos, all.find("ERROR: ")) << all;
-      EXPECT_EQ(std::set<std::string>{}, WorkFiles());
+      EXPECT_EQ(std::vector<std::string>{}, WorkFiles());
     }
   }
 }

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "e2e/e2e_harness.h"
+#include "e2e/e2e_fixture.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ const char* kClaims =
     "{\n   \"supported-claims\": {\n      \"fwcli\": \"2\",\n      \"persist\": \"1\",\n"
     "      \"exp\": \"4102444800\"\n   }\n}\n";
 
-class DebugToken : public ::testing::Test {
+class DebugToken : public E2eTest {
  protected:
   void SetUp() override {
     box.WriteFile("claims.json", kClaims);
@@ -29,11 +29,10 @@ class DebugToken : public ::testing::Test {
     args.insert(args.end(), words.begin(), words.end());
     return box.Run(args, "", {{"TZ", "UTC"}});
   }
-  E2eResult Sim(std::vector<std::string> words) const { return box.RunSim(words); }
   // generate, sign with the simulated board's key, insert: the signed token's path.
   std::string SignedToken() const {
     EXPECT_EQ(0, Token({"-G", "-f", "claims.json", "-o", "u.cbor"}).ExitStatus);
-    EXPECT_EQ(0, Sim({"token-sign", "adapter0", "-i", box.Path("u.cbor"), "-o", box.Path("t.sig")}).ExitStatus);
+    EXPECT_EQ(0, box.RunSim({"token-sign", "adapter0", "-i", box.Path("u.cbor"), "-o", box.Path("t.sig")}).ExitStatus);
     EXPECT_EQ(0, Token({"-I", "-N", "t.sig", "-f", "claims.json", "-o", "s.cbor"}).ExitStatus);
     return "s.cbor";
   }
@@ -46,9 +45,6 @@ class DebugToken : public ::testing::Test {
     EXPECT_EQ(0, r.ExitStatus) << r.Err;
     return r.Out;
   }
-  static std::string All(const E2eResult& r) { return r.Out + r.Err; }
-
-  E2eSandbox box;
 };
 
 TEST_F(DebugToken, GenerateSignInsertEnableShowDisable) {
@@ -107,11 +103,12 @@ TEST_F(DebugToken, TheBoardRefusesTokensItDidNotGrant) {
     const std::string token = SignedToken();
     std::vector<std::string> set = {"set", "adapter0"};
     set.insert(set.end(), c.Change.begin(), c.Change.end());
-    ASSERT_EQ(0, Sim(set).ExitStatus);
+    ASSERT_EQ(0, box.RunSim(set).ExitStatus);
     const E2eResult r = Token({"-E", "-f", token});
     EXPECT_NE(0, r.ExitStatus);
     EXPECT_NE(std::string::npos, All(r).find(c.Message)) << All(r);
-    Sim({"set", "adapter0", "table.token.0.fw_time=0", "table.token_supported.0.value=2", "table.token.0.nonce=0"});
+    box.RunSim(
+        {"set", "adapter0", "table.token.0.fw_time=0", "table.token_supported.0.value=2", "table.token.0.nonce=0"});
   }
   // A signature made over other claims.
   SignedToken();
@@ -136,7 +133,8 @@ TEST_F(DebugToken, DuplicateClaimsAreRefused) {
   std::string sig = u.substr(2, mapAt - 2 - 2);  // up to the payload's byte-string header
   sig += std::string("\x58") + static_cast<char>(payload.size()) + payload;
   box.WriteFile("dup.cbor", std::string("\x58") + static_cast<char>(sig.size()) + sig);
-  ASSERT_EQ(0, Sim({"token-sign", "adapter0", "-i", box.Path("dup.cbor"), "-o", box.Path("dup.sig")}).ExitStatus);
+  ASSERT_EQ(0,
+            box.RunSim({"token-sign", "adapter0", "-i", box.Path("dup.cbor"), "-o", box.Path("dup.sig")}).ExitStatus);
   const std::string signature = box.ReadFile("dup.sig");
   std::string token = std::string("\xD2\x84\x47\xA2\x01\x39\x00\x32\x03\x0F\x40", 11);
   token += std::string("\x58") + static_cast<char>(payload.size()) + payload;
@@ -200,14 +198,14 @@ TEST_F(DebugToken, DefaultFileNameCarriesTheBoardSerial) {
 
 TEST_F(DebugToken, FirmwareErrorsAndJson) {
   const std::string token = SignedToken();
-  ASSERT_EQ(0, Sim({"fault", "add", "adapter=adapter0", "request=0xff30", "when=nth", "n=1", "action=fw_error",
-                    "error_code=1", "cmd_err=11"})
+  ASSERT_EQ(0, box.RunSim({"fault", "add", "adapter=adapter0", "request=0xff30", "when=nth", "n=1", "action=fw_error",
+                           "error_code=1", "cmd_err=11"})
                    .ExitStatus);
   E2eResult r = Token({"-E", "-f", token});
   EXPECT_NE(std::string::npos, All(r).find("Unable to allocate memory to save token to NVM.")) << All(r);
   EXPECT_EQ(0x2F, r.ExitStatus);
-  ASSERT_EQ(0, Sim({"fault", "add", "adapter=adapter0", "request=0x00cb", "when=nth", "n=1", "action=fw_error",
-                    "error_code=2"})
+  ASSERT_EQ(0, box.RunSim({"fault", "add", "adapter=adapter0", "request=0x00cb", "when=nth", "n=1", "action=fw_error",
+                           "error_code=2"})
                    .ExitStatus);
   r = Token({"-a", "--show"});
   EXPECT_NE(std::string::npos, All(r).find("Failed to get the supported debug token claims.")) << All(r);

@@ -7,26 +7,19 @@
 #include <string>
 #include <vector>
 
-#include "e2e/e2e_harness.h"
+#include "e2e/e2e_fixture.h"
 #include "sim/presets_discovery.h"
 #include "sim/sim_ids.h"
 #include "sim/sim_testing.h"
 
 namespace {
 
-class DiscoveryE2e : public ::testing::Test {
+class DiscoveryE2e : public E2eTest {
  protected:
   void Use(const std::string& preset) {
     std::string error;
-    ASSERT_EQ(sim::CreateDiscoveryHost(box_.SimDir, preset, error), 0u) << error;
+    ASSERT_EQ(sim::CreateDiscoveryHost(box.SimDir, preset, error), 0u) << error;
   }
-  static bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-  static size_t Count(const std::string& text, const std::string& part) {
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
-    return n;
-  }
-  E2eSandbox box_;
 };
 
 // The discovery host lists nine devices: adapter0's three functions, adapter1's two (two buses),
@@ -34,7 +27,7 @@ class DiscoveryE2e : public ::testing::Test {
 // adapter2 (another vendor's driver) and adapter3 (unsupported device id) are not there.
 TEST_F(DiscoveryE2e, TableListShowsStatesAndDropsUnsupportedDevices) {
   Use("discovery");
-  E2eResult r = box_.Run({"--list"});
+  E2eResult r = box.Run({"--list"});
   ASSERT_EQ(r.ExitStatus, 0) << r.Out;
   const std::string expected =
       "\n"
@@ -54,7 +47,7 @@ TEST_F(DiscoveryE2e, TableListShowsStatesAndDropsUnsupportedDevices) {
 
 TEST_F(DiscoveryE2e, LegacyListNumbersAdaptersAndPorts) {
   Use("discovery");
-  E2eResult r = box_.Run({"--list_devices"});
+  E2eResult r = box.Run({"--list_devices"});
   ASSERT_EQ(r.ExitStatus, 0) << r.Out;
   // Ports of one healthy adapter count up; the function on another bus with the same serial
   // number joins its adapter; functions without a readable serial count by PCI function.
@@ -70,13 +63,13 @@ TEST_F(DiscoveryE2e, LegacyListNumbersAdaptersAndPorts) {
   EXPECT_TRUE(Has(r.Out, "     MAC Address               : 4a-52-56-00-06-00\n     PCI Address               : "
                          "0000:0C:00.0\n"))
       << r.Out;
-  E2eResult json = box_.Run({"--json", "--list_devices"});
+  E2eResult json = box.Run({"--json", "--list_devices"});
   EXPECT_EQ(json.ExitStatus, 0x3A);
 }
 
 TEST_F(DiscoveryE2e, JsonListHoldsOneObjectPerDevice) {
   Use("discovery");
-  E2eResult r = box_.Run({"--json", "--list"});
+  E2eResult r = box.Run({"--json", "--list"});
   ASSERT_EQ(r.ExitStatus, 0) << r.Out;
   auto doc = nlohmann::json::parse(r.Out, nullptr, false);
   ASSERT_FALSE(doc.is_discarded()) << r.Out;
@@ -106,7 +99,7 @@ TEST_F(DiscoveryE2e, SelectorsPickTheirDevice) {
       {{"--dev", "Korvane KN-A5400 1x200G QSFP56 Ethernet Adapter"}, "KN-A5400> "},
   };
   for (const auto& c : cases) {
-    E2eResult r = box_.Run(c.args, "quit\n");
+    E2eResult r = box.Run(c.args, "quit\n");
     EXPECT_EQ(r.ExitStatus, 0) << c.args[1] << r.Out;
     EXPECT_TRUE(Has(r.Out, c.prompt)) << c.args[1] << r.Out;
   }
@@ -129,7 +122,7 @@ TEST_F(DiscoveryE2e, SelectionFailures) {
       {{"--dev", "0b:00.8", "show"}, "Invalid PCI Location value specified.", 0x01},
   };
   for (const auto& c : cases) {
-    E2eResult r = box_.Run(c.args);
+    E2eResult r = box.Run(c.args);
     EXPECT_EQ(r.ExitStatus, c.exitByte) << c.args[1] << r.Out;
     EXPECT_TRUE(Has(r.Out, c.message)) << c.args[1] << r.Out;
   }
@@ -137,7 +130,7 @@ TEST_F(DiscoveryE2e, SelectionFailures) {
 
 TEST_F(DiscoveryE2e, IndexBeyondTheDevicesNamesTheValidRange) {
   Use("pair");
-  E2eResult r = box_.Run({"-i", "3", "show"});
+  E2eResult r = box.Run({"-i", "3", "show"});
   EXPECT_EQ(r.ExitStatus, 0x0E);
   EXPECT_EQ(r.Out.rfind("\nERROR: Invalid index value specified. The valid index value should be '1' or '2'\n"
                         "ERROR: '--list' command displays the valid list of devices.\n   NAME\n",
@@ -149,20 +142,21 @@ TEST_F(DiscoveryE2e, IndexBeyondTheDevicesNamesTheValidRange) {
 
 TEST_F(DiscoveryE2e, NotOperationalDeviceOffersOnlyShowFwAndDebug) {
   Use("discovery");
-  E2eResult r = box_.Run({"--pci", "0000:0c:00.0", "help"});
+  E2eResult r = box.Run({"--pci", "0000:0c:00.0", "help"});
   ASSERT_EQ(r.ExitStatus, 0) << r.Out;
   size_t from = r.Out.find("Command categories");
   ASSERT_NE(from, std::string::npos) << r.Out;
   std::string listing = r.Out.substr(from, r.Out.find("EXAMPLES", from) - from);
   for (const char* name : {"     show ", "     fw ", "     debug "}) EXPECT_TRUE(Has(listing, name)) << listing;
   for (const char* name : {"     nvm ", "     qos ", "     link "}) EXPECT_FALSE(Has(listing, name)) << listing;
-  E2eResult qos = box_.Run({"--pci", "0000:0c:00.0", "qos"});
+  E2eResult qos = box.Run({"--pci", "0000:0c:00.0", "qos"});
   EXPECT_TRUE(Has(qos.Out, "ERROR: Invalid or unknown command 'qos'")) << qos.Out;
 }
 
 TEST_F(DiscoveryE2e, InteractiveSelectUnknownCommandAndQuit) {
   Use("discovery");
-  E2eResult r = box_.Run({"-i", "1"}, "\nselect -i 4\nfrobnicate now\nselect -i 12\nselect -i 4294967297\nquit\nselect -i 1\n");
+  E2eResult r =
+      box.Run({"-i", "1"}, "\nselect -i 4\nfrobnicate now\nselect -i 12\nselect -i 4294967297\nquit\nselect -i 1\n");
   EXPECT_EQ(r.ExitStatus, 0) << r.Out;
   const std::string first = "KN-A6200> ", second = "KN-A5200> ";
   EXPECT_EQ(Count(r.Out, first), 2u) << r.Out;  // the empty line shows the prompt again
@@ -177,13 +171,13 @@ TEST_F(DiscoveryE2e, InteractiveSelectUnknownCommandAndQuit) {
 
 TEST_F(DiscoveryE2e, InteractiveStartsWithTheListAndEndsAtEndOfInput) {
   Use("pair");
-  E2eResult r = box_.Run({}, "7\n2\n");
+  E2eResult r = box.Run({}, "7\n2\n");
   EXPECT_EQ(r.ExitStatus, 0) << r.Out;
   EXPECT_TRUE(Has(r.Out, "Enter the target index to connect with : ERROR: Invalid value specified. Specify valid "
                          "input.\nEnter the target index to connect with : KN-A5200(B0)> \n"))
       << r.Out;
   // End of input at the index prompt selects nothing and ends like end of input at the prompt.
-  E2eResult eof = box_.Run({}, "");
+  E2eResult eof = box.Run({}, "");
   EXPECT_EQ(eof.ExitStatus, 0) << eof.Out;
   EXPECT_TRUE(Has(eof.Out, "Enter the target index to connect with : \nvelmar> \n")) << eof.Out;
 }
@@ -191,7 +185,7 @@ TEST_F(DiscoveryE2e, InteractiveStartsWithTheListAndEndsAtEndOfInput) {
 TEST_F(DiscoveryE2e, InteractiveRefusesAnOverlongLineWhole) {
   Use("pair");
   std::string longLine = "select -i 2 " + std::string(1500, 'x');
-  E2eResult r = box_.Run({"-i", "1"}, longLine + "\nquit\n");
+  E2eResult r = box.Run({"-i", "1"}, longLine + "\nquit\n");
   EXPECT_EQ(r.ExitStatus, 0) << r.Out;
   EXPECT_EQ(Count(r.Out, "ERROR: Invalid command specified. Unknown command or invalid length of the command.\n"), 1u)
       << r.Out;
@@ -201,8 +195,8 @@ TEST_F(DiscoveryE2e, InteractiveRefusesAnOverlongLineWhole) {
 
 TEST_F(DiscoveryE2e, BatchRunsLinesAndStopsAtTheFirstFailure) {
   Use("pair");
-  box_.WriteFile("ok.txt", "# comment line\n\nselect -i 2\r\nselect -i 1");
-  E2eResult ok = box_.Run({"--dev", "1", "--batch", "ok.txt"});
+  box.WriteFile("ok.txt", "# comment line\n\nselect -i 2\r\nselect -i 1");
+  E2eResult ok = box.Run({"--dev", "1", "--batch", "ok.txt"});
   EXPECT_EQ(ok.ExitStatus, 0) << ok.Out;
   EXPECT_TRUE(Has(ok.Out, "\n\nExecuting command : 'select -i 2'\n\n\nExecuting command : 'select -i 1'\n\n")) << ok.Out;
   EXPECT_FALSE(Has(ok.Out, "comment")) << ok.Out;
@@ -216,8 +210,8 @@ TEST_F(DiscoveryE2e, BatchRunsLinesAndStopsAtTheFirstFailure) {
       {"list", "ERROR: 'list' command cannot be used with Batch mode.\n"},
   };
   for (const auto& c : stops) {
-    box_.WriteFile("stop.txt", std::string("select -i 2\n") + c.failing + "\nselect -i 1\n");
-    E2eResult stop = box_.Run({"--dev", "1", "--batch", "stop.txt"});
+    box.WriteFile("stop.txt", std::string("select -i 2\n") + c.failing + "\nselect -i 1\n");
+    E2eResult stop = box.Run({"--dev", "1", "--batch", "stop.txt"});
     EXPECT_EQ(stop.ExitStatus, 0x01) << stop.Out;
     EXPECT_TRUE(Has(stop.Out, c.message)) << stop.Out;
     EXPECT_FALSE(Has(stop.Out, "unknown command")) << stop.Out;
@@ -241,12 +235,12 @@ TEST_F(DiscoveryE2e, BatchFileChecks) {
        "Invalid command specified. Unknown command or invalid length of the command."},
   };
   for (const auto& c : cases) {
-    box_.WriteFile(c.name, c.content);
-    E2eResult r = box_.Run({"--dev", "1", "--batch", c.name});
+    box.WriteFile(c.name, c.content);
+    E2eResult r = box.Run({"--dev", "1", "--batch", c.name});
     EXPECT_EQ(r.ExitStatus, 0x01) << c.name << r.Out;
     EXPECT_TRUE(Has(r.Out, c.message)) << c.name << r.Out;
   }
-  E2eResult missing = box_.Run({"--dev", "1", "--batch", "absent.txt"});
+  E2eResult missing = box.Run({"--dev", "1", "--batch", "absent.txt"});
   EXPECT_EQ(missing.ExitStatus, 0x01);
 }
 
@@ -255,7 +249,7 @@ TEST_F(DiscoveryE2e, BatchFileChecks) {
 TEST_F(DiscoveryE2e, AnotherVendorsDeviceIsNeverClaimedWhateverItsState) {
   for (bool operational : {true, false}) {
     {
-      sim::SimTestHost host("pair", box_.SimDir);
+      sim::SimTestHost host("pair", box.SimDir);
       ASSERT_TRUE(host.Ok()) << host.Error();
       sim::SimAdapter* foreign = host.Adapter("adapter1");
       ASSERT_NE(foreign, nullptr);
@@ -263,11 +257,11 @@ TEST_F(DiscoveryE2e, AnotherVendorsDeviceIsNeverClaimedWhateverItsState) {
       if (!operational) foreign->Bar0[0x520] = 0;
       ASSERT_TRUE(host.Save());
     }
-    E2eResult list = box_.Run({"--list"});
+    E2eResult list = box.Run({"--list"});
     EXPECT_EQ(list.ExitStatus, 0) << list.Out;
     EXPECT_TRUE(Has(list.Out, "  1) KN-A5200(B0)")) << list.Out;
     EXPECT_FALSE(Has(list.Out, "  2)")) << operational << list.Out;
-    E2eResult select = box_.Run({"-i", "2", "fw"});
+    E2eResult select = box.Run({"-i", "2", "fw"});
     EXPECT_EQ(select.ExitStatus, 0x0E) << operational << select.Out;
     EXPECT_TRUE(Has(select.Out, "The valid index value is '1'")) << select.Out;
   }
@@ -276,11 +270,11 @@ TEST_F(DiscoveryE2e, AnotherVendorsDeviceIsNeverClaimedWhateverItsState) {
 // A handshake that fails while listing costs only the revision: the firmware version discovery
 // read is still shown.
 TEST_F(DiscoveryE2e, FailedHandshakeInTheListKeepsTheFirmwareVersion) {
-  sim::SimTestHost host("pair", box_.SimDir);
+  sim::SimTestHost host("pair", box.SimDir);
   ASSERT_TRUE(host.Ok()) << host.Error();
   // The first handshake is the one of discovery; every later one fails.
   ASSERT_TRUE(host.AddFault("adapter=adapter0 request=0x0000 when=from n=2 action=fw_error error_code=0x2"));
-  E2eResult r = box_.Run({"--list"});
+  E2eResult r = box.Run({"--list"});
   ASSERT_EQ(r.ExitStatus, 0) << r.Out;
   size_t row = r.Out.find("  1) ");
   ASSERT_NE(row, std::string::npos) << r.Out;
@@ -292,7 +286,7 @@ TEST_F(DiscoveryE2e, FailedHandshakeInTheListKeepsTheFirmwareVersion) {
 
 TEST_F(DiscoveryE2e, ListCommandAtThePrompt) {
   Use("discovery");
-  E2eResult r = box_.Run({"-i", "1"}, "list now\nlist\n4\nquit\n");
+  E2eResult r = box.Run({"-i", "1"}, "list now\nlist\n4\nquit\n");
   EXPECT_EQ(r.ExitStatus, 0) << r.Out;
   EXPECT_FALSE(Has(r.Out, "unknown command 'list'")) << r.Out;
   EXPECT_TRUE(Has(r.Out, "KN-A6200> ERROR: Invalid argument(s) specified.\n")) << r.Out;
@@ -304,7 +298,7 @@ TEST_F(DiscoveryE2e, ListCommandAtThePrompt) {
 // Discovery keeps 256 devices; the user learns that the list was cut and by how many.
 TEST_F(DiscoveryE2e, MoreThan256FunctionsSayHowManyWereLeftOut) {
   Use("crowded");
-  E2eResult r = box_.Run({"--list"});
+  E2eResult r = box.Run({"--list"});
   ASSERT_EQ(r.ExitStatus, 0) << r.Out.substr(0, 2000);
   EXPECT_TRUE(Has(r.Out, "WARN!! Device list cut at 256 devices: 4 more device(s) were left out.\n"))
       << r.Out.substr(0, 2000);

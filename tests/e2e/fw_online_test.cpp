@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "e2e/e2e_harness.h"
+#include "e2e/e2e_fixture.h"
 #include "tamsel_lib/hal/nic/update/online_download.h"
 
 namespace {
@@ -82,7 +82,7 @@ class HttpsServer {
 HttpsServer* gServer = nullptr;
 const std::string kPackage = E2eRandomBytes(7, 300000);
 
-class FwOnline : public ::testing::Test {
+class FwOnline : public E2eTest {
  protected:
   static void SetUpTestSuite() {
     static E2eSandbox serverBox;
@@ -116,13 +116,6 @@ class FwOnline : public ::testing::Test {
                     {"VELMAR_ONLINE_CA_BUNDLE", gServer->Dir + "/" + ca},
                     {"VELMAR_ONLINE_TIMEOUT", timeout}});
   }
-  // The files the run left in its working folder.
-  std::vector<std::string> WorkFiles() const {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(box.WorkDir)) names.push_back(e.path().filename());
-    return names;
-  }
-  static std::string All(const E2eResult& r) { return r.Out + r.Err; }
   // A package for adapter0 made by the simulator's tool, served at /files/<name>.
   std::string ServePackage(const std::string& name, const std::vector<std::string>& options = {}) const {
     std::vector<std::string> args = {"package", "adapter0", "-o", box.Root + "/" + name};
@@ -138,8 +131,6 @@ class FwOnline : public ::testing::Test {
     std::ifstream in(box.SimDir + "/adapter0.nvm", std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
-
-  E2eSandbox box;
 };
 
 std::string Document(const std::string& url) {

@@ -11,17 +11,16 @@
 #include <string>
 #include <vector>
 
-#include "e2e/e2e_harness.h"
+#include "e2e/e2e_fixture.h"
 
 namespace {
 
-class FwCommand : public ::testing::Test {
+class FwCommand : public E2eTest {
  protected:
   void SetUp() override {
     E2eResult r = box.Run({"--list"});  // creates the default host
     ASSERT_EQ(0, r.ExitStatus) << r.Out << r.Err;
   }
-  static std::string All(const E2eResult& r) { return r.Out + r.Err; }
   void Set(const std::string& adapter, const std::string& keyValue) const {
     E2eResult r = box.RunSim({"set", adapter, keyValue});
     ASSERT_EQ(0, r.ExitStatus) << r.Err;
@@ -57,9 +56,6 @@ class FwCommand : public ::testing::Test {
       if (line.compare(0, key.size() + 1, key + "=") == 0) return line.substr(key.size() + 1);
     return "";
   }
-  static nlohmann::json Json(const E2eResult& r) { return nlohmann::json::parse(r.Out.substr(r.Out.find('{'))); }
-
-  E2eSandbox box;
 };
 
 // ---- fw --reset ----
@@ -74,7 +70,7 @@ TEST_F(FwCommand, ResetAsksTheFirmwareAndAdvisesADriverReload) {
   r = box.Run({"-j", "-i", "1", "fw", "--reset"});
   ASSERT_EQ(0, r.ExitStatus) << All(r);
   EXPECT_EQ("Device reset issued successfully.Please reload the Orvex drivers for reset to take effect.",
-            Json(r)["velmar"]["collections"]["reset"]["status"]);
+            Document(r)["velmar"]["collections"]["reset"]["status"]);
 }
 
 // The immediate form reloads the adapter's functions and checks the counter, read through BAR0
@@ -164,7 +160,8 @@ TEST_F(FwCommand, LivePatchShowListsTheTargetsOfTheChip) {
 
   r = box.Run({"-j", "-i", "1", "fw", "--livepatch", "--show"});
   ASSERT_EQ(0, r.ExitStatus) << All(r);
-  EXPECT_EQ("230.0.155.1", Json(r)["velmar"]["collections"]["livepatch"]["Common Firmware"]["livepatch version on NVM"]);
+  EXPECT_EQ("230.0.155.1",
+            Document(r)["velmar"]["collections"]["livepatch"]["Common Firmware"]["livepatch version on NVM"]);
 }
 
 // Without a target every target is tried in turn: the patch in the NVM activates, the target
@@ -184,7 +181,8 @@ TEST_F(FwCommand, LivePatchActivateAndDeactivate) {
   r = box.Run({"-j", "-i", "1", "fw", "--livepatch", "--deactivate", "common_fw"});
   ASSERT_EQ(0, r.ExitStatus) << All(r);
   // The document turns the quotes of a text into blanks.
-  EXPECT_EQ(" Common Firmware  livepatch deactivate successfully.", Json(r)["velmar"]["collections"]["livepatch"]["status"]);
+  EXPECT_EQ(" Common Firmware  livepatch deactivate successfully.",
+            Document(r)["velmar"]["collections"]["livepatch"]["status"]);
   r = box.Run({"-i", "1", "fw", "--livepatch", "--deactivate", "common_fw"});
   EXPECT_NE(std::string::npos, All(r).find("\"Common Firmware\" livepatch. Firmware is not currently patched."));
   EXPECT_NE(std::string::npos, All(r).find("EXIT CODE : 0C002014"));

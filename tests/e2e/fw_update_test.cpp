@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "e2e/e2e_harness.h"
+#include "e2e/e2e_fixture.h"
 #include "sim/nvm_image.h"
 #include "unit/hal/package_fixture.h"
 
@@ -17,12 +17,8 @@ namespace {
 constexpr uint16_t kWebData = 50;
 const std::string kNewVersion = "231.1.2.0";
 
-class FwUpdate : public ::testing::Test {
+class FwUpdate : public E2eDefaultHostTest {
  protected:
-  void SetUp() override {
-    E2eResult r = box.Run({"-i", "1", "nvm", "--verify"});  // creates the default host
-    ASSERT_EQ(0, r.ExitStatus) << r.Out << r.Err;
-  }
   std::vector<uint8_t> Flash(const char* adapter = "adapter0") const {
     std::ifstream f(box.SimDir + "/" + adapter + ".nvm", std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
@@ -38,9 +34,6 @@ class FwUpdate : public ::testing::Test {
     s.Records.push_back({0, kWebData, 0, 0, 0, 0, pkgtest::Bytes(6000, 9)});
     return s;
   }
-  static std::string All(const E2eResult& r) { return r.Out + r.Err; }
-
-  E2eSandbox box;
 };
 
 TEST_F(FwUpdate, InstallShowsTheNewVersionInTheListings) {

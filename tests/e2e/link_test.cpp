@@ -8,18 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "e2e/e2e_harness.h"
+#include "e2e/e2e_fixture.h"
 
 namespace {
 
 const std::string kGen6 = "1", kEmpty = "2", kGen5 = "3", kGen3 = "9";
 
-class LinkCommand : public ::testing::Test {
+class LinkCommand : public E2eDefaultHostTest {
  protected:
-  void SetUp() override {
-    E2eResult r = box.Run({"-i", "1", "nvm", "--verify"});  // creates the default host
-    ASSERT_EQ(0, r.ExitStatus) << r.Out << r.Err;
-  }
   E2eResult Cmd(const std::string& device, const std::string& command, std::vector<std::string> words) const {
     words.insert(words.begin(), {"-i", device, command});
     return box.Run(words);
@@ -27,16 +23,7 @@ class LinkCommand : public ::testing::Test {
   E2eResult Link(const std::string& device, const std::vector<std::string>& words) const {
     return Cmd(device, "link", words);
   }
-  // The value of a status row ("Label  : value"), or "(none)".
-  static std::string Row(const std::string& out, const std::string& label) {
-    std::istringstream in(out);
-    for (std::string line; std::getline(in, line);)
-      if (line.compare(0, label.size(), label) == 0 && line.size() > 41 && line[label.size()] == ' ')
-        return line.substr(41);
-    return "(none)";
-  }
   std::string Status(const std::string& device = kGen6) const { return Link(device, {"-s"}).Out; }
-  void Sim(const std::vector<std::string>& args) const { ASSERT_EQ(0, box.RunSim(args).ExitStatus); }
   void Fault(const std::string& request, const std::string& when = "when=every", const std::string& n = "n=1") const {
     Sim({"fault", "add", "adapter=adapter0", "request=" + request, when, n, "action=fw_error", "error_code=0x2"});
   }
@@ -49,16 +36,10 @@ class LinkCommand : public ::testing::Test {
         out.push_back(line.substr(line.find("req=") + 4));
     return out;
   }
-  static std::string All(const E2eResult& r) { return r.Out + r.Err; }
   // Whether the run failed with this status.
   static bool Exit(const E2eResult& r, const std::string& status) {
     return r.ExitStatus != 0 && All(r).find("EXIT CODE : " + status) != std::string::npos;
   }
-  static nlohmann::json Collections(const E2eResult& r) {
-    return nlohmann::json::parse(r.Out.substr(r.Out.find('{')))["velmar"]["collections"];
-  }
-
-  E2eSandbox box;
 };
 
 TEST_F(LinkCommand, ValidationRefusesBeforeAnythingIsSent) {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "e2e/e2e_harness.h"
+#include "e2e/e2e_fixture.h"
 
 namespace {
 
@@ -17,18 +17,13 @@ const std::string kGen6 = "1", kGen5 = "3", kGen3 = "9";
 // Level l of the simulated dump holds 600 + 2900 l bytes.
 size_t LevelSize(size_t l) { return 600 + 2900 * l; }
 
-class Linkdiag : public ::testing::Test {
+class Linkdiag : public E2eDefaultHostTest {
  protected:
-  void SetUp() override {
-    E2eResult r = box.Run({"-i", "1", "nvm", "--verify"});
-    ASSERT_EQ(0, r.ExitStatus) << r.Out << r.Err;
-  }
   E2eResult Diag(const std::string& device, std::vector<std::string> words, bool json = false) const {
     words.insert(words.begin(), {"-i", device, "linkdiag"});
     if (json) words.insert(words.begin(), "-j");
     return box.Run(words);
   }
-  void Sim(const std::vector<std::string>& args) const { ASSERT_EQ(0, box.RunSim(args).ExitStatus); }
   void Fault(const std::string& request, const std::string& n = "") const {
     std::vector<std::string> args = {"fault", "add", "adapter=adapter0", "request=" + request};
     if (n.empty()) {
@@ -46,7 +41,6 @@ class Linkdiag : public ::testing::Test {
     for (std::string line; std::getline(in, line);) n += line.find("type=" + type) != std::string::npos;
     return n;
   }
-  static std::string All(const E2eResult& r) { return r.Out + r.Err; }
   // One line of the FDR counters table.
   static std::string Counter(const char* label, unsigned long long accumulated, unsigned long long last) {
     char line[160];
@@ -56,14 +50,6 @@ class Linkdiag : public ::testing::Test {
   static bool Exit(const E2eResult& r, const std::string& status) {
     return r.ExitStatus != 0 && All(r).find("EXIT CODE : " + status) != std::string::npos;
   }
-  // Files of the working folder.
-  std::vector<std::string> WorkFiles() const {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(box.WorkDir)) names.push_back(e.path().filename());
-    return names;
-  }
-
-  E2eSandbox box;
 };
 
 TEST_F(Linkdiag, ValidationRefusesBeforeAnythingIsSent) {

@@ -9,17 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "e2e/e2e_harness.h"
+#include "e2e/e2e_fixture.h"
 
 namespace {
 
-class NvmBackup : public ::testing::Test {
+class NvmBackup : public E2eTest {
  protected:
-  static std::string All(const E2eResult& r) { return r.Out + r.Err; }
-  // The collections of a -j run's document.
-  static nlohmann::json Json(const E2eResult& r) {
-    return nlohmann::json::parse(r.Out.substr(r.Out.find('{')))["velmar"]["collections"];
-  }
   // The file a successful backup names in its last line.
   static std::string FileOf(const E2eResult& r) {
     const std::string head = "Package file ";
@@ -37,19 +32,12 @@ class NvmBackup : public ::testing::Test {
     std::sort(out.begin(), out.end());
     return out;
   }
-  std::vector<std::string> WorkFiles() const {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(box.WorkDir)) names.push_back(e.path().filename());
-    return names;
-  }
-
-  E2eSandbox box;
 };
 
 TEST_F(NvmBackup, FullBackupHoldsTheAdaptersItemsAndNamesTheAdapter) {
   E2eResult r = box.Run({"-j", "-i", "1", "nvm", "--backup"}, "", {{"USERNAME", "alice"}});
   ASSERT_EQ(0, r.ExitStatus) << All(r);
-  const std::string file = Json(r)["nvmbackup"].value("Package File", "");
+  const std::string file = Collections(r)["nvmbackup"].value("Package File", "");
   ASSERT_EQ(16u, file.size()) << r.Out;  // twelve hex digits and ".pkg"
 
   r = box.Run({"nvm", "--verify", "-f", file});
@@ -59,15 +47,15 @@ TEST_F(NvmBackup, FullBackupHoldsTheAdaptersItemsAndNamesTheAdapter) {
   r = box.Run({"-j", "-i", "1", "nvm", "--list", "-V"});
   ASSERT_EQ(0, r.ExitStatus) << All(r);
   std::vector<std::string> expected;
-  for (const std::string& rec : Records(Json(r)["nvmlist"]["Adapter 1"]))
+  for (const std::string& rec : Records(Collections(r)["nvmlist"]["Adapter 1"]))
     if (rec.rfind("pkgLog ", 0) != 0) expected.push_back(rec);
   r = box.Run({"-j", "nvm", "--list", "-V", "-f", file});
   ASSERT_EQ(0, r.ExitStatus) << All(r);
-  EXPECT_EQ(expected, Records(Json(r)["nvmlist"]["Package 1"])) << r.Out;
+  EXPECT_EQ(expected, Records(Collections(r)["nvmlist"]["Package 1"])) << r.Out;
 
   r = box.Run({"-j", "nvm", "--view", "-f", file});
   ASSERT_EQ(0, r.ExitStatus) << All(r);
-  const nlohmann::json info = Json(r)["pkginfo"];
+  const nlohmann::json info = Collections(r)["pkginfo"];
   EXPECT_EQ("alice", info.value("Created By", "")) << info.dump();
   EXPECT_EQ(0u, info.value("Created With", "").rfind("Velmar v", 0)) << info.dump();
   EXPECT_FALSE(info.value("Package Version", "").empty()) << info.dump();
@@ -78,7 +66,7 @@ TEST_F(NvmBackup, ConfigurationOnlyBackup) {
   ASSERT_EQ(0, r.ExitStatus) << All(r);
   r = box.Run({"-j", "nvm", "--list", "-f", FileOf(r)});
   ASSERT_EQ(0, r.ExitStatus) << All(r);
-  const nlohmann::json records = Json(r)["nvmlist"]["Package 1"];
+  const nlohmann::json records = Collections(r)["nvmlist"]["Package 1"];
   ASSERT_EQ(1u, records.size()) << r.Out;
   EXPECT_EQ("systemCfg", records.begin().value()["type"]) << r.Out;
 

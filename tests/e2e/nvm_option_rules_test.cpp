@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "e2e/e2e_harness.h"
+#include "e2e/e2e_fixture.h"
 
 namespace {
 
@@ -27,15 +27,13 @@ const Device kBelmot{"5", "adapter2"};
 // Generation 3, two 25G SFP28 ports reporting the legacy speed masks.
 const Device kGen3{"9", "adapter3"};
 
-std::string All(const E2eResult& r) { return r.Out + r.Err; }
-
 // One option write the firmware received.
 struct Write {
   unsigned Option, Dimensions, Index0, Index1;
   unsigned long long Value;
 };
 
-class NvmOptionRules : public ::testing::Test {
+class NvmOptionRules : public E2eTest {
  protected:
   void SetUp() override { ASSERT_EQ(0, box.RunSim({"create"}).ExitStatus); }
   E2eResult Nvm(const Device& d, std::vector<std::string> words) const {

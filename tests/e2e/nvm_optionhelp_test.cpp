@@ -4,16 +4,12 @@
 
 #include <string>
 
-#include "e2e/e2e_harness.h"
+#include "e2e/e2e_fixture.h"
 
 namespace {
 
 // Device 1 is a generation 6 adapter of the default host, device 9 a generation 3 one.
-class NvmOptionHelp : public ::testing::Test {
- protected:
-  static std::string All(const E2eResult& r) { return r.Out + r.Err; }
-  E2eSandbox box;
-};
+class NvmOptionHelp : public E2eTest {};
 
 TEST_F(NvmOptionHelp, ShowsTheRowOfTheAdaptersChip) {
   E2eResult r = box.Run({"-i", "1", "nvm", "--optionhelp", "NETWORK_PORT_MODE"});

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "e2e/e2e_harness.h"
+#include "e2e/e2e_fixture.h"
 
 namespace {
 
@@ -18,9 +18,7 @@ const char* const kGen6 = "1";
 const char* const kGen5 = "3";
 const char* const kBelmot = "5";
 
-std::string All(const E2eResult& r) { return r.Out + r.Err; }
-
-class NvmOptions : public ::testing::Test {
+class NvmOptions : public E2eTest {
  protected:
   void SetUp() override {
     E2eResult r = box.Run({"-i", kGen6, "nvm", "--getoption", "mac_address", "--scope", "0"});
@@ -51,11 +49,6 @@ class NvmOptions : public ::testing::Test {
     ASSERT_EQ(0, box.RunSim({"log", "on"}).ExitStatus);
     ASSERT_EQ(0, box.RunSim({"log", "clear"}).ExitStatus);
   }
-  static nlohmann::json Json(const E2eResult& r) {
-    return nlohmann::json::parse(r.Out.substr(r.Out.find('{')))["velmar"]["collections"];
-  }
-
-  E2eSandbox box;
 };
 
 // Every kind of value written by name or number reads back in its display form.
@@ -192,7 +185,7 @@ TEST_F(NvmOptions, OptionTableListsPublicOptionsOfTheChip) {
   r = box.Run({"-j", "-i", kGen6, "nvm", "--getoption"});
   ASSERT_EQ(0, r.ExitStatus) << All(r);
   bool found = false;
-  const nlohmann::json doc = Json(r);
+  const nlohmann::json doc = Collections(r);
   for (const auto& e : doc["nvm-option"])
     if (e["Option"]["Name"] == "mf_mode") found = e["Option"]["Scope"] == "PORT";
   EXPECT_TRUE(found) << r.Out;
@@ -225,7 +218,7 @@ TEST_F(NvmOptions, DiffAfterSetUntilFactoryDefaults) {
   ASSERT_EQ(0, Nvm(kGen6, {"-s", "number_of_vfs_per_pf", "--scope", "0", "-v", "16"}).ExitStatus);
   r = box.Run({"-j", "-i", kGen6, "nvm", "--listoptions", "--diff"});
   ASSERT_EQ(0, r.ExitStatus) << All(r);
-  auto rows = Json(r)["listoption"]["nvm-listoption"];
+  auto rows = Collections(r)["listoption"]["nvm-listoption"];
   ASSERT_EQ(1u, rows.size()) << r.Out;
   EXPECT_EQ("number_of_vfs_per_pf", rows[0]["Option"]["NVM Option Name"]);
   EXPECT_EQ("0x10", rows[0]["Option"]["Current Configuration"]);  // one "0x" only
@@ -272,7 +265,7 @@ TEST_F(NvmOptions, LinkFactoryDefaultsKeepOtherOptions) {
   E2eResult r = box.Run({"-j", "-i", kGen6, "nvm", "-F", "--link", "--silent"});
   ASSERT_EQ(0, r.ExitStatus) << All(r);
   EXPECT_EQ("Restored NVM link Factory Defaults. A system reboot is needed to take effect.",
-            Json(r)["rfd"]["Info"]);
+            Collections(r)["rfd"]["Info"]);
   EXPECT_NE(std::string::npos, Get(kGen6, "drv_speed_capability_mask", "0").find("= 0x0 (0)"));
   EXPECT_NE(std::string::npos, Get(kGen6, "mf_mode", "0").find("= NPAR1.0"));
 }
@@ -308,7 +301,7 @@ TEST_F(NvmOptions, AdviceAfterASet) {
   r = box.Run({"-j", "-i", kGen6, "nvm", "-s", "max_num_pf_msix_vectors", "-v", "65"});
   EXPECT_EQ(0, r.ExitStatus) << All(r);
   EXPECT_EQ("The value was written; the restart it needs could not be read.",
-            Json(r)["setoption"][0]["Option"]["max_num_pf_msix_vectors"]);
+            Collections(r)["setoption"][0]["Option"]["max_num_pf_msix_vectors"]);
   EXPECT_NE(std::string::npos, Get(kGen6, "max_num_pf_msix_vectors").find("(65)"));
 }
 
@@ -335,15 +328,15 @@ TEST_F(NvmOptions, GetAndSetJson) {
   E2eResult r = box.Run({"-j", "-i", kGen6, "nvm", "-s", "mf_mode,cos_precedence_order", "--scope", "1,n", "-v",
                          "2,0:1:2:3"});
   ASSERT_EQ(0, r.ExitStatus) << All(r);
-  auto sets = Json(r)["setoption"];
+  auto sets = Collections(r)["setoption"];
   ASSERT_EQ(2u, sets.size()) << r.Out;
   EXPECT_EQ("Please reboot the system to apply the configuration", sets[0]["Option"]["mf_mode"]);
   r = box.Run({"-j", "-i", kGen6, "nvm", "-g", "mf_mode,cos_precedence_order", "--scope", "1,n"});
   ASSERT_EQ(0, r.ExitStatus) << All(r);
-  EXPECT_EQ("NPAR1.0", Json(r)["getoption"]["mf_mode"]);
-  EXPECT_EQ("0:1:2:3", Json(r)["getoption"]["cos_precedence_order"]);
+  EXPECT_EQ("NPAR1.0", Collections(r)["getoption"]["mf_mode"]);
+  EXPECT_EQ("0:1:2:3", Collections(r)["getoption"]["cos_precedence_order"]);
   r = box.Run({"-j", "-i", kGen6, "nvm", "-g", "mf_mode", "--scope", "1", "--default"});
-  EXPECT_EQ("Forced SF", Json(r)["getoption"]["mf_mode"]);
+  EXPECT_EQ("Forced SF", Collections(r)["getoption"]["mf_mode"]);
 }
 
 // --default writes the factory default back, where the firmware can.
@@ -389,7 +382,7 @@ TEST_F(NvmOptions, SyncReportsOnlyTheFirmwaresSuccessAsSuccess) {
   ASSERT_EQ(0, box.RunSim({"set", "adapter0", "health_word=0x8", "table.nvm_admin.0.reboot_0=0"}).ExitStatus);
   E2eResult r = box.Run({"-j", "-i", kGen6, "nvm", "--sync"});
   ASSERT_EQ(0, r.ExitStatus) << All(r);
-  EXPECT_EQ("Command executed successfully.", Json(r)["fwsync"]["status"]);
+  EXPECT_EQ("Command executed successfully.", Collections(r)["fwsync"]["status"]);
   r = Nvm(kBelmot, {"--sync"});
   EXPECT_EQ(0x09, r.ExitStatus) << All(r);
 }

@@ -7,19 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "e2e/e2e_harness.h"
+#include "e2e/e2e_fixture.h"
 #include "sim/nvm_image.h"
 #include "unit/hal/nvm_fixtures.h"
 
 namespace {
 
-class NvmCommand : public ::testing::Test {
+class NvmCommand : public E2eDefaultHostTest {
  protected:
-  void SetUp() override {
-    // The first run creates the default host.
-    E2eResult r = box.Run({"-i", "1", "nvm", "--verify"});
-    ASSERT_EQ(0, r.ExitStatus) << r.Out << r.Err;
-  }
   std::string FlashPath() const { return box.SimDir + "/adapter0.nvm"; }
   std::vector<uint8_t> Flash() const {
     std::ifstream f(FlashPath(), std::ios::binary);
@@ -36,9 +31,6 @@ class NvmCommand : public ::testing::Test {
     sim::NvmGetEntry(nvm, index, e);
     return e;
   }
-  static std::string All(const E2eResult& r) { return r.Out + r.Err; }
-
-  E2eSandbox box;
 };
 
 TEST_F(NvmCommand, ListAsTextAndJson) {
@@ -50,7 +42,7 @@ TEST_F(NvmCommand, ListAsTextAndJson) {
 
   r = box.Run({"-j", "-i", "1", "nvm", "--list"});
   ASSERT_EQ(0, r.ExitStatus) << All(r);
-  auto doc = nlohmann::json::parse(r.Out.substr(r.Out.find('{')));
+  auto doc = Document(r);
   const auto& item0 = doc["velmar"]["collections"]["nvmlist"]["Adapter 1"]["item 0"];
   EXPECT_EQ("pkgLog", item0["type"]);
   EXPECT_EQ("Package Installation Log", item0["description"]);
@@ -189,7 +181,7 @@ TEST_F(NvmCommand, VpdTextUpdateKeepsTheReadWriteArea) {
   EXPECT_NE(std::string::npos, r.Out.find("VPD Resource Tag VPD-W \n    YZ: \"ab\"\nVPD Resource Tag END \n")) << r.Out;
   r = box.Run({"-j", "-i", "1", "nvm", "--view", "-t", "VPD"});
   ASSERT_EQ(0, r.ExitStatus) << All(r);
-  auto vpd = nlohmann::json::parse(r.Out.substr(r.Out.find('{')))["velmar"]["collections"]["nvmview"]["VPD"];
+  auto vpd = Document(r)["velmar"]["collections"]["nvmview"]["VPD"];
   EXPECT_EQ("NEW0001", vpd["VPD Resource Tag VPD-R"]["SN"]);
   EXPECT_EQ(nlohmann::json({{"YZ", "ab"}}), vpd["VPD Resource Tag VPD-W"]);
 }
@@ -257,7 +249,7 @@ TEST_F(NvmCommand, WithoutASelectionEachAdapterIsReadOnItsOwn) {
 
   r = box.Run({"-j", "nvm", "--list"});
   ASSERT_EQ(0, r.ExitStatus) << All(r);
-  auto doc = nlohmann::json::parse(r.Out.substr(r.Out.find('{')));
+  auto doc = Document(r);
   const auto& list = doc["velmar"]["collections"]["nvmlist"];
   for (const char* adapter : {"Adapter 1", "Adapter 2", "Adapter 3", "Adapter 4"})
     EXPECT_EQ("pkgLog", list[adapter]["item 0"]["type"]) << adapter;

@@ -8,17 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "e2e/e2e_harness.h"
+#include "e2e/e2e_fixture.h"
 #include "sim/nvm_image.h"
 
 namespace {
 
-class NvmWriteSafety : public ::testing::Test {
+class NvmWriteSafety : public E2eDefaultHostTest {
  protected:
-  void SetUp() override {
-    E2eResult r = box.Run({"-i", "1", "nvm", "--verify"});  // creates the default host
-    ASSERT_EQ(0, r.ExitStatus) << r.Out << r.Err;
-  }
   void AddFault(const std::string& adapter, const std::string& words) const {
     std::vector<std::string> args = {"fault", "add", "adapter=" + adapter};
     std::istringstream in(words);
@@ -36,9 +32,6 @@ class NvmWriteSafety : public ::testing::Test {
     data->assign(bytes.begin(), bytes.end());
     return true;
   }
-  static std::string All(const E2eResult& r) { return r.Out + r.Err; }
-
-  E2eSandbox box;
 };
 
 constexpr uint16_t kMba = 6, kWebData = 50;

@@ -13,14 +13,11 @@
 #include <thread>
 #include <vector>
 
-#include "e2e/e2e_harness.h"
+#include "e2e/e2e_fixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-std::string All(const E2eResult& r) { return r.Out + r.Err; }
 
 std::set<std::string> Names(const std::string& folder) {
   std::set<std::string> names;
@@ -28,12 +25,8 @@ std::set<std::string> Names(const std::string& folder) {
   return names;
 }
 
-class OutputFiles : public ::testing::Test {
+class OutputFiles : public E2eDefaultHostTest {
  protected:
-  void SetUp() override {
-    E2eResult r = box.Run({"-i", "1", "nvm", "--verify"});  // creates the default host
-    ASSERT_EQ(0, r.ExitStatus) << All(r);
-  }
   // A FIFO with its reading end open, so a writer neither blocks nor fails.
   int OpenFifo(const std::string& name) const {
     EXPECT_EQ(0, mkfifo(box.Path(name).c_str(), 0600));
@@ -57,8 +50,6 @@ class OutputFiles : public ::testing::Test {
     close(fd);
     return text;
   }
-
-  E2eSandbox box;
 };
 
 // Both commands that save adapter content to a file the user names.

@@ -8,16 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "e2e/e2e_harness.h"
+#include "e2e/e2e_fixture.h"
 
 namespace {
 
-class Packages : public ::testing::Test {
+class Packages : public E2eDefaultHostTest {
  protected:
-  void SetUp() override {
-    E2eResult r = box.Run({"-i", "1", "nvm", "--verify"});
-    ASSERT_EQ(0, r.ExitStatus) << r.Out << All(r);
-  }
   // velmar-sim package ADAPTER -o NAME [extra...]; the file's path.
   std::string Make(const std::string& adapter, const std::string& name, const std::vector<std::string>& extra = {}) {
     std::vector<std::string> args = {"package", adapter, "-o", box.Path(name)};
@@ -30,10 +26,6 @@ class Packages : public ::testing::Test {
     std::ifstream f(box.SimDir + "/" + adapter + ".nvm", std::ios::binary);
     return std::vector<char>(std::istreambuf_iterator<char>(f), {});
   }
-  static nlohmann::json Json(const E2eResult& r) { return nlohmann::json::parse(r.Out.substr(r.Out.find('{'))); }
-  static std::string All(const E2eResult& r) { return r.Out + r.Err; }
-
-  E2eSandbox box;
 };
 
 TEST_F(Packages, GoodPackageVerifiesListsAndDescribes) {
@@ -58,7 +50,7 @@ TEST_F(Packages, GoodPackageVerifiesListsAndDescribes) {
 
   r = box.Run({"-j", "nvm", "--list", "-f", pkg});
   ASSERT_EQ(0, r.ExitStatus) << All(r);
-  auto doc = Json(r);
+  auto doc = Document(r);
   EXPECT_EQ("Secure boot image", doc["velmar"]["collections"]["nvmlist"]["Package 1"]["item 0"]["description"]);
 
   r = box.Run({"nvm", "--view", "-f", pkg});
@@ -68,7 +60,7 @@ TEST_F(Packages, GoodPackageVerifiesListsAndDescribes) {
     EXPECT_NE(r.Out.find(line), std::string::npos) << line << "\n" << r.Out;
   r = box.Run({"-j", "nvm", "--view", "-f", pkg});
   ASSERT_EQ(0, r.ExitStatus) << All(r);
-  EXPECT_EQ("230.1.2.3", Json(r)["velmar"]["collections"]["pkginfo"]["Package Version"]);
+  EXPECT_EQ("230.1.2.3", Document(r)["velmar"]["collections"]["pkginfo"]["Package Version"]);
 }
 
 TEST_F(Packages, EachCorruptionIsRefusedAndNothingIsWritten) {
@@ -129,7 +121,7 @@ TEST_F(Packages, DevidOnFilesAndAdapters) {
 
   r = box.Run({"-j", "devid", "-f", a1});
   ASSERT_EQ(0, r.ExitStatus) << All(r);
-  auto devid = Json(r)["velmar"]["collections"]["devid"];
+  auto devid = Document(r)["velmar"]["collections"]["devid"];
   EXPECT_EQ(a1, devid["Package File 1"]["file"]);
   EXPECT_EQ(0u, std::string(devid["Package File 1"]["Target PCI-ID"][0]).find("0xE7C1:0x5A08:"));
   EXPECT_EQ("0x6A10", devid["Adapter 1"]["PCI Device ID"]);
@@ -154,7 +146,7 @@ TEST_F(Packages, VerifyChecksTheNvmOfTheAdapters) {
 
   r = box.Run({"-j", "verify", "-f", pkg});
   ASSERT_EQ(0, r.ExitStatus) << All(r);
-  EXPECT_EQ(pkg + ": Package verification successful", Json(r)["velmar"]["collections"]["verify"]["packages"][0]);
+  EXPECT_EQ(pkg + ": Package verification successful", Document(r)["velmar"]["collections"]["verify"]["packages"][0]);
 
   r = box.Run({"verify", "-f"});
   EXPECT_NE(0, r.ExitStatus);

@@ -5,15 +5,9 @@
 
 #include <string>
 
-#include "e2e_harness.h"
+#include "e2e/e2e_fixture.h"
 
 namespace {
-
-size_t Count(const std::string& text, const std::string& what) {
-  size_t n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
 
 TEST(SearchE2e, ExactCommandComesFirst) {
   E2eSandbox box;

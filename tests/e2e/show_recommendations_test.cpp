@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "e2e/e2e_harness.h"
+#include "e2e/e2e_fixture.h"
 
 namespace {
 
@@ -48,20 +48,14 @@ std::string Condition(const std::string& text) { return "     Condition #1: " + 
 
 const std::string kErrorLine = "   Error: Failed to get the recommendations for this checker.";
 
-class Recommendations : public ::testing::Test {
+class Recommendations : public E2eTest {
  protected:
   void SetUp() override { Sim({"create"}); }
-  static std::string All(const E2eResult& r) { return r.Out + r.Err; }
-  void Sim(const Words& args) const {
-    E2eResult r = box.RunSim(args);
-    ASSERT_EQ(0, r.ExitStatus) << All(r);
-  }
   E2eResult Run(const Words& words, const char* index = "1") const {
     Words args = {"-i", index, "show"};
     args.insert(args.end(), words.begin(), words.end());
     return box.Run(args);
   }
-  E2eSandbox box;
 };
 
 // Each checker's condition on the default host, where nothing is wrong.

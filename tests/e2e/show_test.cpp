@@ -7,32 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "e2e/e2e_harness.h"
+#include "e2e/e2e_fixture.h"
 
 namespace {
 
-class Show : public ::testing::Test {
+class Show : public E2eDefaultHostTest {
  protected:
-  void SetUp() override {
-    E2eResult r = box.Run({"-i", "1", "nvm", "--verify"});  // creates the default host
-    ASSERT_EQ(0, r.ExitStatus) << All(r);
-  }
-  static std::string All(const E2eResult& r) { return r.Out + r.Err; }
-  void Sim(const std::vector<std::string>& args) const {
-    E2eResult r = box.RunSim(args);
-    ASSERT_EQ(0, r.ExitStatus) << All(r);
-  }
   static std::string Row(const char* label, const std::string& value) {
     char line[512];
     std::snprintf(line, sizeof line, "%-35s : %s\n", label, value.c_str());
     return line;
-  }
-  static bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-  // The "show" object (or another collection) of a JSON run.
-  static nlohmann::json Collection(const E2eResult& r, const char* name = "show") {
-    const size_t brace = r.Out.find('{');
-    if (brace == std::string::npos) return {};
-    return nlohmann::json::parse(r.Out.substr(brace))["velmar"]["collections"][name];
   }
   E2eResult Show1(const std::vector<std::string>& words, const char* index = "1") const {
     std::vector<std::string> args = {"-i", index, "show"};
@@ -45,7 +29,6 @@ class Show : public ::testing::Test {
     EXPECT_EQ(0, r.ExitStatus) << All(r);
     return box.Path(name);
   }
-  E2eSandbox box;
 };
 
 TEST_F(Show, BasicRowsInTextAndJson) {
@@ -73,7 +56,7 @@ TEST_F(Show, BasicRowsInTextAndJson) {
 
   r = box.Run({"-j", "-i", "1", "show"});
   ASSERT_EQ(0, r.ExitStatus) << All(r);
-  const auto show = Collection(r);
+  const auto show = Collection(r, "show");
   EXPECT_EQ("ARDEN2", show["Device Type"]) << r.Out;
   EXPECT_EQ("52 Celsius", show["Device Temperature"]);
   EXPECT_EQ("1.4.2", show["NVM config version"]);
@@ -107,8 +90,8 @@ TEST_F(Show, AllAddsLivePatchesAndTheBackupPowerConfiguration) {
   Sim({"set", "adapter0", "table.backup_power.rows=1", "table.backup_power.0.load_mw=9000"});
   r = box.Run({"-j", "-i", "1", "show", "--all"});
   ASSERT_EQ(0, r.ExitStatus) << All(r);
-  EXPECT_EQ("9000 MW", Collection(r)["Backup Power Load"]) << r.Out;
-  EXPECT_EQ("230.0.155.0", Collection(r)["Firmware Version"]) << r.Out;
+  EXPECT_EQ("9000 MW", Collection(r, "show")["Backup Power Load"]) << r.Out;
+  EXPECT_EQ("230.0.155.0", Collection(r, "show")["Firmware Version"]) << r.Out;
 
   // Chips before generation 5 have no backup power structure, and one firmware to patch.
   r = Show1({"--all"}, "5");
@@ -123,7 +106,7 @@ TEST_F(Show, AllAddsLivePatchesAndTheBackupPowerConfiguration) {
   Sim({"fault", "add", "adapter=adapter0", "request=0x00be", "when=nth", "n=2", "action=fw_error", "error_code=2"});
   r = box.Run({"-j", "-i", "1", "show", "--all"});
   ASSERT_EQ(0, r.ExitStatus) << All(r);
-  const auto patches = Collection(r)["Morlan Firmware Livepatch Versions"];
+  const auto patches = Collection(r, "show")["Morlan Firmware Livepatch Versions"];
   EXPECT_EQ("230.0.155.1", patches["Common Active Livepatch Version"]) << r.Out;
   EXPECT_EQ("Not Available", patches["Secure Livepatch Version on NVM"]) << r.Out;
 }
@@ -171,7 +154,7 @@ TEST_F(Show, FailedRequestsLeaveTheirRowsNotAvailable) {
          "error_code=2"});
     r = box.Run({"-j", "-i", "1", "show"});
     ASSERT_EQ(0, r.ExitStatus) << All(r);
-    const auto show = Collection(r);
+    const auto show = Collection(r, "show");
     for (const char* row : c.Rows) EXPECT_EQ("Not Available", show[row]) << row << r.Out;
     EXPECT_EQ("Good", show["Device Health"]) << r.Out;
     EXPECT_EQ("230.0.155.0", show["Firmware Version"]) << r.Out;
@@ -261,7 +244,7 @@ TEST_F(Show, HealthVerdictNeedsEveryCheck) {
     const char* index = std::string(c.Adapter) == "adapter0" ? "1" : "3";
     E2eResult r = box.Run({"-j", "-i", index, "show", "--health"});
     ASSERT_EQ(0, r.ExitStatus) << All(r);
-    const auto show = Collection(r);
+    const auto show = Collection(r, "show");
     EXPECT_EQ(c.Verdict, show["Overall Device Health"]) << r.Out;
     if (c.FailedRow) {
       EXPECT_NE("OK", show[c.FailedRow]) << r.Out;
@@ -307,7 +290,7 @@ TEST_F(Show, NotOperationalControllerGetsTheReducedView) {
   EXPECT_FALSE(Has(r.Out, "Firmware Version")) << r.Out;
   r = box.Run({"-j", "-i", "1", "show"});
   ASSERT_EQ(0, r.ExitStatus) << All(r);
-  EXPECT_EQ("0x6A10", Collection(r)["PCI Component ID"]) << r.Out;
+  EXPECT_EQ("0x6A10", Collection(r, "show")["PCI Component ID"]) << r.Out;
 
   for (const char* option : {"--health", "-p", "-d"}) {
     r = Show1({option});
@@ -333,7 +316,7 @@ TEST_F(Show, PackageVersionsOfFilesAndAdapters) {
   r = box.Run({"-j", "-i", "1", "show", "-p", "-f", pkg});
   ASSERT_EQ(0, r.ExitStatus) << All(r);
   EXPECT_EQ("230.1.2.3", Collection(r, "nic-packageinfo")["Package File 1"]["Package Version"]) << r.Out;
-  EXPECT_EQ("230.0.155.0", Collection(r)["Active Package Version"]) << r.Out;
+  EXPECT_EQ("230.0.155.0", Collection(r, "show")["Active Package Version"]) << r.Out;
 
   r = Show1({"-p"});
   ASSERT_EQ(0, r.ExitStatus) << All(r);
@@ -367,11 +350,12 @@ TEST_F(Show, PciIdsOfFilesAndAdapters) {
   EXPECT_TRUE(Has(r.Out, Row("PCI Device ID", "0x6A10") + Row("PCI Revision ID", "0x2"))) << r.Out;
   r = box.Run({"-j", "show", "-D"});
   ASSERT_EQ(0, r.ExitStatus) << All(r);
-  EXPECT_EQ("0x3C05", Collection(r)["Adapter 4"]["PCI Device ID"]) << r.Out;
+  EXPECT_EQ("0x3C05", Collection(r, "show")["Adapter 4"]["PCI Device ID"]) << r.Out;
   r = box.Run({"-j", "show", "-D", "-f", a0});
   ASSERT_EQ(0, r.ExitStatus) << All(r);
-  EXPECT_EQ(0u, std::string(Collection(r)["Target Device Package Information"]["Package File 1"]["Target PCI-ID"][0])
-                    .find("0xE7C1:0x6A10:"))
+  EXPECT_EQ(
+      0u, std::string(Collection(r, "show")["Target Device Package Information"]["Package File 1"]["Target PCI-ID"][0])
+              .find("0xE7C1:0x6A10:"))
       << r.Out;
 
   box.WriteFile("junk.pkg", "not a package at all");
@@ -392,8 +376,8 @@ TEST_F(Show, CertificateState) {
       << r.Out;
   r = box.Run({"-j", "-i", "1", "show", "-c", "--all"});
   ASSERT_EQ(0, r.ExitStatus) << All(r);
-  EXPECT_EQ("ML-DSA-87 with SHAKE256",
-            Collection(r)["MLDSA (Bank 1) Cert Provision State"]["Bank 1 Algorithm"]) << r.Out;
+  EXPECT_EQ("ML-DSA-87 with SHAKE256", Collection(r, "show")["MLDSA (Bank 1) Cert Provision State"]["Bank 1 Algorithm"])
+      << r.Out;
 
   // A slot without a provisioned certificate; no agent at all.
   r = Show1({"-c", "-s", "1"});
@@ -432,7 +416,7 @@ TEST_F(Show, CertificateState) {
 TEST_F(Show, NvmMeasurement) {
   E2eResult r = box.Run({"-j", "-i", "1", "show", "-n"});
   ASSERT_EQ(0, r.ExitStatus) << All(r);
-  auto show = Collection(r);
+  auto show = Collection(r, "show");
   EXPECT_EQ("BootUp", show["NVM Measurement Calculated Time"]) << r.Out;
   const std::string hash = show["NVM Configuration HMAC SHA384 HASH"];
   EXPECT_EQ(96u, hash.size());
@@ -440,7 +424,7 @@ TEST_F(Show, NvmMeasurement) {
   // The measurement follows the configuration.
   E2eResult set = box.Run({"-i", "1", "nvm", "--setoption", "nvm_cfg_version", "--value", "1.5.0"});
   ASSERT_EQ(0, set.ExitStatus) << All(set);
-  EXPECT_NE(hash, Collection(box.Run({"-j", "-i", "1", "show", "-n"}))["NVM Configuration HMAC SHA384 HASH"]);
+  EXPECT_NE(hash, Collection(box.Run({"-j", "-i", "1", "show", "-n"}), "show")["NVM Configuration HMAC SHA384 HASH"]);
 
   Sim({"set", "adapter0", "table.nvm_measurement.rows=1", "table.nvm_measurement.0.hash_kind=2", "table.nvm_measurement.0.live=1"});
   r = Show1({"-n"});
