@@ -7,23 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "e2e/e2e_harness.h"
+#include "e2e/e2e_fixture.h"
 
 namespace {
 
-class PcieCommand : public ::testing::Test {
+class PcieCommand : public E2eDefaultHostTest {
  protected:
-  void SetUp() override {
-    E2eResult r = box.Run({"-i", "1", "nvm", "--verify"});  // creates the default host
-    ASSERT_EQ(0, r.ExitStatus) << r.Out << r.Err;
-  }
   E2eResult Pcie(const std::vector<std::string>& words, const std::string& device = "1") const {
     std::vector<std::string> all = {"-i", device, "pcie"};
     all.insert(all.end(), words.begin(), words.end());
     return box.Run(all);
   }
-  void Sim(const std::vector<std::string>& args) const { ASSERT_EQ(0, box.RunSim(args).ExitStatus); }
-  static std::string All(const E2eResult& r) { return r.Out + r.Err; }
   static bool Has(const E2eResult& r, const std::string& text) { return All(r).find(text) != std::string::npos; }
   // Requests of one type adapter0 received since the log was switched on (hex bytes).
   std::vector<std::string> Logged(const std::string& type) const {
@@ -36,8 +30,6 @@ class PcieCommand : public ::testing::Test {
   }
   // The byte at offset of a logged request.
   static unsigned Byte(const std::string& hex, size_t offset) { return std::stoul(hex.substr(2 * offset, 2), nullptr, 16); }
-
-  E2eSandbox box;
 };
 
 TEST_F(PcieCommand, ValidationRefusesBeforeAnythingIsSent) {

@@ -8,16 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "e2e/e2e_harness.h"
+#include "e2e/e2e_fixture.h"
 
 namespace {
 
-class TunnelCommand : public ::testing::Test {
+class TunnelCommand : public E2eDefaultHostTest {
  protected:
-  void SetUp() override {
-    E2eResult r = box.Run({"-i", "1", "nvm", "--verify"});  // creates the default host
-    ASSERT_EQ(0, r.ExitStatus) << r.Out << r.Err;
-  }
   E2eResult Tunnel(const std::string& words, const std::string& device = "1", bool json = false) const {
     std::vector<std::string> all;
     if (json) all.push_back("-j");
@@ -26,8 +22,6 @@ class TunnelCommand : public ::testing::Test {
     for (std::string w; in >> w;) all.push_back(w);
     return box.Run(all);
   }
-  void Sim(const std::vector<std::string>& args) const { ASSERT_EQ(0, box.RunSim(args).ExitStatus); }
-  static std::string All(const E2eResult& r) { return r.Out + r.Err; }
   static bool Has(const E2eResult& r, const std::string& text) { return All(r).find(text) != std::string::npos; }
   static bool Exit(const E2eResult& r, const std::string& code) {
     return r.ExitStatus != 0 && Has(r, "EXIT CODE : " + code);
@@ -39,11 +33,6 @@ class TunnelCommand : public ::testing::Test {
       n += line.find("adapter0 ") == 0 && line.find("type=" + type) != std::string::npos;
     return n;
   }
-  static nlohmann::json Collections(const E2eResult& r) {
-    return nlohmann::json::parse(r.Out.substr(r.Out.find('{')))["velmar"]["collections"];
-  }
-
-  E2eSandbox box;
 };
 
 TEST_F(TunnelCommand, ValidationRefusesBeforeAnythingIsSent) {
