@@ -300,9 +300,8 @@ void BuildListRow(NicDevice& entry, ListRow& row) {
   }
   size_t length = std::strlen(entry.ProductString);
   if (length == 0 || entry.ProductString[length - 1] != ')') {
-    char extended[ZCL_PRODUCT_STRING_MAX + 1];
-    std::snprintf(extended, sizeof extended, "%s(%s)", entry.ProductString, revision);
-    SetProductString(entry, extended);
+    const std::string extended = std::string(entry.ProductString) + "(" + revision + ")";
+    SetProductString(entry, extended.c_str());
   }
   if (info->HealthState == TAMSEL_HEALTH_HEALTHY && (info->ChipGeneration == 5 || info->ChipGeneration == 6)) {
     uint32_t health = info->HealthState;
@@ -485,13 +484,13 @@ uint32_t zclListDevicesLegacy() {
       if (niciNvmGetItemVersionString(info->ProductHandle, kPackageLogType, 0, 0, kPackageLogVersionKind, &name) != 0 ||
           name.empty())
         name = entry.ProductString;
-      PrintLine("%-02u) %s (Adp#%u Port#%u)", n, name.c_str(), adapter, port);
+      PrintLine("%-2u) %s (Adp#%u Port#%u)", n, name.c_str(), adapter, port);
       PrintLine("%4s %-25s : %s", " ", "Device Interface Name", info->InterfaceName);
     } else {
       gLegacyPortCounter = info->Device == 0 ? info->Function + 1u : gLegacyPortCounter + 1;
       const char* state = info->HealthState == TAMSEL_HEALTH_DEGRADED ? "Firmware is in degraded state"
                                                                        : "Controller not in operational state";
-      PrintLine("%-02u) %s 0x%X (Adp#%u Port#%u) (%s)", n, "Device", info->DeviceId, adapter, gLegacyPortCounter,
+      PrintLine("%-2u) %s 0x%X (Adp#%u Port#%u) (%s)", n, "Device", info->DeviceId, adapter, gLegacyPortCounter,
                 state);
       PrintLine("%4s %-25s : %s", " ", "Device Interface Name",
                 info->InterfaceName[0] ? info->InterfaceName : "Not Available");

@@ -17,8 +17,11 @@ jobs=${VELMAR_FUZZ_JOBS:-1}
 bash scripts/setup.sh >&2
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+werror=OFF
+[ -n "${CI:-}" ] && werror=ON
+werror=${VELMAR_WERROR:-$werror}
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMAR_FUZZ=ON \
-  "${launcher[@]}" >/dev/null
+  -DVELMAR_WERROR="$werror" "${launcher[@]}" >/dev/null
 targets=(${VELMAR_FUZZ_TARGETS:-$(cd fuzz && ls *.cpp | sed 's/\.cpp$//')})
 cmake --build build/fuzz -j "$(nproc)" --target "${targets[@]/#/fuzz_}"
 

@@ -118,8 +118,9 @@ constexpr uint16_t ATTR_TRAILER = 0x10;
 // A live patch as the firmware takes it from the host: "KLP1", the version packed a.b.c.d
 // (little-endian) and the code.
 std::vector<uint8_t> LivePatchImage(const uint8_t v[4], uint8_t fill) {
-  std::vector<uint8_t> image = {'K', 'L', 'P', '1', v[3], v[2], v[1], v[0]};
-  image.resize(256, fill);
+  const uint8_t head[8] = {'K', 'L', 'P', '1', v[3], v[2], v[1], v[0]};
+  std::vector<uint8_t> image(256, fill);
+  std::copy(head, head + sizeof head, image.begin());
   return image;
 }
 

@@ -89,7 +89,9 @@ TEST_F(Recommendations, EveryCheckerIsQuietOnTheDefaultHost) {
     const std::vector<std::string>& block = blocks.at(number);
     EXPECT_TRUE(HasLine(block, Condition(condition))) << Joined(block);
     // Checker 1 also reports the port's mode; every other quiet checker recommends nothing.
-    if (number != 1) EXPECT_TRUE(HasLine(block, "       No recommendation.")) << Joined(block);
+    if (number != 1) {
+      EXPECT_TRUE(HasLine(block, "       No recommendation.")) << Joined(block);
+    }
   }
   // The port is not in auto-detect mode: its speed, FEC and link training settings are named.
   EXPECT_TRUE(HasLine(blocks.at(1), "     Condition #2: The NIC port is not using 'autodetect' mode")) << r.Out;

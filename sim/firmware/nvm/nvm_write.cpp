@@ -29,8 +29,8 @@ constexpr uint8_t NVM_MODIFY_ERR_NO_ITEM = 1;
 constexpr uint8_t NVM_MODIFY_ERR_RANGE = 2;
 constexpr uint8_t NVM_DEFRAG_ERR_DAMAGED = 1;  // an item runs past the flash or over another item
 
+// More parts of the item follow; any other value (the host sends 0x3) ends the transfer.
 constexpr uint16_t MODIFY_FLAG_MORE = 0x1;
-constexpr uint16_t MODIFY_FLAG_LAST = 0x3;
 
 uint64_t AlignUp(uint64_t v) { return (v + NVM_ITEM_ALIGN - 1) / NVM_ITEM_ALIGN * NVM_ITEM_ALIGN; }
 

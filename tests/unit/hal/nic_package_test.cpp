@@ -55,6 +55,7 @@ struct Pkg {
       stream.insert(stream.end(), v.begin(), v.end());
     }
     Bytes b(12, 0);
+    b.reserve(12 + stream.size() + 20 + 88 * Recs.size());  // GCC 12 misreads the growth of a small vector
     memcpy(b.data(), "PKG0", 4);
     LePut32(b, 4, 4);
     LePut32(b, 8, uint32_t(12 + stream.size()));

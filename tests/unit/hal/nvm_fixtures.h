@@ -64,7 +64,10 @@ inline const std::vector<uint8_t> kVpdWriteArea = {0x91, 11, 0, 'Y', 'Z', 2, 'a'
 // A sound VPD item: version 1, identifier "Dual Port Adapter", PN and SN, RV checksum, the
 // read-write resource when asked for, end tag.
 inline std::vector<uint8_t> VpdItem(const std::string& name = "Dual Port Adapter", bool writeArea = false) {
+  // Room for the whole item up front: GCC 12 at -O3 misreads the growth of these small vectors
+  // as writes out of bounds.
   std::vector<uint8_t> r;  // VPD-R data
+  r.reserve(64);
   auto field = [&](const char* k, const std::string& v) {
     r.push_back(uint8_t(k[0]));
     r.push_back(uint8_t(k[1]));
@@ -74,6 +77,7 @@ inline std::vector<uint8_t> VpdItem(const std::string& name = "Dual Port Adapter
   field("PN", "VX-2200");
   field("SN", "SN0001234");
   std::vector<uint8_t> b = {1, 0, 0, 0, 0x82, uint8_t(name.size()), 0};
+  b.reserve(64 + name.size());
   b.insert(b.end(), name.begin(), name.end());
   size_t rvLen = 4;  // checksum + 3 reserved
   size_t rLen = r.size() + 3 + rvLen;

@@ -67,8 +67,9 @@ TEST(StatusTable, EveryStatusHasOneFirstName) {
       EXPECT_NE(VelmarStatusName(row.Value), nullptr) << "an alias of no status";
     }
     // Every library status, by whatever name the code returns it, prints as a name.
-    if (std::string(row.Name).rfind("TAMSEL_STATUS_", 0) == 0)
+    if (std::string(row.Name).rfind("TAMSEL_STATUS_", 0) == 0) {
       EXPECT_EQ(TamselStatusName(row.Value).rfind("Unknown", 0), std::string::npos);
+    }
   }
   EXPECT_EQ(TamselStatusName(TAMSEL_STATUS_NIC_VPD_WRITE_FAILED), "NIC_NVM_WRITE_FAILED");
   EXPECT_EQ(TamselStatusName(TAMSEL_STATUS_LIST_EMPTY), "FAILED");
