@@ -6,6 +6,7 @@
 #include <map>
 
 #include "sim/firmware/pcie/pcie.h"
+#include "sim/firmware/timesync/timesync.h"
 #include "sim/firmware/tunnel/tunnel.h"
 #include "sim/firmware/update/fw_reset_patch.h"
 #include "sim/nvm_image.h"
@@ -313,6 +314,7 @@ bool BuildAdapter(uint16_t deviceId, uint32_t ordinal, uint8_t bus, uint32_t fun
   SimSeedStats(a);
   SimSeedPcieCompliance(a);
   SimSeedTunnel(a);
+  SimSeedTimesync(a);
   return BuildNvmImage(a, error);
 }
 

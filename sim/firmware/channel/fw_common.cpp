@@ -3,6 +3,7 @@
 
 #include "sim/firmware/channel/fw_dispatch.h"
 #include "sim/firmware/pcie/pcie.h"
+#include "sim/firmware/timesync/timesync.h"
 #include "sim/firmware/update/fw_reset_patch.h"
 #include "sim/sim_bytes.h"
 #include "sim/sim_stats.h"
@@ -75,17 +76,18 @@ void FuncQcaps(FwExchange& ex) {
   const auto recovery = a.Tables.find(ERROR_RECOVERY_TABLE);
   const bool recovers =
       recovery == a.Tables.end() || recovery->second.Get(0, ERROR_RECOVERY_CAPABLE, 1) != 0;
-  Put32(r, R::FLAGS, 1u << 18 | (recovers ? 1u << 23 : 0));
+  Put32(r, R::FLAGS, 1u << 18 | (recovers ? 1u << 23 : 0) | SimTimesyncQcapsFlags(a));
   for (int i = 0; i < 6; ++i) Put8(r, R::MAC + i, mac[i]);
   const uint32_t livePatch = ex.Adapter->Tables[LIVEPATCH_TABLE].Get(0, LIVEPATCH_CAPABLE) ? 1u << 10 : 0;
   Put32(r, R::FLAGS_EXT, (a.Generation >= 5 ? (1u << 13 | 1u << 16) : 0) | livePatch);
-  Put32(r, R::FLAGS_EXT2, a.Generation >= 6 ? (1u << 21) : 0);
+  Put32(r, R::FLAGS_EXT2, (a.Generation >= 6 ? (1u << 21) : 0) | SimTimesyncQcapsFlagsExt2(a));
   const auto stats = a.Tables.find(FUNC_STATS_TABLE);
   const bool adaptiveQos =
       stats == a.Tables.end() || stats->second.Get(ex.FunctionIndex, FUNC_STATS_ADAPTIVE_QOS, 1) != 0;
   const size_t self = fid >= 128 && fid != 0xFFFF ? ex.FunctionIndex : size_t(NamedFunction(ex, fid) - a.Functions.data());
   Put32(r, R::FLAGS_EXT3, (adaptiveQos ? (1u << 11) : 0) | (a.Generation >= 5 ? (1u << 21) : 0) |
                               (SimPcieComplianceCapable(a, self) ? FW_QCAPS_EXT3_PCIE_COMPLIANCE : 0));
+  if (fid < 128 || fid == 0xFFFF) Put16(r, R::FIRST_VF_ID, SimFirstVfId(a, self));
 }
 
 // QRIX_FUNC_QCFG: the named function's port, host type flags, MAC address and PCI location.
@@ -102,6 +104,7 @@ void FuncQcfg(FwExchange& ex) {
   Put8(r, R::PCI_BUS, f->Bus);
   Put8(r, R::PCI_DEVICE, f->Device);
   Put8(r, R::PCI_FUNCTION, f->Function);
+  Put16(r, R::ACTIVE_VFS, SimActiveVfs(*ex.Adapter, size_t(f - ex.Adapter->Functions.data())));
   Put8(r, R::PCIE_COMPLIANCE, SimPcieComplianceState(*ex.Adapter, size_t(f - ex.Adapter->Functions.data())));
   // The PCIe link: the chip's best unless the pcie table says the slot holds it back.
   const size_t row = size_t(f - ex.Adapter->Functions.data());

@@ -60,7 +60,8 @@ const FwRequestRow* FwFindRequest(uint16_t reqType) {
   for (auto table : {FwCommonRequests(), FwNvmDirRequests(), FwNvmOptionRequests(), FwNvmWriteRequests(),
                      FwNvmInstallRequests(), FwModuleRequests(), FwCoredumpRequests(),
                      FwDebugTokenRequests(), FwStatsRequests(), FwLinkRequests(), FwResetPatchRequests(),
-                     FwDeviceStateRequests(), FwPcieRequests(), FwTunnelRequests()})
+                     FwDeviceStateRequests(), FwPcieRequests(), FwTunnelRequests(),
+                     FwTimesyncRequests()})
     for (const auto& row : table)
       if (row.ReqType == reqType) return &row;
   return nullptr;

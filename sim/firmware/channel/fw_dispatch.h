@@ -168,6 +168,7 @@ std::span<const FwRequestRow> FwResetPatchRequests();  // fw_reset_patch.cpp
 std::span<const FwRequestRow> FwDeviceStateRequests();  // device_state.cpp
 std::span<const FwRequestRow> FwPcieRequests();         // pcie/pcie.cpp
 std::span<const FwRequestRow> FwTunnelRequests();       // tunnel/tunnel.cpp
+std::span<const FwRequestRow> FwTimesyncRequests();     // timesync/timesync.cpp
 // Structured data 500, the backup power configuration (device_state.cpp).
 void FwBackupPowerAnswer(FwExchange& ex);
 // QRIX_NVM_READ addressed by position (dir index 0xFFFF), nvm_write.cpp.
