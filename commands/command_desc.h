@@ -290,3 +290,27 @@ constexpr bool zclCommandTableIsSound(std::span<const COMMAND_OPTION<Args>> opti
   }
   return true;
 }
+
+// ---- The three functions of a command folder ----
+
+// Defines prefix##Command, prefix##Help and prefix##Index (declared in handlers.h) for the
+// command described by `desc`: the handler runs the words on the selected device, the help shows
+// what that device offers, the index lists every option.
+#define VELMAR_COMMAND(prefix, desc)                                 \
+  uint32_t prefix##Command(uint32_t wordCount, char** words) {       \
+    return zclRunCommand(desc, gPtrCurrentDevice, wordCount, words); \
+  }                                                                  \
+  VELMAR_COMMAND_HELP_AND_INDEX(prefix, desc)
+
+// The same for a command that looks at its words before the table does: `run` is a function of
+// (wordCount, words) in the folder that ends in zclRunCommand.
+#define VELMAR_COMMAND_RUN_BY(prefix, desc, run)                                               \
+  uint32_t prefix##Command(uint32_t wordCount, char** words) { return run(wordCount, words); } \
+  VELMAR_COMMAND_HELP_AND_INDEX(prefix, desc)
+
+#define VELMAR_COMMAND_HELP_AND_INDEX(prefix, desc) \
+  uint32_t prefix##Help() {                         \
+    zclPrintCommandHelp(desc, gPtrCurrentDevice);   \
+    return 0;                                       \
+  }                                                 \
+  COMMAND_INDEX prefix##Index() { return zclCommandIndex(desc); }

@@ -3,12 +3,11 @@
 #include "output/messages.h"
 #include "output/zcl_status.h"
 
-uint32_t nicCommandNotAvailable(const char* name) {
-  PrintError("The '%s' command is not available in this build.", name);
+uint32_t zclRunCommand(const COMMAND_PLACEHOLDER& placeholder, NicDevice*, uint32_t, char**) {
+  PrintError("The '%s' command is not available in this build.", placeholder.Help.Name);
   return ZCL_STATUS_NOT_AVAILABLE;
 }
 
-uint32_t nicCommandPlaceholderHelp(const COMMAND_HELP& help) {
-  zclPrintCommandHelp(help, {}, {});
-  return 0;
+void zclPrintCommandHelp(const COMMAND_PLACEHOLDER& placeholder, const NicDevice*) {
+  zclPrintCommandHelp(placeholder.Help, {}, {});
 }

@@ -6,15 +6,20 @@
 
 #include "commands/command_desc.h"
 
-uint32_t nicCommandNotAvailable(const char* name);
-uint32_t nicCommandPlaceholderHelp(const COMMAND_HELP& help);
+struct COMMAND_PLACEHOLDER {
+  COMMAND_HELP Help;
+};
 
-// Defines prefix##Command, prefix##Help and prefix##Index of handlers.h for a placeholder.
-#define VELMAR_PLACEHOLDER_COMMAND(prefix, name, description)                                 \
-  namespace {                                                                                 \
-  const char* const k##prefix##Description[] = {description};                                 \
-  const COMMAND_HELP k##prefix##Desc = {name, k##prefix##Description, {}};                    \
-  }                                                                                           \
-  uint32_t prefix##Command(uint32_t, char**) { return nicCommandNotAvailable(name); }         \
-  uint32_t prefix##Help() { return nicCommandPlaceholderHelp(k##prefix##Desc); }              \
-  COMMAND_INDEX prefix##Index() { return {&k##prefix##Desc, {}}; }
+// What VELMAR_COMMAND calls for a placeholder (command_placeholder.cpp).
+uint32_t zclRunCommand(const COMMAND_PLACEHOLDER& placeholder, NicDevice* device, uint32_t wordCount, char** words);
+void zclPrintCommandHelp(const COMMAND_PLACEHOLDER& placeholder, const NicDevice* device);
+inline COMMAND_INDEX zclCommandIndex(const COMMAND_PLACEHOLDER& placeholder) { return {&placeholder.Help, {}}; }
+
+// The VELMAR_COMMAND line of a placeholder: the three functions of handlers.h from the name and
+// the description line.
+#define VELMAR_PLACEHOLDER_COMMAND(prefix, name, description)                              \
+  namespace {                                                                              \
+  const char* const k##prefix##Description[] = {description};                              \
+  const COMMAND_PLACEHOLDER k##prefix##Placeholder = {{name, k##prefix##Description, {}}}; \
+  }                                                                                        \
+  VELMAR_COMMAND(prefix, k##prefix##Placeholder)

@@ -643,13 +643,4 @@ uint32_t Offline(const CableOption&) { return NeedsDevice(); }
 
 }  // namespace
 
-uint32_t nicCableCommand(uint32_t wordCount, char** words) {
-  return zclRunCommand(kCable, gPtrCurrentDevice, wordCount, words);
-}
-
-uint32_t nicCableHelp() {
-  zclPrintCommandHelp(kCable, gPtrCurrentDevice);
-  return 0;
-}
-
-COMMAND_INDEX nicCableIndex() { return zclCommandIndex(kCable); }
+VELMAR_COMMAND(nicCable, kCable)

@@ -263,13 +263,4 @@ uint32_t Offline(const CountersOption&) {
 
 }  // namespace
 
-uint32_t nicCountersCommand(uint32_t wordCount, char** words) {
-  return zclRunCommand(kCounters, gPtrCurrentDevice, wordCount, words);
-}
-
-uint32_t nicCountersHelp() {
-  zclPrintCommandHelp(kCounters, gPtrCurrentDevice);
-  return 0;
-}
-
-COMMAND_INDEX nicCountersIndex() { return zclCommandIndex(kCounters); }
+VELMAR_COMMAND(nicCounters, kCounters)

@@ -140,13 +140,4 @@ uint32_t Offline(const DebugOption&) {
 
 }  // namespace
 
-uint32_t nicDebugCommand(uint32_t wordCount, char** words) {
-  return zclRunCommand(kDebug, gPtrCurrentDevice, wordCount, words);
-}
-
-uint32_t nicDebugHelp() {
-  zclPrintCommandHelp(kDebug, gPtrCurrentDevice);
-  return 0;
-}
-
-COMMAND_INDEX nicDebugIndex() { return zclCommandIndex(kDebug); }
+VELMAR_COMMAND(nicDebug, kDebug)

@@ -116,17 +116,14 @@ uint32_t RunDevid(const DevidArgs& a, NicDevice* selected) {
   return 0;
 }
 
-}  // namespace
-
-uint32_t nicDevidCommand(uint32_t wordCount, char** words) {
+// A "-f" without a file is refused before the table sees the words; no words show every
+// adapter's IDs.
+uint32_t RunWords(uint32_t wordCount, char** words) {
   if (!zclPackageFilesGiven(wordCount, words, "devid")) return ZCL_STATUS_INVALID_SYNTAX;
   if (wordCount <= 1) return RunDevid(DevidArgs{}, gPtrCurrentDevice);
   return zclRunCommand(kDevid, gPtrCurrentDevice, wordCount, words);
 }
 
-uint32_t nicDevidHelp() {
-  zclPrintCommandHelp(kDevid, gPtrCurrentDevice);
-  return 0;
-}
+}  // namespace
 
-COMMAND_INDEX nicDevidIndex() { return zclCommandIndex(kDevid); }
+VELMAR_COMMAND_RUN_BY(nicDevid, kDevid, RunWords)

@@ -138,13 +138,4 @@ uint32_t Offline(const FwOption& operation) {
 
 }  // namespace
 
-uint32_t nicFwCommand(uint32_t wordCount, char** words) {
-  return zclRunCommand(kFw, gPtrCurrentDevice, wordCount, words);
-}
-
-uint32_t nicFwHelp() {
-  zclPrintCommandHelp(kFw, gPtrCurrentDevice);
-  return 0;
-}
-
-COMMAND_INDEX nicFwIndex() { return zclCommandIndex(kFw); }
+VELMAR_COMMAND(nicFw, kFw)

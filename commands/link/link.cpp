@@ -530,13 +530,4 @@ uint32_t Validate(const LinkArgs& a, const LinkOption** operation) {
 
 }  // namespace
 
-uint32_t nicLinkCommand(uint32_t wordCount, char** words) {
-  return zclRunCommand(kLink, gPtrCurrentDevice, wordCount, words);
-}
-
-uint32_t nicLinkHelp() {
-  zclPrintCommandHelp(kLink, gPtrCurrentDevice);
-  return 0;
-}
-
-COMMAND_INDEX nicLinkIndex() { return zclCommandIndex(kLink); }
+VELMAR_COMMAND(nicLink, kLink)

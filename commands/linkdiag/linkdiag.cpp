@@ -647,13 +647,4 @@ uint32_t Validate(const LinkdiagArgs& a, const LinkdiagOption** operation) {
 
 }  // namespace
 
-uint32_t nicLinkdiagCommand(uint32_t wordCount, char** words) {
-  return zclRunCommand(kLinkdiag, gPtrCurrentDevice, wordCount, words);
-}
-
-uint32_t nicLinkdiagHelp() {
-  zclPrintCommandHelp(kLinkdiag, gPtrCurrentDevice);
-  return 0;
-}
-
-COMMAND_INDEX nicLinkdiagIndex() { return zclCommandIndex(kLinkdiag); }
+VELMAR_COMMAND(nicLinkdiag, kLinkdiag)

@@ -515,13 +515,4 @@ uint32_t Offline(const NvmOption& operation) {
 
 }  // namespace
 
-uint32_t nicNvmCommand(uint32_t wordCount, char** words) {
-  return zclRunCommand(kNvm, gPtrCurrentDevice, wordCount, words);
-}
-
-uint32_t nicNvmHelp() {
-  zclPrintCommandHelp(kNvm, gPtrCurrentDevice);
-  return 0;
-}
-
-COMMAND_INDEX nicNvmIndex() { return zclCommandIndex(kNvm); }
+VELMAR_COMMAND(nicNvm, kNvm)

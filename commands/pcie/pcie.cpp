@@ -121,13 +121,4 @@ uint32_t Validate(const PcieArgs& a, const PcieOption** operation) {
 
 }  // namespace
 
-uint32_t nicPcieCommand(uint32_t wordCount, char** words) {
-  return zclRunCommand(kPcie, gPtrCurrentDevice, wordCount, words);
-}
-
-uint32_t nicPcieHelp() {
-  zclPrintCommandHelp(kPcie, gPtrCurrentDevice);
-  return 0;
-}
-
-COMMAND_INDEX nicPcieIndex() { return zclCommandIndex(kPcie); }
+VELMAR_COMMAND(nicPcie, kPcie)

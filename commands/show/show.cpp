@@ -806,9 +806,7 @@ uint32_t CheckFileWords(uint32_t wordCount, char** words) {
   return 0;  // the parser and the checks refuse it
 }
 
-}  // namespace
-
-uint32_t nicShowCommand(uint32_t wordCount, char** words) {
+uint32_t RunWords(uint32_t wordCount, char** words) {
   // The command table of a controller that is not operational is found after this generic row.
   if (gPtrCurrentDevice != nullptr && gPtrCurrentDevice->PtrDeviceInfo->HealthState == TAMSEL_HEALTH_NOT_OPERATIONAL)
     return nicShowNotOperationalCommand(wordCount, words);
@@ -819,6 +817,8 @@ uint32_t nicShowCommand(uint32_t wordCount, char** words) {
   }
   return zclRunCommand(kShow, gPtrCurrentDevice, wordCount, words);
 }
+
+}  // namespace
 
 uint32_t nicShowNotOperationalCommand(uint32_t wordCount, char** words) {
   if (wordCount <= 1 && gPtrCurrentDevice != nullptr) return RunReduced(gPtrCurrentDevice);
@@ -835,9 +835,4 @@ uint32_t nicShowNotOperationalCommand(uint32_t wordCount, char** words) {
   return SHOW_CMD_STATUS_INVALID_SYNTAX;
 }
 
-uint32_t nicShowHelp() {
-  zclPrintCommandHelp(kShow, gPtrCurrentDevice);
-  return 0;
-}
-
-COMMAND_INDEX nicShowIndex() { return zclCommandIndex(kShow); }
+VELMAR_COMMAND_RUN_BY(nicShow, kShow, RunWords)

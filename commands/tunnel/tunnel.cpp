@@ -326,16 +326,12 @@ uint32_t Validate(const TunnelArgs& a, const TunnelOption** operation) {
   return status;
 }
 
-}  // namespace
-
-uint32_t nicTunnelCommand(uint32_t wordCount, char** words) {
+// The checks count the words of the run (a show or a set has a fixed length).
+uint32_t RunWords(uint32_t wordCount, char** words) {
   sWords = wordCount;
   return zclRunCommand(kTunnel, gPtrCurrentDevice, wordCount, words);
 }
 
-uint32_t nicTunnelHelp() {
-  zclPrintCommandHelp(kTunnel, gPtrCurrentDevice);
-  return 0;
-}
+}  // namespace
 
-COMMAND_INDEX nicTunnelIndex() { return zclCommandIndex(kTunnel); }
+VELMAR_COMMAND_RUN_BY(nicTunnel, kTunnel, RunWords)

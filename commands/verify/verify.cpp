@@ -131,17 +131,14 @@ uint32_t RunVerify(const VerifyArgs& a, NicDevice* selected) {
   return status;
 }
 
-}  // namespace
-
-uint32_t nicVerifyCommand(uint32_t wordCount, char** words) {
+// A "-f" without a file is refused before the table sees the words; no words verify every
+// adapter.
+uint32_t RunWords(uint32_t wordCount, char** words) {
   if (!zclPackageFilesGiven(wordCount, words, "verify")) return ZCL_STATUS_INVALID_SYNTAX;
   if (wordCount <= 1) return RunVerify(VerifyArgs{}, gPtrCurrentDevice);
   return zclRunCommand(kVerify, gPtrCurrentDevice, wordCount, words);
 }
 
-uint32_t nicVerifyHelp() {
-  zclPrintCommandHelp(kVerify, gPtrCurrentDevice);
-  return 0;
-}
+}  // namespace
 
-COMMAND_INDEX nicVerifyIndex() { return zclCommandIndex(kVerify); }
+VELMAR_COMMAND_RUN_BY(nicVerify, kVerify, RunWords)
