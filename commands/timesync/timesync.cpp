@@ -650,16 +650,12 @@ uint32_t Validate(const TimesyncArgs& a, const TimesyncOption** operation) {
   return TIMESYNC_CMD_STATUS_INVALID_SYNTAX;
 }
 
-}  // namespace
-
-uint32_t nicTimesyncCommand(uint32_t wordCount, char** words) {
+// The checks count the words of the run.
+uint32_t RunWords(uint32_t wordCount, char** words) {
   sWords = wordCount;
   return zclRunCommand(kTimesync, gPtrCurrentDevice, wordCount, words);
 }
 
-uint32_t nicTimesyncHelp() {
-  zclPrintCommandHelp(kTimesync, gPtrCurrentDevice);
-  return 0;
-}
+}  // namespace
 
-COMMAND_INDEX nicTimesyncIndex() { return zclCommandIndex(kTimesync); }
+VELMAR_COMMAND_RUN_BY(nicTimesync, kTimesync, RunWords)

@@ -9,18 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "e2e/e2e_harness.h"
+#include "e2e/e2e_fixture.h"
 
 namespace {
 
 const std::string kGen6 = "1", kGen5 = "3", kGen3 = "9";
 
-class TimesyncCommand : public ::testing::Test {
+class TimesyncCommand : public E2eDefaultHostTest {
  protected:
-  void SetUp() override {
-    E2eResult r = box.Run({"-i", "1", "nvm", "--verify"});  // creates the default host
-    ASSERT_EQ(0, r.ExitStatus) << r.Out << r.Err;
-  }
   E2eResult Timesync(const std::string& words, const std::string& device = kGen6, bool json = false) const {
     std::vector<std::string> all;
     if (json) all.push_back("-j");
@@ -29,8 +25,6 @@ class TimesyncCommand : public ::testing::Test {
     for (std::string w; in >> w;) all.push_back(w);
     return box.Run(all);
   }
-  void Sim(const std::vector<std::string>& args) const { ASSERT_EQ(0, box.RunSim(args).ExitStatus); }
-  static std::string All(const E2eResult& r) { return r.Out + r.Err; }
   static bool Has(const E2eResult& r, const std::string& text) { return All(r).find(text) != std::string::npos; }
   static bool Exit(const E2eResult& r, const std::string& code) { return r.ExitStatus != 0 && Has(r, "EXIT CODE : " + code); }
   // The hex bytes of the requests of one type adapter0 received since the log was switched on.
@@ -55,11 +49,6 @@ class TimesyncCommand : public ::testing::Test {
         return line.substr(48);
     return "(none)";
   }
-  static nlohmann::json Collections(const E2eResult& r) {
-    return nlohmann::json::parse(r.Out.substr(r.Out.find('{')))["velmar"]["collections"];
-  }
-
-  E2eSandbox box;
 };
 
 TEST_F(TimesyncCommand, ValidationRefusesBeforeAnythingIsSent) {
