@@ -563,6 +563,59 @@
   X(TAMSEL_STATUS_FW_STATUS_UNREADABLE, 0x0B00E540, "the firmware status register could not be read")            \
   X(SHOW_CMD_STATUS_RECOMMENDATIONS_NOT_SUPPORTED, 0x0C012007, "show --recommendations on this device")          \
   X(SHOW_CMD_STATUS_ADAPTER_UNSUPPORTED, 0x0C001001, "show -r on a controller not operational of this family")  \
+  X(RESMGMT_CMD_STATUS_INVALID_SYNTAX, 0x0C017001, "resmgmt: not one of --pf, --all, --help; a set without a kind") \
+  X(RESMGMT_CMD_STATUS_SET_WITHOUT_KIND, 0x0C017002, "resmgmt --set without a kind option")                      \
+  X(RESMGMT_CMD_STATUS_NO_DEVICE, 0x0C017003, "resmgmt without a selected device")                               \
+  X(RESMGMT_CMD_STATUS_BOARD_LOOKUP_FAILED, 0x0C017004, "resmgmt --all: the board is not known")                 \
+  X(RESMGMT_CMD_STATUS_PF_COUNT_FAILED, 0x0C017005, "resmgmt: the adapter's PF count")                          \
+  X(RESMGMT_CMD_STATUS_SHOW_FAILED, 0x0C017006, "resmgmt --show")                                                \
+  X(RESMGMT_CMD_STATUS_SET_FAILED, 0x0C017008, "resmgmt --set of a bandwidth, ring count or strategy")          \
+  X(RESMGMT_CMD_STATUS_PROFILE_SET_FAILED, 0x0C017009, "resmgmt --set --profile")                                \
+  X(RESMGMT_CMD_STATUS_SHOW_OR_SET, 0x0C017014, "resmgmt: neither or both of --show and --set")                 \
+  X(TAMSEL_STATUS_NOT_SUPPORTED, 0x00000005, "not supported on this hardware")                                  \
+  X(TAMSEL_STATUS_RESMGMT_NO_ROCE_PF, 0x0B008900, "no RoCE-capable PF, or RoCE not enabled")                    \
+  X(TAMSEL_STATUS_RESMGMT_ROCE_PF_COUNT, 0x0B008901, "fewer RoCE-capable PFs than values")                      \
+  X(TAMSEL_STATUS_RESMGMT_MAXIMAL_OVER_100, 0x0B008902, "maximal strategy with maximum bandwidths above 100 %")  \
+  X(TAMSEL_STATUS_RESMGMT_RESTORE_FAILED, 0x0B008903, "a failed set could not put every PF back")               \
+  X(MSIX_CMD_STATUS_INVALID_PF_ID, 0x0C016001, "msix: firmware refusal 1")                                      \
+  X(MSIX_CMD_STATUS_NO_VFS, 0x0C016002, "msix: firmware refusal 2")                                             \
+  X(MSIX_CMD_STATUS_FIRST_ROW_ZERO, 0x0C016003, "msix: firmware refusal 3")                                     \
+  X(MSIX_CMD_STATUS_FIRST_VF, 0x0C016004, "msix: firmware refusal 4")                                           \
+  X(MSIX_CMD_STATUS_VF_RANGE, 0x0C016005, "msix: firmware refusal 5")                                           \
+  X(MSIX_CMD_STATUS_NOT_MULTIPLE, 0x0C016006, "msix: firmware refusal 6")                                       \
+  X(MSIX_CMD_STATUS_NOT_ASCENDING, 0x0C016007, "msix: firmware refusal 7")                                      \
+  X(MSIX_CMD_STATUS_SMALL_VF_RANGE, 0x0C016008, "msix: firmware refusal 8")                                     \
+  X(MSIX_CMD_STATUS_PCIE_CONFIG_SIZE, 0x0C016009, "msix: firmware refusal 9")                                   \
+  X(MSIX_CMD_STATUS_SUM_ABOVE_MAX, 0x0C01600A, "msix: firmware refusal 10")                                     \
+  X(MSIX_CMD_STATUS_REFUSED, 0x0C01600B, "msix: firmware refusal 11 or of a reason not known")                  \
+  X(MSIX_CMD_STATUS_INVALID_SYNTAX, 0x0C01600D, "msix without --max_vectors")                                   \
+  X(MSIX_CMD_STATUS_SET_WITH_ALL, 0x0C01600E, "msix --set --all")                                               \
+  X(MSIX_CMD_STATUS_SHOW_OR_SET, 0x0C01600F, "msix: neither --show nor --set")                                  \
+  X(MSIX_CMD_STATUS_SHOW_WITH_SET, 0x0C016010, "msix --show --set")                                             \
+  X(MSIX_CMD_STATUS_SET_WITHOUT_PF, 0x0C016011, "msix --set without --pf")                                      \
+  X(MSIX_CMD_STATUS_SHOW_TARGET, 0x0C016012, "msix --show without exactly one of --all and --pf")              \
+  X(MSIX_CMD_STATUS_PF_NOT_ZERO, 0x0C016013, "msix --pf on a one-PF adapter")                                   \
+  X(MSIX_CMD_STATUS_PF_RANGE, 0x0C016014, "msix --pf beyond the adapter's PFs")                                 \
+  X(MSIX_CMD_STATUS_NO_MEMORY, 0x0C016015, "msix: table buffer")                                                \
+  X(MSIX_CMD_STATUS_STRUCTURE_ID, 0x0C016016, "msix: the answer is not the vector table")                       \
+  X(MSIX_CMD_STATUS_PF_NOT_FOUND, 0x0C016017, "msix: no table for the PF")                                      \
+  X(MSIX_CMD_STATUS_QUERY_FAILED, 0x0C016018, "msix: the table query failed")                                   \
+  X(MSIX_CMD_STATUS_EDIT_FAILED, 0x0C016019, "msix --set: a prompt failed")                                     \
+  X(MH_CMD_STATUS_QUERY_FAILED, 0x0C00D041, "mh --show")                                                        \
+  X(MH_CMD_STATUS_INVALID_SYNTAX, 0x0C00D042, "mh without --pf_alloc, --show or --set")                        \
+  X(MH_CMD_STATUS_SHOW_WITH_SET, 0x0C00D043, "mh --show --set")                                                 \
+  X(MH_CMD_STATUS_SET_WITHOUT_ENDPOINTS, 0x0C00D045, "mh --set without the four endpoints")                    \
+  X(MH_CMD_STATUS_SHOW_WITH_ENDPOINTS, 0x0C00D046, "mh --show with an endpoint")                                \
+  X(MH_CMD_STATUS_NOT_MULTI_HOST, 0x0C00D047, "mh --set: the host cannot use multi-host allocation")           \
+  X(MH_CMD_STATUS_PORT_MODE_FAILED, 0x0C00D048, "mh --set: the port mode is unreadable")                        \
+  X(MH_CMD_STATUS_PORT_COUNT_FAILED, 0x0C00D049, "mh --set: no port count")                                     \
+  X(MH_CMD_STATUS_TOO_MANY_PORTS, 0x0C00D04A, "mh --set on an adapter of 3 or more ports")                      \
+  X(MH_CMD_STATUS_COUNT_RANGE, 0x0C00D04B, "mh --set: a PF count above 2")                                      \
+  X(MH_CMD_STATUS_ENDPOINTS_ZERO, 0x0C00D04C, "mh --set: endpoint 0 or 2 without PFs")                          \
+  X(MH_CMD_STATUS_ENDPOINT_PATTERN, 0x0C00D04D, "mh --set: not 2 or 4 endpoints with PFs")                      \
+  X(MH_CMD_STATUS_SET_FAILED, 0x0C00D04E, "mh --set: a write or the flush failed")                              \
+  A(TAMSEL_STATUS_RESMGMT_TOTAL_EXCEEDED, TAMSEL_STATUS_NIC_INVALID_LENGTH, "resmgmt: values above 100 % or the ring limit") \
+  A(TAMSEL_STATUS_RESMGMT_NO_CHIP_FAMILY, TAMSEL_STATUS_UNKNOWN_DEVICE_TYPE, "resmgmt: no chip family for the ring limit") \
   A(TAMSEL_STATUS_LIST_EMPTY, TAMSEL_STATUS_FAILED, "TamselGetDeviceCount on an empty list")                        \
   A(TAMSEL_STATUS_NO_DEVICE_LIST, TAMSEL_STATUS_NOT_INITIALIZED, "the library holds no device list")                \
   A(TAMSEL_STATUS_NIC_VPD_WRITE_FAILED, TAMSEL_STATUS_NIC_NVM_WRITE_FAILED, "the VPD item write failed")            \

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "sim/firmware/pcie/pcie.h"
+#include "sim/firmware/resmgmt/resmgmt.h"
 #include "sim/firmware/timesync/timesync.h"
 #include "sim/firmware/tunnel/tunnel.h"
 #include "sim/firmware/update/fw_reset_patch.h"
@@ -310,6 +311,7 @@ bool BuildAdapter(uint16_t deviceId, uint32_t ordinal, uint8_t bus, uint32_t fun
   // Option 101 (pci_gen): the fastest generation the chip's PCIe offers.
   SeedOption(a, 101, 0, 0, b->Generation >= 6 ? 4 : 2, {uint8_t(b->Generation >= 6 ? 4 : b->Generation == 5 ? 3 : 2)});
   SeedConfigVersion(a, b->Generation);
+  SimSeedResources(a);
   SimSeedCoredump(a);
   SimSeedStats(a);
   SimSeedPcieCompliance(a);

@@ -13,6 +13,13 @@ uint32_t nicChipGeneration(uint16_t deviceId) {
   return 0;
 }
 
+const NicChipFamilyRow* nicChipFamily(uint16_t deviceId) {
+  for (size_t i = 0; i < gNicChipFamilyTableCount; ++i)
+    if (deviceId >= gNicChipFamilyTable[i].FirstDeviceId && deviceId <= gNicChipFamilyTable[i].LastDeviceId)
+      return &gNicChipFamilyTable[i];
+  return nullptr;
+}
+
 const NicBoardRow* nicFindBoard(uint16_t deviceId) {
   for (const NicBoardRow* row = gNicBoardTable; row->DeviceId != NIC_BOARD_TABLE_END; ++row)
     if (row->DeviceId == deviceId) return row;

@@ -55,3 +55,16 @@ struct NicBoardInfo {
   const char* PartNumber;   // "" when no row
 };
 NicBoardInfo nicLookupBoard(uint16_t deviceId, uint16_t subsystemId);
+
+// Chip families by device id, for limits that follow the chip rather than the board: the
+// completion-ring limit of resource management.
+struct NicChipFamilyRow {
+  uint16_t FirstDeviceId;
+  uint16_t LastDeviceId;
+  const char* Name;        // "TVQ", "ARDEN", "ARDEN2"
+  uint16_t RingLimit;      // completion rings the adapter can hand out
+};
+extern const NicChipFamilyRow gNicChipFamilyTable[];
+extern const size_t gNicChipFamilyTableCount;
+// The family row of the device id, or null when the id belongs to none.
+const NicChipFamilyRow* nicChipFamily(uint16_t deviceId);

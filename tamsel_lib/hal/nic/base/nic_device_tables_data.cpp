@@ -171,3 +171,10 @@ const NicGenerationRow gNicGenerationTable[] = {
     {0x6A17, 6},
 };
 const size_t gNicGenerationTableCount = sizeof(gNicGenerationTable) / sizeof(gNicGenerationTable[0]);
+
+const NicChipFamilyRow gNicChipFamilyTable[] = {
+    {0x4B00, 0x4B0B, "TVQ", 512},
+    {0x5A00, 0x5A0F, "ARDEN", 1280},
+    {0x6A08, 0x6A17, "ARDEN2", 1280},
+};
+const size_t gNicChipFamilyTableCount = sizeof(gNicChipFamilyTable) / sizeof(gNicChipFamilyTable[0]);
