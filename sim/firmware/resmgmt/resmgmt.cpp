@@ -35,6 +35,8 @@ void SeedPf(SimAdapter& a, const ResourceOption& o, uint16_t pf, uint64_t value)
 void SimSeedResources(SimAdapter& a) {
   const size_t pfs = a.Functions.size();
   if (pfs == 0) return;
+  SimTable& modes = a.Tables[RESMGMT_TABLE];
+  for (const char* mode : {RESMGMT_DENY_GET, RESMGMT_DENY_SET, RESMGMT_FLUSH_FAILS}) modes.Set(0, mode, 0);
   const uint64_t share = (100 / pfs) * 100;
   for (uint16_t pf = 0; pf < pfs && pf < 16; ++pf) {
     SeedPf(a, kMinType, pf, kTypePercent);
