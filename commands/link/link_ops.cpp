@@ -7,7 +7,7 @@
 
 #include "cli/zcl_cli.h"
 #include "cli/zcl_devices.h"
-#include "commands/nvm/nvm_option_ops.h"
+#include "commands/common/device_options.h"
 #include "output/json_document.h"
 #include "output/messages.h"
 #include "output/statuses.h"
@@ -156,7 +156,7 @@ void AddNames(const char* const (&names)[N], uint32_t mask, uint32_t firstBit, s
 enum class PortMode { Unknown, Nrz, Pam4, Pam4_112 };
 PortMode PortModeOf(NicDevice* device) {
   uint64_t v = 0;
-  if (!nicLinkPortModeValue(device, &v)) {
+  if (!nicNvmNetworkPortMode(device, &v)) {
     PrintDebug(" NVM GET Option SHARED_NETWORK_PORT_MODE_NUM failed");
     return PortMode::Unknown;
   }
@@ -254,11 +254,9 @@ void LaneRows(NicDevice* device, ViewRows* rows) {
   const size_t lanes = d.ChipGeneration < 5 ? 4 : 8;
   ViewRows found;
   for (const auto& o : kLaneOptions) {
-    const NvmOptionRow* row = niciNvmFindOptionRow(o.Option, d.ChipBit);
-    NvmOptionInstance instance;
+    const NvmOptionRow* row = nullptr;
     NvmOptionReading reading;
-    if (row == nullptr || niciNvmOwnInstance(d, *row, &instance) != 0 ||
-        niciNvmReadOption(d, *row, instance, false, &reading) != 0) {
+    if (nicNvmReadOwnOption(d, o.Option, &row, &reading) != 0) {
       PrintDebug("Lane option %u could not be read", o.Option);
       return;
     }
@@ -281,15 +279,6 @@ uint32_t FecSize(uint16_t fec) {
 std::string Ber(double numerator, double denominator) { return niciFormat("%8.5e", numerator / denominator); }
 
 }  // namespace
-
-bool nicLinkPortModeValue(NicDevice* device, uint64_t* value) {
-  const NvmOptionDevice d = nicNvmOptionDeviceOf(device);
-  const NvmOptionRow* row = niciNvmFindOptionRow(NVM_OPT_NETWORK_PORT_MODE, d.ChipBit);
-  NvmOptionReading reading;
-  if (row == nullptr || niciNvmReadOption(d, *row, {}, false, &reading) != 0 || reading.Number == 0) return false;
-  *value = reading.Number;
-  return true;
-}
 
 uint32_t nicLinkChooseSpeed(const NicPortPhyConfig& phy, uint32_t speed, uint32_t lanes, LinkSpeedChoice* choice) {
   std::vector<const LinkSpeedRow*> rows;

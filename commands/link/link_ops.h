@@ -35,9 +35,6 @@ uint32_t nicLinkChooseSpeed(const NicPortPhyConfig& phy, uint32_t speed, uint32_
 // The PHY configuration flags of a --fec value (0 to 7): its "on" flag and the other "off" flags.
 uint32_t nicLinkFecFlags(uint32_t fec);
 
-// The network port mode (option 301); false when it cannot be read or is 0.
-bool nicLinkPortModeValue(NicDevice* device, uint64_t* value);
-
 // The status view's rows (fails only when the link details cannot be read).
 uint32_t nicLinkStatusRows(NicDevice* device, ViewRows* rows);
 // The counters view's rows; LINK_CMD_STATUS_FDR_NOT_RUNNING (message printed) when the FDR

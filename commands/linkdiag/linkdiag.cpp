@@ -15,7 +15,7 @@
 #include "commands/common/row_view.h"
 #include "commands/handlers.h"
 #include "commands/link/link_ops.h"
-#include "commands/nvm/nvm_option_ops.h"
+#include "commands/common/device_options.h"
 #include "output/json_document.h"
 #include "output/messages.h"
 #include "output/statuses.h"
@@ -276,7 +276,7 @@ uint32_t FdrCountersFailed() {
 // unknown mode).
 bool FdrPortMode(NicDevice* device, const NicPortPhyConfig& phy, ViewRows* rows) {
   uint64_t v = 0;
-  if (!nicLinkPortModeValue(device, &v)) {
+  if (!nicNvmNetworkPortMode(device, &v)) {
     PrintError(" NVM GET Option SHARED_NETWORK_PORT_MODE_NUM failed");
     return false;
   }

@@ -10,6 +10,7 @@
 
 #include "cli/zcl_devices.h"
 #include "cli/zcl_files.h"
+#include "commands/common/device_options.h"
 #include "commands/nvm/nvm_status.h"
 #include "output/json_document.h"
 #include "output/messages.h"
@@ -27,19 +28,6 @@ namespace {
 
 constexpr size_t kMaxEntries = 16;
 constexpr const char* kScriptProgram = "velmar_x64.exe";
-
-NvmOptionDevice DeviceOf(const NicDevice* device) {
-  const TamselDeviceInfo* info = device->PtrDeviceInfo;
-  NvmOptionDevice d;
-  d.Handle = info->ProductHandle;
-  d.ChipGeneration = info->ChipGeneration;
-  d.ChipBit = niciNvmChipBit(info->ChipGeneration);
-  d.DeviceType = nicLookupBoard(info->DeviceId, info->SubsystemId).FamilyCode;
-  d.DeviceFamily = device->DeviceFamily;
-  d.PfCount = zclGetPfCount(device);
-  d.PciFunction = info->Function;
-  return d;
-}
 
 void Print(const NvmOptionMessages& m) {
   for (const auto& line : m.Errors) PrintError("%s", line.c_str());
@@ -175,7 +163,7 @@ uint32_t SetOne(const NvmOptionDevice& d, const std::string& name, const char* s
 
 // The loop over the comma-separated entries. The command's status is the first failure's.
 uint32_t OptionLoop(const NvmArgs& a, NicDevice* device, bool set) {
-  const NvmOptionDevice d = DeviceOf(device);
+  const NvmOptionDevice d = nicNvmOptionDeviceOf(device);
   std::vector<std::string> names = SplitList(set ? a.SetOptionText : a.GetOptionText);
   std::vector<std::string> scopes = a.Scope ? SplitList(a.ScopeText) : std::vector<std::string>();
   std::vector<std::string> values;
@@ -242,10 +230,8 @@ uint32_t OptionTable(const NvmOptionDevice& d) {
 
 }  // namespace
 
-NvmOptionDevice nicNvmOptionDeviceOf(const NicDevice* device) { return DeviceOf(device); }
-
 uint32_t nicNvmRunGetOption(const NvmArgs& a, NicDevice* device) {
-  if (a.GetOptionText == nullptr) return OptionTable(DeviceOf(device));
+  if (a.GetOptionText == nullptr) return OptionTable(nicNvmOptionDeviceOf(device));
   return OptionLoop(a, device, false);
 }
 
@@ -253,62 +239,8 @@ uint32_t nicNvmRunSetOption(const NvmArgs& a, NicDevice* device) { return Option
 
 // ---- --listoptions ----
 
-namespace {
-
-// The rows the option listing covers on the device, each with its current and default value as
-// text; status nonzero: the row could not be read. The walk stops when visit returns false.
-template <typename Visit>
-void ForEachListedOption(const NvmOptionDevice& d, Visit&& visit) {
-  const uint32_t filter = d.ChipGeneration == 5 ? 0x04 : d.ChipGeneration == 6 ? 0x08 : 0xFFFFFFFF;
-  for (const NvmOptionRow& row : niciNvmOptionRows()) {
-    if (!(row.ChipMask & filter) || (row.Flags & NVM_OPTION_FLAG_WITHDRAWN) || row.Flags == 0 ||
-        row.DirType == NVM_OPTION_DIR_OOBM_CFG)
-      continue;
-    // Another row of the same number serves this chip.
-    if (niciNvmFindOptionRow(row.Option, d.ChipBit) != &row) continue;
-    NvmOptionInstance instance;
-    NvmOptionReading current, factory;
-    uint32_t status = niciNvmOwnInstance(d, row, &instance);
-    if (status == 0) status = niciNvmReadOption(d, row, instance, false, &current);
-    if (status == 0) status = niciNvmReadOption(d, row, instance, true, &factory);
-    std::string now, dflt;
-    if (status == 0) {
-      now = niciNvmListText(d, row, current);
-      dflt = niciNvmListText(d, row, factory);
-    }
-    if (!visit(row, status, now, dflt)) return;
-  }
-}
-
-}  // namespace
-
-uint32_t nicNvmCountNonDefaultOptions(NicDevice* device, uint32_t* count) {
-  const NvmOptionDevice d = DeviceOf(device);
-  *count = 0;
-  if (d.ChipGeneration < 5) return NVM_CMD_STATUS_LIST_UNSUPPORTED;
-  uint32_t failed = 0;
-  ForEachListedOption(d, [&](const NvmOptionRow&, uint32_t status, const std::string& now, const std::string& dflt) {
-    failed = status;
-    if (status == 0 && now != dflt) ++*count;
-    return status == 0;
-  });
-  return failed;
-}
-
-uint32_t nicNvmOptionCurrentText(NicDevice* device, const char* name, std::string* text) {
-  const NvmOptionDevice d = DeviceOf(device);
-  const NvmOptionRow* row = nullptr;
-  uint32_t status = niciNvmResolveOption(name, d.ChipBit, NVM_OPTION_CALLER_INTERNAL, &row);
-  NvmOptionInstance instance;
-  NvmOptionReading current;
-  if (status == 0) status = niciNvmOwnInstance(d, *row, &instance);
-  if (status == 0) status = niciNvmReadOption(d, *row, instance, false, &current);
-  if (status == 0) *text = niciNvmListText(d, *row, current);
-  return status;
-}
-
 uint32_t nicNvmRunListOptions(const NvmArgs& a, NicDevice* device) {
-  const NvmOptionDevice d = DeviceOf(device);
+  const NvmOptionDevice d = nicNvmOptionDeviceOf(device);
   if (d.ChipGeneration < 5) {
     PrintError("Nvm option unsupported.");
     return NVM_CMD_STATUS_LIST_UNSUPPORTED;
@@ -323,7 +255,7 @@ uint32_t nicNvmRunListOptions(const NvmArgs& a, NicDevice* device) {
   uint32_t first = 0;
   size_t shown = 0;
   bool noPrivilege = false;
-  ForEachListedOption(d, [&](const NvmOptionRow& row, uint32_t status, std::string now, std::string dflt) {
+  nicNvmForEachListedOption(d, [&](const NvmOptionRow& row, uint32_t status, std::string now, std::string dflt) {
     if (status != 0) {
       // A row that cannot be read is shown as such and fails the listing at the end.
       if (status == (TAMSEL_FW_STATUS_BASE | 3)) {
@@ -407,7 +339,7 @@ bool Settable(const NvmOptionRow& row, uint32_t chipBit) {
 }  // namespace
 
 uint32_t nicNvmRunSaveOptions(const NvmArgs& a, NicDevice* device) {
-  const NvmOptionDevice d = DeviceOf(device);
+  const NvmOptionDevice d = nicNvmOptionDeviceOf(device);
   const char* file = a.Files.PtrItems[0];
   uint32_t ports = 0;
   uint32_t status = niciNvmCheckPortMode(d, &ports);
@@ -494,7 +426,7 @@ void AddInfo(const char* key, const char* text) {
 }  // namespace
 
 uint32_t nicNvmRunRestoreDefaults(const NvmArgs& a, NicDevice* device) {
-  const NvmOptionDevice d = DeviceOf(device);
+  const NvmOptionDevice d = nicNvmOptionDeviceOf(device);
   const bool link = a.Link;
   if (d.DeviceFamily < DEVICE_FAMILY_ARDEN) {
     PrintError("Restore Factory Defaults does not support on this hardware.");
@@ -558,7 +490,7 @@ uint32_t nicNvmRunRemoveOnboard(const NvmArgs&, NicDevice* device) {
     PrintError("No device selected for remove onboard config operation.");
     return NVM_CMD_STATUS_ONBOARD_NO_DEVICE;
   }
-  const NvmOptionDevice d = DeviceOf(device);
+  const NvmOptionDevice d = nicNvmOptionDeviceOf(device);
   bool supported = false;
   if (niciNvmRemoveOnboardSupported(d.Handle, &supported) != 0) {
     PrintError("Failed to query firmware capabilities for remove onboard config.");
@@ -585,7 +517,7 @@ uint32_t nicNvmRunRemoveOnboard(const NvmArgs&, NicDevice* device) {
 // ---- --sync ----
 
 uint32_t nicNvmRunSync(const NvmArgs&, NicDevice* device) {
-  const NvmOptionDevice d = DeviceOf(device);
+  const NvmOptionDevice d = nicNvmOptionDeviceOf(device);
   JSON_NODE result = zclJsonNewObject("fwsync", "fwsync");
   auto finish = [&](uint32_t status, const char* text, bool error) {
     if (error) PrintError("%s", text);

@@ -9,10 +9,6 @@
 
 struct NicDevice;
 
-// The option rules' view of a selected device (also for other commands that read options).
-struct NvmOptionDevice;
-NvmOptionDevice nicNvmOptionDeviceOf(const NicDevice* device);
-
 uint32_t nicNvmRunGetOption(const NvmArgs& args, NicDevice* device);
 uint32_t nicNvmRunSetOption(const NvmArgs& args, NicDevice* device);
 uint32_t nicNvmRunListOptions(const NvmArgs& args, NicDevice* device);
@@ -20,10 +16,5 @@ uint32_t nicNvmRunSaveOptions(const NvmArgs& args, NicDevice* device);
 uint32_t nicNvmRunRestoreDefaults(const NvmArgs& args, NicDevice* device);
 uint32_t nicNvmRunRemoveOnboard(const NvmArgs& args, NicDevice* device);
 uint32_t nicNvmRunSync(const NvmArgs& args, NicDevice* device);
-// The number of listed options whose current value differs from the default (a row that cannot
-// be read fails the count).
-uint32_t nicNvmCountNonDefaultOptions(NicDevice* device, uint32_t* count);
-// The current value of an option of the own function, as the listing shows it.
-uint32_t nicNvmOptionCurrentText(NicDevice* device, const char* name, std::string* text);
 // In nvm_backup_cmd.cpp.
 uint32_t nicNvmRunBackup(const NvmArgs& args, NicDevice* device);

@@ -10,10 +10,11 @@
 #include "cli/zcl_cli.h"
 #include "cli/zcl_devices.h"
 #include "commands/command_desc.h"
-#include "commands/command_targets.h"
-#include "commands/handlers.h"
+#include "commands/common/command_targets.h"
+#include "commands/common/device_options.h"
+#include "commands/common/package_files.h"
 #include "commands/common/row_view.h"
-#include "commands/package_files.h"
+#include "commands/handlers.h"
 #include "commands/show/show_recommendations.h"
 #include "output/field_printer.h"
 #include "output/json_document.h"
@@ -162,28 +163,10 @@ struct BasicView {
   bool FiveOrSix() const { return Info->ChipGeneration == 5 || Info->ChipGeneration == 6; }
 };
 
-NvmOptionDevice OptionDevice(const NicDevice* device) {
-  const TamselDeviceInfo* info = device->PtrDeviceInfo;
-  NvmOptionDevice d;
-  d.Handle = info->ProductHandle;
-  d.ChipGeneration = info->ChipGeneration;
-  d.ChipBit = niciNvmChipBit(info->ChipGeneration);
-  d.DeviceType = nicLookupBoard(info->DeviceId, info->SubsystemId).FamilyCode;
-  d.DeviceFamily = device->DeviceFamily;
-  d.PfCount = zclGetPfCount(device);
-  d.PciFunction = info->Function;
-  return d;
-}
-
 // A device-wide option (*status: 0, or why it could not be read).
 bool ReadOption(const NvmOptionDevice& d, uint16_t option, const NvmOptionRow** row, NvmOptionReading* r,
                 uint32_t* status) {
-  *row = niciNvmFindOptionRow(option, d.ChipBit);
-  *status = TAMSEL_STATUS_INVALID_PARAMETER;
-  if (*row == nullptr) return false;
-  NvmOptionInstance instance;
-  *status = niciNvmOwnInstance(d, **row, &instance);
-  if (*status == 0) *status = niciNvmReadOption(d, **row, instance, false, r);
+  *status = nicNvmReadOwnOption(d, option, row, r);
   return *status == 0;
 }
 
@@ -440,7 +423,7 @@ uint32_t RunBasicThen(NicDevice* device, std::initializer_list<BasicSection> mor
   if (TamselNicRefreshHealth(&info->ProductHandle, &health) == TAMSEL_STATUS_MBX_BUSY) return TAMSEL_STATUS_MBX_BUSY;
   RowView out("show", kLabelWidth);
   BasicView v{device, info, info->ProductHandle, health, nicLookupBoard(info->DeviceId, info->SubsystemId),
-              OptionDevice(device), out};
+              nicNvmOptionDeviceOf(device), out};
   for (BasicSection section : kBasicSections) {
     section(v);
     if (v.Busy) return v.Busy;
@@ -673,7 +656,7 @@ bool AttestationBoard(NicDevice* device, bool secureSocCounts, uint32_t* status)
   if (board.FamilyCode >= NIC_FAMILY_CODE_ARDEN) return true;
   constexpr uint16_t kSecuritySoc = 27;
   uint32_t read = 0;
-  if (secureSocCounts && OptionSet(OptionDevice(device), kSecuritySoc, &read)) return true;
+  if (secureSocCounts && OptionSet(nicNvmOptionDeviceOf(device), kSecuritySoc, &read)) return true;
   PrintError("Command is not supported on %s device", board.FamilyName);
   *status = SHOW_CMD_STATUS_NOT_SUPPORTED;
   return false;

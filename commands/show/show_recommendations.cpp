@@ -7,7 +7,7 @@
 
 #include "cli/zcl_devices.h"
 #include "commands/common/row_view.h"
-#include "commands/nvm/nvm_option_ops.h"
+#include "commands/common/device_options.h"
 #include "commands/show/health_checkers.h"
 #include "output/json_document.h"
 #include "output/messages.h"

@@ -9,7 +9,7 @@
 
 #include "cli/zcl_devices.h"
 #include "commands/command_desc.h"
-#include "commands/command_targets.h"
+#include "commands/common/command_targets.h"
 #include "commands/handlers.h"
 #include "tamsel_lib/hal/nic/base/nic_device_info.h"
 #include "unit/cli/capture_sinks.h"

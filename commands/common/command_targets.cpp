@@ -1,4 +1,4 @@
-#include "commands/command_targets.h"
+#include "commands/common/command_targets.h"
 
 #include "cli/zcl_devices.h"
 #include "output/messages.h"

@@ -1,4 +1,4 @@
-#include "commands/package_files.h"
+#include "commands/common/package_files.h"
 
 #include <cstring>
 
