@@ -616,6 +616,52 @@
   X(MH_CMD_STATUS_SET_FAILED, 0x0C00D04E, "mh --set: a write or the flush failed")                              \
   A(TAMSEL_STATUS_RESMGMT_TOTAL_EXCEEDED, TAMSEL_STATUS_NIC_INVALID_LENGTH, "resmgmt: values above 100 % or the ring limit") \
   A(TAMSEL_STATUS_RESMGMT_NO_CHIP_FAMILY, TAMSEL_STATUS_UNKNOWN_DEVICE_TYPE, "resmgmt: no chip family for the ring limit") \
+  X(QOS_CMD_STATUS_INVALID_SYNTAX, 0x0C00B001, "qos command")                                                         \
+  X(QOS_CMD_STATUS_INTERFACE_NOT_FOUND, 0x0C00B002, "qos: the adapter's interface name is unknown")                   \
+  X(QOS_CMD_STATUS_PACING_QUERY_FAILED, 0x0C00B012, "qos --timed_tx_pacing_rate_profile")                             \
+  X(QOS_CMD_STATUS_PACING_UNSUPPORTED, 0x0C00B013, "qos --timed_tx_pacing_rate_profile on this hardware")             \
+  X(QOS_CMD_STATUS_ETS_CONFIG_FAILED, 0x0C00B015, "qos --ets without --show")                                         \
+  X(QOS_CMD_STATUS_GETQOS_FAILED, 0x0C00B016, "qos --ets --show")                                                     \
+  X(QOS_CMD_STATUS_ETS_CONFIG_UNSUPPORTED, 0x0C00B018, "qos --ets without --show on this hardware")                   \
+  X(QOS_CMD_STATUS_DSCP2PRIO_NOT_FOUND, 0x0C00B03C, "qos --dscp2prio: empty table")                                   \
+  X(QOS_CMD_STATUS_DSCP2PRIO_FAILED, 0x0C00B03D, "qos --dscp2prio")                                                   \
+  X(QOS_CMD_STATUS_INVALID_COSQ_STATE, 0x0C00B066, "qos --state above 255")                                           \
+  X(QOS_CMD_STATUS_INVALID_COSQ_MODE, 0x0C00B067, "qos --mode above 255")                                             \
+  X(QOS_CMD_STATUS_COSQ_VALUE_MISSING, 0x0C00B068, "qos --cosq --set without --state or --mode")                      \
+  X(QOS_CMD_STATUS_INGRESS_QUERY_FAILED, 0x0C00B06D, "qos --ingress --cosq --show")                                   \
+  X(QOS_CMD_STATUS_INGRESS_SET_FAILED, 0x0C00B06E, "qos --ingress --cosq --set")                                      \
+  X(QOS_CMD_STATUS_INGRESS_QUERY_UNSUPPORTED, 0x0C00B06F, "qos --ingress --cosq --show: firmware without it")         \
+  X(QOS_CMD_STATUS_INGRESS_PERSIST_FAILED, 0x0C00B070, "qos --ingress --cosq --set -p")                               \
+  X(QOS_CMD_STATUS_EGRESS_QUERY_FAILED, 0x0C00B075, "qos --egress --cosq --show")                                     \
+  X(QOS_CMD_STATUS_EGRESS_SET_FAILED, 0x0C00B076, "qos --egress --cosq --set")                                        \
+  X(QOS_CMD_STATUS_EGRESS_QUERY_UNSUPPORTED, 0x0C00B077, "qos --egress --cosq --show: firmware without it")           \
+  X(QOS_CMD_STATUS_EGRESS_PERSIST_FAILED, 0x0C00B078, "qos --egress --cosq --set -p")                                 \
+  X(QOS_CMD_STATUS_TOO_MANY_TCS, 0x0C00B079, "qos --cosq --set: more TCs than the hardware has")                      \
+  X(QOS_CMD_STATUS_TCS_INTERFACES_UP, 0x0C00B07A, "qos --cosq --set: firmware refusal (cmd_err 2)")                   \
+  X(QOS_CMD_STATUS_TCS_BELOW_MINIMUM, 0x0C00B07B, "qos --cosq --set: firmware refusal (cmd_err 3)")                   \
+  X(QOS_CMD_STATUS_TCS_ABOVE_MAXIMUM, 0x0C00B07C, "qos --cosq --set: firmware refusal (cmd_err 4)")                   \
+  X(QOS_CMD_STATUS_TCS_NOT_CONTIGUOUS, 0x0C00B07D, "qos --cosq --set: firmware refusal (cmd_err 5)")                  \
+  X(QOS_CMD_STATUS_TC_PRIORITY_MAPPED, 0x0C00B07E, "qos --cosq --set: firmware refusal (cmd_err 6)")                  \
+  X(QOS_CMD_STATUS_TC_PFC_PRIORITY, 0x0C00B07F, "qos --cosq --set: firmware refusal (cmd_err 7)")                     \
+  X(QOS_CMD_STATUS_LOSSLESS_LAYOUT, 0x0C00B080, "qos --cosq --set: firmware refusal (cmd_err 8)")                     \
+  X(QOS_CMD_STATUS_TOO_MANY_LOSSLESS, 0x0C00B081, "qos --cosq --set: firmware refusal (cmd_err 9)")                   \
+  X(TAMSEL_STATUS_QOS_QUEUE_CAPS_FAILED, 0x0B00330D, "queue capabilities unreadable, or 0 or above 8 queues")         \
+  X(CCPARAMS_CMD_STATUS_INVALID_SYNTAX, 0x0C006010, "ccparams command")                                               \
+  X(CCPARAMS_CMD_STATUS_SET_FAILED, 0x0C006011, "ccparams --set")                                                     \
+  X(CCPARAMS_CMD_STATUS_DUMP_FAILED, 0x0C006012, "ccparams --dump")                                                   \
+  X(CCPARAMS_CMD_STATUS_NO_PARAMETERS, 0x0C006013, "ccparams --set: a file with comments only")                       \
+  X(CCPARAMS_CMD_STATUS_DYNCC_FAILED, 0x0C006014, "ccparams --dyncc")                                                 \
+  X(CCPARAMS_CMD_STATUS_DYNCC_BAD_CFG_FILE, 0x0C006015, "ccparams --dyncc: configuration table file")                 \
+  X(CCPARAMS_CMD_STATUS_DYNCC_CFG_READ_FAILED, 0x0C006016, "ccparams --dyncc: configuration table unreadable")        \
+  X(CCPARAMS_CMD_STATUS_DYNCC_BAD_ARG_FILE, 0x0C006017, "ccparams --dyncc: argument file")                            \
+  X(CCPARAMS_CMD_STATUS_DYNCC_ARG_READ_FAILED, 0x0C006018, "ccparams --dyncc: argument file unreadable")              \
+  X(CCPARAMS_CMD_STATUS_OPEN_FAILED, 0x0C006019, "ccparams --set: the file cannot be opened")                         \
+  X(CCPARAMS_CMD_STATUS_BAD_FILE, 0x0C00601A, "ccparams --set: empty or unreadable length")                           \
+  X(CCPARAMS_CMD_STATUS_READ_FAILED, 0x0C00601B, "ccparams --set: nothing read")                                      \
+  X(CCPARAMS_CMD_STATUS_DYNCC_CFG_DATA_WRONG, 0x0C00601C, "ccparams --dyncc: firmware refused the tables")            \
+  X(CCPARAMS_CMD_STATUS_DYNCC_ARG_DATA_WRONG, 0x0C00601D, "ccparams --dyncc: firmware refused the arguments")         \
+  X(CCPARAMS_CMD_STATUS_LINES_FAILED, 0x0C00601E, "ccparams --set: some lines were not applied")                      \
+  A(TAMSEL_STATUS_QOS_TOO_MANY_TCS, TAMSEL_STATUS_MBX_CTRL_UNREADABLE, "CoSQ state beyond the configurable queues")   \
   A(TAMSEL_STATUS_LIST_EMPTY, TAMSEL_STATUS_FAILED, "TamselGetDeviceCount on an empty list")                        \
   A(TAMSEL_STATUS_NO_DEVICE_LIST, TAMSEL_STATUS_NOT_INITIALIZED, "the library holds no device list")                \
   A(TAMSEL_STATUS_NIC_VPD_WRITE_FAILED, TAMSEL_STATUS_NIC_NVM_WRITE_FAILED, "the VPD item write failed")            \

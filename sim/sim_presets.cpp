@@ -1,4 +1,6 @@
 #include "sim/sim_presets.h"
+
+#include "sim/firmware/qos/qos_state.h"
 #include "sim/sim_token.h"
 
 #include <array>
@@ -317,6 +319,7 @@ bool BuildAdapter(uint16_t deviceId, uint32_t ordinal, uint8_t bus, uint32_t fun
   SimSeedPcieCompliance(a);
   SimSeedTunnel(a);
   SimSeedTimesync(a);
+  SimSeedQos(a);
   return BuildNvmImage(a, error);
 }
 

@@ -80,6 +80,9 @@ inline constexpr const char* NVM_ADMIN_ONBOARD_FLAG = "onboard_flag";
 // preset writes the same version into option 602, so a changed option shows until a reboot.
 inline constexpr const char* NVM_ADMIN_ACTIVE_CFG_VERSION = "active_cfg_version";
 inline constexpr uint32_t SIM_NVM_CFG_VERSION = 0x010402;
+// Options that read as "not configured" (cmd_err 1) until written: rows by the option's first
+// index (the port of a port option), column = the option number in decimal, 1 = not configured.
+inline constexpr const char* NVM_UNSET_TABLE = "nvm_unset";
 // MAC addresses written to virtual functions (row = function id - 128).
 inline constexpr const char* VF_MAC_TABLE = "vf_mac";
 inline constexpr const char* VF_MAC_ADDRESS = "mac";   // 48 bits, first byte highest

@@ -80,7 +80,11 @@ void FuncQcaps(FwExchange& ex) {
   for (int i = 0; i < 6; ++i) Put8(r, R::MAC + i, mac[i]);
   const uint32_t livePatch = ex.Adapter->Tables[LIVEPATCH_TABLE].Get(0, LIVEPATCH_CAPABLE) ? 1u << 10 : 0;
   Put32(r, R::FLAGS_EXT, (a.Generation >= 5 ? (1u << 13 | 1u << 16) : 0) | livePatch);
-  Put32(r, R::FLAGS_EXT2, (a.Generation >= 6 ? (1u << 21) : 0) | SimTimesyncQcapsFlagsExt2(a));
+  // Bit 29: the timed transmit pacing profile (the port's qos row says whether it is offered).
+  const auto qos = a.Tables.find("qos");
+  const bool pacing = qos != a.Tables.end() && qos->second.Get(port, "pacing_capable") != 0;
+  Put32(r, R::FLAGS_EXT2, (a.Generation >= 6 ? (1u << 21) : 0) | (pacing ? 1u << 29 : 0) |
+                               SimTimesyncQcapsFlagsExt2(a));
   const auto stats = a.Tables.find(FUNC_STATS_TABLE);
   const bool adaptiveQos =
       stats == a.Tables.end() || stats->second.Get(ex.FunctionIndex, FUNC_STATS_ADAPTIVE_QOS, 1) != 0;

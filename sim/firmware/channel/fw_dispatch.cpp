@@ -61,7 +61,7 @@ const FwRequestRow* FwFindRequest(uint16_t reqType) {
                      FwNvmInstallRequests(), FwModuleRequests(), FwCoredumpRequests(),
                      FwDebugTokenRequests(), FwStatsRequests(), FwLinkRequests(), FwResetPatchRequests(),
                      FwDeviceStateRequests(), FwPcieRequests(), FwTunnelRequests(),
-                     FwTimesyncRequests()})
+                     FwTimesyncRequests(), FwQosRequests()})
     for (const auto& row : table)
       if (row.ReqType == reqType) return &row;
   return nullptr;

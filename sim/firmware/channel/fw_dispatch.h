@@ -169,6 +169,9 @@ std::span<const FwRequestRow> FwDeviceStateRequests();  // device_state.cpp
 std::span<const FwRequestRow> FwPcieRequests();         // pcie/pcie.cpp
 std::span<const FwRequestRow> FwTunnelRequests();       // tunnel/tunnel.cpp
 std::span<const FwRequestRow> FwTimesyncRequests();     // timesync/timesync.cpp
+std::span<const FwRequestRow> FwQosRequests();          // qos/qos.cpp
+// Structured data 0x0421, the DCBX application table (qos/qos.cpp).
+void FwDcbxAppAnswer(FwExchange& ex);
 // Structured data 500, the backup power configuration (device_state.cpp).
 void FwBackupPowerAnswer(FwExchange& ex);
 // QRIX_NVM_READ addressed by position (dir index 0xFFFF), nvm_write.cpp.

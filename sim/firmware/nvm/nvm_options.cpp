@@ -47,6 +47,12 @@ bool TableDefault(const SimAdapter& a, uint16_t option, size_t bytes, std::vecto
   return true;
 }
 
+// An option of one instance that nobody has configured yet answers as unknown until written.
+bool Unset(const SimAdapter& a, const SimOptionKey& key) {
+  const auto t = a.Tables.find(NVM_UNSET_TABLE);
+  return key.Dimensions >= 1 && t != a.Tables.end() && t->second.Get(key.Index[0], std::to_string(key.OptionNum)) != 0;
+}
+
 void GetVariable(FwExchange& ex) {
   if (FwOptionAccessRefused(ex, false)) return;
   uint32_t bits = Get(ex.Request, FwNvmOptionRequest::DATA_LEN);
@@ -54,6 +60,7 @@ void GetVariable(FwExchange& ex) {
   size_t bytes = (bits + 7) / 8;
   auto& options = ex.Adapter->Options;
   SimOptionKey key = KeyOf(ex);
+  if (Unset(*ex.Adapter, key)) return ex.Fail(FW_ERR_INVALID_PARAMS, NVM_OPT_ERR_UNKNOWN);
   auto it = options.find(key);
   std::vector<uint8_t> value(bytes, 0);
   if (it != options.end()) {
@@ -92,6 +99,9 @@ void SetVariable(FwExchange& ex) {
     // The stored width stays; a wider write keeps its low bytes.
     v.Current = Sized(in, std::max<size_t>(v.Default.size(), (v.Bits + 7) / 8));
   }
+  if (auto unset = ex.Adapter->Tables.find(NVM_UNSET_TABLE);
+      key.Dimensions >= 1 && unset != ex.Adapter->Tables.end() && key.Index[0] < unset->second.Rows.size())
+    unset->second.Rows[key.Index[0]].erase(std::to_string(key.OptionNum));
   ex.Adapter->FlushPending = true;
   // A changed option takes effect after a reboot.
   ex.Adapter->Tables[NVM_ADMIN_TABLE].Set(0, NVM_ADMIN_REBOOT_1, 2);

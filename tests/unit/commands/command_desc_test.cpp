@@ -9,10 +9,14 @@
 
 #include "cli/zcl_devices.h"
 #include "commands/command_desc.h"
+#include "commands/command_placeholder.h"
 #include "commands/common/command_targets.h"
 #include "commands/handlers.h"
 #include "tamsel_lib/hal/nic/base/nic_device_info.h"
 #include "unit/cli/capture_sinks.h"
+
+// A command whose folder holds only its placeholder.
+VELMAR_PLACEHOLDER_COMMAND(velmarSamplePlaceholder, "sample", "A command that is not built yet")
 
 namespace {
 
@@ -300,11 +304,11 @@ TEST(CommandIndex, ListsEveryOptionWithItsHelpWhateverTheFamily) {
   EXPECT_FALSE(verbose->Operation);
 
   // A placeholder command is indexed by its name and description alone.
-  COMMAND_INDEX qos = nicQosIndex();
-  EXPECT_STREQ(qos.Help->Name, "qos");
-  ASSERT_EQ(qos.Help->Description.size(), 1u);
-  EXPECT_STREQ(qos.Help->Description[0], "QOS query and configuration");
-  EXPECT_TRUE(qos.Options.empty());
+  COMMAND_INDEX sample = velmarSamplePlaceholderIndex();
+  EXPECT_STREQ(sample.Help->Name, "sample");
+  ASSERT_EQ(sample.Help->Description.size(), 1u);
+  EXPECT_STREQ(sample.Help->Description[0], "A command that is not built yet");
+  EXPECT_TRUE(sample.Options.empty());
 }
 
 // Tables the compile-time check must refuse.

@@ -48,7 +48,8 @@ constexpr const char* kStatusKinds[] = {"ZCL_STATUS_",     "ZCL_COMMAND_STATUS_"
                                         "DEBUG_TOKEN_STATUS_", "COUNTERS_CMD_STATUS_", "LINK_CMD_STATUS_",
                                         "LINKDIAG_CMD_STATUS_", "SHOW_CMD_STATUS_",     "PCIE_CMD_STATUS_",
                                         "TUNNEL_CMD_STATUS_", "TIMESYNC_CMD_STATUS_",
-                                        "RESMGMT_CMD_STATUS_", "MSIX_CMD_STATUS_", "MH_CMD_STATUS_"};
+                                        "RESMGMT_CMD_STATUS_", "MSIX_CMD_STATUS_", "MH_CMD_STATUS_",
+                                        "QOS_CMD_STATUS_", "CCPARAMS_CMD_STATUS_"};
 
 const char* KindOf(const std::string& name) {
   for (const char* kind : kStatusKinds)

@@ -118,7 +118,7 @@ TEST(SimState, DamagedFilesAreRefused) {
       {"bad option", good + "opt.1.1.0.0.0.0=64:zz:00\n"},
       {"function count beyond 256", good + "function_count=300\n"},
       {"table row beyond its rows", good + "table.port.7.media=0x1\n"},
-      {"table without rows", good + "table.qos.0.min_bw=0x1\n"},
+      {"table without rows", good + "table.nothing.0.min_bw=0x1\n"},
       {"bytes not hex", good + "bytes.fw.0x0027=xyz\n"},
       {"PCI function above 7", good + "func.1.function=0x8\n"},
       {"PCI device above 31", good + "func.1.device=0x20\n"},
