@@ -130,6 +130,10 @@ def parse_row(text, line):
             row["act"] = ACTIVATIONS[value]
         elif key in ("by", "on", "rel"):
             row[key] = parse_numbers(value, line, key)
+        elif key == "cc":
+            if not re.match(r"^[a-z0-9_]+$", value) or len(value) > NAME_MAX:
+                raise DataError(line, f"congestion control name '{value}' must be at most {NAME_MAX} of a-z 0-9 _")
+            row["cc"] = value
         else:
             raise DataError(line, f"unknown attribute '{key}'")
     for key in ("dir", "bits", "flags", "chips", "act"):
@@ -217,6 +221,19 @@ def check_catalogue(rows, tables):
                 if n not in numbers:
                     raise DataError(row["line"], f"option {row['option']} {row['name']}: {label} names option "
                                                  f"{n}, which has no row")
+    cc_names = {}
+    for row in rows:
+        name = row.get("cc")
+        if name is None:
+            continue
+        if row["elem"] or row["dir"] != DIRS["portCfg"]:
+            raise DataError(row["line"], f"option {row['option']} {row['name']}: a congestion control parameter is a "
+                                         f"scalar port option")
+        other = cc_names.get(name)
+        if other is not None and other["option"] != row["option"]:
+            raise DataError(row["line"], f"congestion control name '{name}' is also used by option {other['option']} "
+                                         f"(line {other['line']})")
+        cc_names[name] = row
     for name, table in tables.items():
         if not table.get("used"):
             raise DataError(table["line"], f"value table '{name}' is not used by any row")
@@ -314,6 +331,13 @@ def emit(rows, tables, port_modes, source):
         out.append(f"     {c_string(r['description'])}}},")
     out.append("};")
     out.append(f"const size_t gNvmOptionRowCount = {len(rows)};")
+    out.append("")
+    out.append("const NvmCcParamRow gNvmCcParamRows[] = {")
+    for i, r in enumerate(rows):
+        if r.get("cc"):
+            out.append(f"    {{{c_string(r['cc'])}, &gNvmOptionRows[{i}]}},")
+    out.append("};")
+    out.append(f"const size_t gNvmCcParamRowCount = {sum(1 for r in rows if r.get('cc'))};")
     out.append("")
     out.append("const NvmPortModeName gNvmNetPortModes[] = {")
     for value, name in port_modes:

@@ -100,6 +100,13 @@ TEST_F(NvmOptionsGenerator, BadRowsStopTheBuildWithTheirLine) {
       {"1471 alpha | dir=sharedCfg bits=1 flags=public,rw chips=0x1F act=reboot | A.\n", "outside 1 to 1470"},
       {"5 alpha | dir=sharedCfg bits=2 flags=internal,ro kind=list values=wide chips=0x1F act=none | B.\n",
        "value 4 of table 'wide' does not fit 2 bits"},
+      {"5 alpha | dir=portCfg bits=4 flags=internal,rw chips=0x1F act=reboot cc=rtt | A.\n"
+       "6 beta | dir=portCfg bits=4 flags=internal,rw chips=0x1F act=reboot cc=rtt | B.\n",
+       "congestion control name 'rtt' is also used by option 5"},
+      {"5 alpha | dir=sharedCfg bits=4 flags=internal,rw chips=0x1F act=reboot cc=rtt | A.\n",
+       "a congestion control parameter is a scalar port option"},
+      {"5 alpha | dir=portCfg bits=4 flags=internal,rw chips=0x1F act=reboot cc=Rtt/1 | A.\n",
+       "congestion control name 'Rtt/1' must be"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Message);

@@ -85,15 +85,25 @@ struct NvmPortModeName {
   const char* Name;
 };
 
+// A RoCE congestion control parameter: its name in a ccparams CFG file and its catalogue row
+// (a scalar port option; width, range and chip mask are the row's).
+struct NvmCcParamRow {
+  const char* Name;
+  const NvmOptionRow* Row;
+};
+
 // The generated tables (rows in catalogue order, without an end row).
 extern const NvmOptionRow gNvmOptionRows[];
 extern const size_t gNvmOptionRowCount;
 extern const NvmOptionValueTable gNvmOptionValueTables[];
 extern const size_t gNvmOptionValueTableCount;
+extern const NvmCcParamRow gNvmCcParamRows[];
+extern const size_t gNvmCcParamRowCount;
 extern const NvmPortModeName gNvmNetPortModes[];
 extern const size_t gNvmNetPortModeCount;
 
 inline std::span<const NvmOptionRow> niciNvmOptionRows() { return {gNvmOptionRows, gNvmOptionRowCount}; }
+inline std::span<const NvmCcParamRow> niciNvmCcParamRows() { return {gNvmCcParamRows, gNvmCcParamRowCount}; }
 
 // The chip bit of a chip generation code: 1, 2 and 4 give 0x01, 3 gives 0x02, 5 gives 0x04,
 // 6 gives 0x08, anything else 0. Chip bit 0 supports no option anywhere (look-ups, the option
