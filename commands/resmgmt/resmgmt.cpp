@@ -366,13 +366,4 @@ uint32_t RunSet(const ResmgmtArgs& a, NicDevice* device) {
 
 }  // namespace
 
-uint32_t nicResmgmtCommand(uint32_t wordCount, char** words) {
-  return zclRunCommand(kResmgmt, gPtrCurrentDevice, wordCount, words);
-}
-
-uint32_t nicResmgmtHelp() {
-  zclPrintCommandHelp(kResmgmt, gPtrCurrentDevice);
-  return 0;
-}
-
-COMMAND_INDEX nicResmgmtIndex() { return zclCommandIndex(kResmgmt); }
+VELMAR_COMMAND(nicResmgmt, kResmgmt)

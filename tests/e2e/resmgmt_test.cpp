@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "e2e/e2e_harness.h"
+#include "e2e/e2e_fixture.h"
 
 namespace {
 
@@ -23,19 +23,13 @@ const char* const kBelmot = "5";
 const char* const kBelmotPf1 = "6";
 const char* const kCalder = "9";
 
-std::string All(const E2eResult& r) { return r.Out + r.Err; }
-
-class Resmgmt : public ::testing::Test {
+class Resmgmt : public E2eTest {
  protected:
   void SetUp() override { ASSERT_EQ(0, Res(kArden2, {"--pf", "--show", "--min"}).ExitStatus); }
   E2eResult Res(const char* device, std::vector<std::string> words, bool json = false) const {
     words.insert(words.begin(), {"-i", device, "resmgmt"});
     if (json) words.insert(words.begin(), "-j");
     return box.Run(words);
-  }
-  void Sim(std::vector<std::string> words) const {
-    E2eResult r = box.RunSim(words);
-    ASSERT_EQ(0, r.ExitStatus) << r.Out << r.Err;
   }
   // Every setting of every PF of the device's adapter, as the displays show them.
   std::string Settings(const char* device) const {
@@ -61,8 +55,6 @@ class Resmgmt : public ::testing::Test {
       if (line.rfind(key + "=", 0) == 0) return line.substr(key.size() + 1);
     return "";
   }
-
-  E2eSandbox box;
 };
 
 TEST_F(Resmgmt, CommandLineChecks) {
