@@ -62,6 +62,8 @@ class QrixExchange {
   size_t Answered() const;
   // 0, or TAMSEL_STATUS_SHORT_RESPONSE when a read ran past the answer.
   uint32_t ReadStatus() const;
+  // The status of the whole exchange once its fields are read: the send status, else ReadStatus().
+  uint32_t Result(uint32_t sendStatus) const { return sendStatus != 0 ? sendStatus : ReadStatus(); }
   bool Short() const { return short_; }
 
   uint32_t ErrorDetail() const { return errorDetail_; }

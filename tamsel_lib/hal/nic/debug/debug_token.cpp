@@ -8,6 +8,7 @@
 #include "output/statuses.h"
 #include "tamsel_lib/hal/nic/channel/qrix_channel.h"
 #include "tamsel_lib/hal/nic/channel/channel_messages.h"
+#include "tamsel_lib/hal/nic/channel/qrix_exchange.h"
 #include "tamsel_lib/hal/nic/debug/debug_messages.h"
 #include "tamsel_lib/hal/nic/base/tamsel_device.h"
 #include "tamsel_lib/hal/nic/base/tamsel_status.h"
@@ -25,11 +26,6 @@ constexpr ClaimName kClaimNames[] = {
     {TOKEN_CLAIM_EXP, "exp"},
 };
 
-uint32_t DeviceOf(uint32_t handle, TamselDevice** device) {
-  *device = TamselFindDevice(handle);
-  return *device == nullptr ? TAMSEL_STATUS_INVALID_PARAMETER : 0;
-}
-
 }  // namespace
 
 const char* niciTokenClaimName(int32_t key) {
@@ -40,26 +36,27 @@ const char* niciTokenClaimName(int32_t key) {
 
 uint32_t niciDebugTokenSupported(uint32_t handle, bool* supported) {
   *supported = false;
-  TamselDevice* d = nullptr;
-  if (uint32_t status = DeviceOf(handle, &d)) return status;
+  uint32_t status = 0;
+  TamselDevice* d = QrixNicDevice(handle, &status);
+  if (d == nullptr) return status;
   uint8_t response[QrixVerGetResponse::SIZE] = {};
-  uint32_t status = QrixInterfaceHandshake(d, response);
+  status = QrixInterfaceHandshake(d, response);
   if (status != 0) return status;
   *supported = (LeGet32(ConstByteSpan(response), QrixVerGetResponse::DEV_CAPS_CFG) & QRIX_DEV_CAPS_DEBUG_TOKEN) != 0;
   return 0;
 }
 
 uint32_t niciDebugTokenGetAuthIds(uint32_t handle, TokenClaims* claims) {
-  TamselDevice* d = nullptr;
-  if (uint32_t status = DeviceOf(handle, &d)) return status;
-  uint8_t request[QrixDebugTokenAuthIdsResponse::REQUEST_SIZE] = {};
-  uint8_t response[QrixDebugTokenAuthIdsResponse::SIZE] = {};
-  uint32_t status = QrixSend(d, QRIX_REQ_DEBUG_TOKEN_AUTH_IDS, request, sizeof request, response, sizeof response, 0,
-                             nullptr, 0, nullptr);
-  if (status != 0) return status;
-  const ConstByteSpan r(response);
-  claims->Nonce = QrixGet(r, QrixDebugTokenAuthIdsResponse::NONCE);
-  std::memcpy(claims->AuthId, response + QrixDebugTokenAuthIdsResponse::AUTH_ID.Offset, TOKEN_AUTH_ID_SIZE);
+  namespace R = QrixDebugTokenAuthIdsResponse;
+  static_assert(R::AUTH_ID.Width == TOKEN_AUTH_ID_SIZE);
+  QrixExchange ex(handle, QRIX_REQ_DEBUG_TOKEN_AUTH_IDS, R::REQUEST_SIZE, R::SIZE);
+  if (uint32_t status = ex.Send()) return status;
+  // A token made from a nonce the firmware did not send could never be enabled.
+  const uint64_t nonce = ex.Get(R::NONCE);
+  const ConstByteSpan authId = ex.GetBytes(R::AUTH_ID);
+  if (uint32_t status = ex.ReadStatus()) return status;
+  claims->Nonce = nonce;
+  std::memcpy(claims->AuthId, authId.data(), TOKEN_AUTH_ID_SIZE);
   return 0;
 }
 
@@ -119,37 +116,26 @@ uint32_t niciDecodeTokenClaimsTable(const std::vector<uint8_t>& table, uint16_t 
 uint32_t niciDebugTokenGetClaims(uint32_t handle, uint16_t subtype, uint32_t* count,
                                  std::vector<TokenTableClaim>* claims) {
   namespace R = QrixGetStructuredDataRequest;
-  TamselDevice* d = nullptr;
-  if (uint32_t status = DeviceOf(handle, &d)) return status;
-  uint8_t request[R::SIZE] = {};
-  uint8_t response[QRIX_PLAIN_RESPONSE_SIZE] = {};
-  const ByteSpan q(request);
-  QrixPut(q, R::DATA_LEN, QrixTokenClaimsTable::SIZE);
-  QrixPut(q, R::STRUCTURE_ID, QrixTokenClaimsTable::ID);
-  QrixPut(q, R::SUBTYPE, subtype);
-  QrixPut(q, R::COUNT, 8);
+  QrixExchange ex(handle, QRIX_FW_GET_STRUCTURED_DATA, R::SIZE, QRIX_PLAIN_RESPONSE_SIZE);
+  ex.Put(R::DATA_LEN, QrixTokenClaimsTable::SIZE);
+  ex.Put(R::STRUCTURE_ID, QrixTokenClaimsTable::ID);
+  ex.Put(R::SUBTYPE, subtype);
+  ex.Put(R::COUNT, 8);
   std::vector<uint8_t> table(QrixTokenClaimsTable::SIZE, 0);
-  LeWrite<uint16_t>(q, QrixRequestHeader::REQ_TYPE, QRIX_FW_GET_STRUCTURED_DATA);
-  uint32_t status = QrixSendDma(d, QRIX_FW_GET_STRUCTURED_DATA, request, sizeof request, response, sizeof response,
-                                static_cast<uint16_t>(R::HOST_ADDR.Offset), QRIX_DMA_DEVICE_TO_HOST, table.data(),
-                                static_cast<uint32_t>(table.size()));
-  if (status != 0) return status;
+  // The table comes back by DMA; the answer itself carries nothing read here.
+  if (uint32_t status = ex.SendDma(R::HOST_ADDR, QRIX_DMA_DEVICE_TO_HOST, table)) return status;
   return niciDecodeTokenClaimsTable(table, subtype, count, claims);
 }
 
 uint32_t niciDebugTokenEnable(uint32_t handle, const std::vector<uint8_t>& token) {
   namespace R = QrixDebugTokenRequest;
-  TamselDevice* d = nullptr;
-  if (uint32_t status = DeviceOf(handle, &d)) return status;
+  QrixExchange ex(handle, QRIX_REQ_DEBUG_TOKEN, R::SIZE, QRIX_PLAIN_RESPONSE_SIZE);
+  if (ex.Status() != 0) return ex.Status();
   if (token.empty() || token.size() > TOKEN_FILE_MAX) return TAMSEL_STATUS_DEBUG_TOKEN_ERROR_BASE;
-  uint8_t request[R::SIZE] = {};
-  uint8_t response[QRIX_PLAIN_RESPONSE_SIZE] = {};
-  QrixPut(ByteSpan(request), R::OPERATION, R::ENABLE);
-  QrixPut(ByteSpan(request), R::TOKEN_LEN, token.size());
+  ex.Put(R::OPERATION, R::ENABLE);
+  ex.Put(R::TOKEN_LEN, token.size());
   std::vector<uint8_t> data(token);  // the transport wants a writable buffer
-  uint32_t status = QrixSendDma(d, QRIX_REQ_DEBUG_TOKEN, request, sizeof request, response, sizeof response,
-                                static_cast<uint16_t>(R::HOST_ADDR.Offset), QRIX_DMA_HOST_TO_DEVICE, data.data(),
-                                static_cast<uint32_t>(data.size()));
+  const uint32_t status = ex.SendDma(R::HOST_ADDR, QRIX_DMA_HOST_TO_DEVICE, data);
   if (status == 0) return 0;
   if (status > TAMSEL_FW_CMD_STATUS_BASE && status <= TAMSEL_FW_CMD_STATUS_BASE + 11)
     return TAMSEL_STATUS_DEBUG_TOKEN_ERROR_BASE + (status - TAMSEL_FW_CMD_STATUS_BASE);
@@ -158,11 +144,7 @@ uint32_t niciDebugTokenEnable(uint32_t handle, const std::vector<uint8_t>& token
 
 uint32_t niciDebugTokenDisable(uint32_t handle) {
   namespace R = QrixDebugTokenRequest;
-  TamselDevice* d = nullptr;
-  if (uint32_t status = DeviceOf(handle, &d)) return status;
-  uint8_t request[R::SIZE] = {};
-  uint8_t response[QRIX_PLAIN_RESPONSE_SIZE] = {};
-  QrixPut(ByteSpan(request), R::OPERATION, R::DISABLE);
-  return QrixSend(d, QRIX_REQ_DEBUG_TOKEN, request, sizeof request, response, sizeof response, 0, nullptr, 0,
-                  nullptr);
+  QrixExchange ex(handle, QRIX_REQ_DEBUG_TOKEN, R::SIZE, QRIX_PLAIN_RESPONSE_SIZE);
+  ex.Put(R::OPERATION, R::DISABLE);
+  return ex.Send();
 }
