@@ -272,19 +272,21 @@ inline constexpr QrixField QRIX_HOST_ADDR = QrixNvmVariable::HOST_ADDR;
 namespace QrixFuncQcfg {
 constexpr uint16_t REQUEST_LENGTH = 24;
 constexpr uint16_t RESPONSE_LENGTH = 176;
-constexpr size_t FID = 16;            // u16 function id in the request
+inline constexpr QrixField FID{"fid", 16, 2};  // in the request
 constexpr uint16_t FID_SELF = 0xFFFF;
-constexpr size_t FLAGS = 14;          // u16 in the response
-constexpr size_t MAC_ADDRESS = 16;    // 6 bytes in the response
+inline constexpr QrixField FLAGS{"flags", 14, 2};
+inline constexpr QrixField MAC_ADDRESS{"mac_address", 16, 6};
 constexpr uint16_t FLAGS_SECURE_MODE = 0x0080;
-// The PCIe link of the function (u8 each); speed codes 1-5 are 2.5 to 32 GT/s.
-constexpr size_t PCIE_MAX_WIDTH = 160;
-constexpr size_t PCIE_MAX_SPEED = 161;
-constexpr size_t PCIE_WIDTH = 162;
-constexpr size_t PCIE_SPEED = 163;
-inline constexpr QrixField FID_FIELD{"fid", 16, 2};
+// The PCIe link of the function; speed codes 1-5 are 2.5 to 32 GT/s.
+inline constexpr QrixField PCIE_MAX_WIDTH{"pcie_max_width", 160, 1};
+inline constexpr QrixField PCIE_MAX_SPEED{"pcie_max_speed", 161, 1};
+inline constexpr QrixField PCIE_WIDTH{"pcie_width", 162, 1};
+inline constexpr QrixField PCIE_SPEED{"pcie_speed", 163, 1};
 inline constexpr QrixField ACTIVE_VFS{"alloc_vfs", 28, 2};           // VFs the PF has enabled
 inline constexpr QrixField PCIE_COMPLIANCE{"pcie_compliance", 166, 1};  // non-zero: enabled
+inline constexpr QrixField RESPONSE_FIELDS[] = {FLAGS,          MAC_ADDRESS, ACTIVE_VFS, PCIE_MAX_WIDTH, PCIE_MAX_SPEED,
+                                                PCIE_WIDTH,     PCIE_SPEED,  PCIE_COMPLIANCE};
+static_assert(QrixFieldsFit(RESPONSE_FIELDS, RESPONSE_LENGTH));
 }  // namespace QrixFuncQcfg
 
 // QRIX_FUNC_QCAPS as the module requests use it: the port the function serves.
@@ -321,7 +323,7 @@ static_assert(QrixFieldsFit(FIELDS, SIZE));
 namespace QrixFwHealthCheck {
 constexpr uint16_t REQUEST_LENGTH = 16;
 constexpr uint16_t RESPONSE_LENGTH = 16;
-constexpr size_t FW_STATUS = 8;             // u32
+inline constexpr QrixField FW_STATUS{"fw_status", 8, 4};
 constexpr uint32_t DEGRADED_MASK = 0x1E2A;  // any of these bits: the image needs a sync
 }  // namespace QrixFwHealthCheck
 

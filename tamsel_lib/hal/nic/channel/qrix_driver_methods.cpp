@@ -112,7 +112,7 @@ constexpr PerRequestMethodRow kMethods[] = {
       {"installed_items_1", OutputTo::ResponseField, 12, 4}}},
     {QRIX_FW_HEALTH_CHECK, KRVN_NVRAM_ACCESS, "GetFwHealthStatus",
      {},
-     {{"FwHealthStatus", OutputTo::ResponseField, QrixFwHealthCheck::FW_STATUS, 4}}},
+     {{"FwHealthStatus", OutputTo::ResponseField, QrixFwHealthCheck::FW_STATUS.Offset, QrixFwHealthCheck::FW_STATUS.Width}}},
     {QRIX_DBG_COREDUMP_LIST, kFwCoredump, "CoredumpList",
      {{"seq_num", InputFrom::Request, QrixCoredumpListRequest::SEQUENCE.Offset, QrixCoredumpListRequest::SEQUENCE.Width}},
      {{"flags", OutputTo::ResponseField, QrixCoredumpListResponse::FLAGS.Offset, QrixCoredumpListResponse::FLAGS.Width},

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "tamsel_lib/hal/nic/base/tamsel_status.h"
+#include "output/messages.h"
 #include "tamsel_lib/hal/nic/channel/qrix_channel.h"
 
 TamselDevice* QrixNicDevice(uint32_t handle, uint32_t* status) {
@@ -47,6 +48,12 @@ uint32_t QrixExchange::Send() {
 
 uint32_t QrixExchange::SendDma(size_t dmaOffset, uint16_t direction, uint8_t* data, uint32_t length) {
   if (status_ != 0) return status_;
+  if (direction > QRIX_DMA_DEVICE_TO_HOST) return TAMSEL_STATUS_INVALID_PARAMETER;
+  if (length != 0 && data == nullptr) return TAMSEL_STATUS_MISSING_BUFFER;
+  if (length == 0) {
+    LibDebug("QRIX cmd:0x%x, DMA len:0\n", type_);
+    return TAMSEL_STATUS_INVALID_PARAMETER;
+  }
   const DmaIndication dma{data, length, static_cast<uint16_t>(dmaOffset), direction};
   return Finish(QrixSend(device_, type_, request_.data(), static_cast<uint16_t>(request_.size()), response_.data(),
                          static_cast<uint16_t>(response_.size()), 0, &dma, 1, &errorDetail_));
@@ -60,6 +67,7 @@ uint32_t QrixExchange::SendMultiDma(std::span<NicQrixMultiDmaEntry> entries) {
   p.RequestLength = static_cast<uint16_t>(request_.size());
   p.ResponseLength = static_cast<uint16_t>(response_.size());
   p.DmaIndicationCount = static_cast<uint32_t>(entries.size());
+  p.DmaDirection = QRIX_DMA_DEVICE_TO_HOST;
   p.RequestBuffer = request_.data();
   p.ResponseBuffer = response_.data();
   p.PtrDmaIndications = entries.data();
@@ -84,6 +92,11 @@ ConstByteSpan QrixExchange::GetBytes(const QrixField& field) const {
     return {};
   }
   return Resp().subspan(field.Offset, field.Width);
+}
+
+std::string QrixExchange::GetText(const QrixField& field) const {
+  const ConstByteSpan bytes = GetBytes(field);
+  return std::string(bytes.begin(), std::find(bytes.begin(), bytes.end(), uint8_t{0}));
 }
 
 uint32_t QrixExchange::ReadStatus() const { return short_ ? TAMSEL_STATUS_SHORT_RESPONSE : 0; }

@@ -12,11 +12,21 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "tamsel_lib/hal/nic/base/tamsel_bytes.h"
 #include "tamsel_lib/hal/nic/base/tamsel_device.h"
 #include "tamsel_lib/hal/nic/channel/channel_messages.h"
+
+// The field of a layout that ends last: what a reader of the whole response must have answered.
+template <size_t N>
+constexpr const QrixField& QrixLastField(const QrixField (&fields)[N]) {
+  size_t last = 0;
+  for (size_t i = 1; i < N; ++i)
+    if (fields[i].End() > fields[last].End()) last = i;
+  return fields[last];
+}
 
 // The device record of a NIC handle; *status (may be null) says why there is none.
 TamselDevice* QrixNicDevice(uint32_t handle, uint32_t* status);
@@ -55,8 +65,16 @@ class QrixExchange {
   uint32_t Get32(const QrixField& field) const { return static_cast<uint32_t>(Get(field)); }
   // The bytes of a field, empty (and short) when it lies past resp_len.
   ConstByteSpan GetBytes(const QrixField& field) const;
+  // A text field up to its first NUL; empty (and short) when it lies past resp_len.
+  std::string GetText(const QrixField& field) const;
   // Whether the answer covers the field, without marking anything.
   bool Holds(const QrixField& field) const { return field.End() <= Answered(); }
+  // Marks the exchange short unless the answer covers the field, for readers that decode the
+  // response bytes as a whole (pass the last field they read). True when nothing read ran short.
+  bool Require(const QrixField& field) const {
+    if (!Holds(field)) short_ = true;
+    return !short_;
+  }
 
   // Bytes the firmware answered: resp_len, bounded by the response buffer.
   size_t Answered() const;

@@ -18,7 +18,7 @@ uint32_t niciGetPcieCompliance(uint32_t handle, NicPcieCompliance* state, uint32
   if (!state->Supported) return 0;
   *step = 2;
   QrixExchange cfg(caps.Device(), QRIX_FUNC_QCFG, QrixFuncQcfg::REQUEST_LENGTH, QrixFuncQcfg::RESPONSE_LENGTH);
-  cfg.Put(QrixFuncQcfg::FID_FIELD, QrixFuncQcfg::FID_SELF);
+  cfg.Put(QrixFuncQcfg::FID, QrixFuncQcfg::FID_SELF);
   status = cfg.Send();
   const uint8_t enabled = cfg.Get8(QrixFuncQcfg::PCIE_COMPLIANCE);
   if (status == 0) status = cfg.ReadStatus();
