@@ -14,6 +14,7 @@
 #include "output/log.h"
 #include "output/messages.h"
 #include "tamsel_lib/hal/nic/channel/qrix_channel.h"
+#include "tamsel_lib/hal/nic/channel/qrix_exchange.h"
 #include "tamsel_lib/hal/nic/base/tamsel_device.h"
 #include "tamsel_lib/hal/nic/base/tamsel_status.h"
 #include "tamsel_lib/hal/nic/base/tamsel_text.h"
@@ -45,11 +46,11 @@ bool WriteAll(int fd, const uint8_t* p, size_t n) {
 // The firmware function id for segment headers: the firmware's own answer, else the PCI
 // function number discovery recorded.
 uint16_t FunctionId(TamselDevice* d) {
-  uint8_t req[QrixFuncQcapsRequest::SIZE] = {}, resp[QrixFuncQcapsResponse::SIZE] = {};
-  QrixPut(req, QrixFuncQcapsRequest::FID, QrixFuncQcfg::FID_SELF);
-  if (QrixSend(d, QRIX_FUNC_QCAPS, req, sizeof req, resp, sizeof resp, 0, nullptr, 0, nullptr) == 0)
-    return static_cast<uint16_t>(QrixGet(resp, QrixFuncQcapsResponse::FID));
-  return d->Info.Function;
+  QrixExchange ex(d, QRIX_FUNC_QCAPS, QrixFuncQcapsRequest::SIZE, QrixFuncQcapsResponse::SIZE);
+  ex.Put(QrixFuncQcapsRequest::FID, QrixFuncQcfg::FID_SELF);
+  const uint32_t status = ex.Send();
+  const uint16_t fid = ex.Get16(QrixFuncQcapsResponse::FID);
+  return ex.Result(status) == 0 ? fid : d->Info.Function;
 }
 
 std::string DefaultFileName(const HostLocalTime& t) {
@@ -221,19 +222,20 @@ uint32_t Collector::ComponentList(std::vector<uint8_t>* list) {
       list->clear();
       return kGeneralFailure;
     }
-    uint8_t req[Q::SIZE] = {}, resp[R::SIZE] = {};
-    QrixPut(req, Q::BUFFER_LENGTH, page.size());
-    QrixPut(req, Q::SEQUENCE, n);
+    QrixExchange ex(d_, QRIX_DBG_COREDUMP_LIST, Q::SIZE, R::SIZE);
+    ex.Put(Q::BUFFER_LENGTH, page.size());
+    ex.Put(Q::SEQUENCE, n);
     std::fill(page.begin(), page.end(), uint8_t{0});
-    uint32_t status = QrixSendDma(d_, QRIX_DBG_COREDUMP_LIST, req, sizeof req, resp, sizeof resp,
-                                  QRIX_HOST_ADDR.Offset, QRIX_DMA_DEVICE_TO_HOST, page.data(), Q::BUFFER_SIZE);
+    uint32_t status = ex.SendDma(QRIX_HOST_ADDR, QRIX_DMA_DEVICE_TO_HOST, page);
+    // A page whose count and length did not come back would end the list early.
+    if (status == 0 && !ex.Require(R::DATA_LENGTH)) status = ex.ReadStatus();
     if (status != 0) {
       LibDebug("QRIX_DBG_COREDUMP_LIST failed with status 0x%x, error code 0x%x", status,
-               LeGet16(resp, QrixResponseHeader::ERROR_CODE));
+               LeGet16(ex.Resp(), QrixResponseHeader::ERROR_CODE));
       list->clear();
       return status;
     }
-    const CoreListPage got = niciCoreDumpListPage(resp, page, list);
+    const CoreListPage got = niciCoreDumpListPage(ex.Resp(), page, list);
     if (got.Cut) LibDebug("resp.data_len exceeds allocation, truncating.");
     if (got.Entries == 0 || !got.More) return 0;
   }
@@ -263,12 +265,12 @@ uint32_t Collector::Segment(ConstByteSpan entry, size_t index) {
   }
   const uint64_t started = Host().TickMs();
 
-  uint8_t req[QrixCoredumpInitiateRequest::SIZE] = {}, resp[QRIX_PLAIN_RESPONSE_SIZE] = {};
-  QrixPut(req, QrixCoredumpInitiateRequest::COMPONENT_ID, h.ComponentId);
-  QrixPut(req, QrixCoredumpInitiateRequest::SEGMENT_ID, h.SegmentId);
-  QrixPut(req, QrixCoredumpInitiateRequest::SEG_FLAGS,
-          request_.L1Cache ? QrixCoredumpInitiateRequest::SEG_FLAGS_L1_CACHE : 0);
-  uint32_t status = QrixSend(d_, QRIX_DBG_COREDUMP_INITIATE, req, sizeof req, resp, sizeof resp, 0, nullptr, 0, nullptr);
+  QrixExchange initiate(d_, QRIX_DBG_COREDUMP_INITIATE, QrixCoredumpInitiateRequest::SIZE, QRIX_PLAIN_RESPONSE_SIZE);
+  initiate.Put(QrixCoredumpInitiateRequest::COMPONENT_ID, h.ComponentId);
+  initiate.Put(QrixCoredumpInitiateRequest::SEGMENT_ID, h.SegmentId);
+  initiate.Put(QrixCoredumpInitiateRequest::SEG_FLAGS,
+               request_.L1Cache ? QrixCoredumpInitiateRequest::SEG_FLAGS_L1_CACHE : 0);
+  uint32_t status = initiate.Send();
   if (status != 0) {
     LibDebug("Unsuccessful to Initiate CoreDump for component %u and segment %u", h.ComponentId, h.SegmentId);
     scratch_.RemoveFile(fd, temp);
@@ -316,20 +318,20 @@ uint32_t Collector::Retrieve(const CoreSegmentInfo& h, int fd, uint64_t* total, 
       *how = Retrieval::TooLarge;
       return TAMSEL_STATUS_NIC_INVALID_FILE_SIZE;
     }
-    uint8_t req[Q::SIZE] = {}, resp[R::SIZE] = {};
-    QrixPut(req, Q::BUFFER_LENGTH, chunk_.size());
-    QrixPut(req, Q::COMPONENT_ID, h.ComponentId & 0xFFFF);
-    QrixPut(req, Q::SEGMENT_ID, h.SegmentId & 0xFFFF);
-    QrixPut(req, Q::SEQUENCE, s);
-    uint32_t status = QrixSendDma(d_, QRIX_DBG_COREDUMP_RETRIEVE, req, sizeof req, resp, sizeof resp,
-                                  QRIX_HOST_ADDR.Offset, QRIX_DMA_DEVICE_TO_HOST, chunk_.data(),
-                                  static_cast<uint32_t>(chunk_.size()));
+    QrixExchange ex(d_, QRIX_DBG_COREDUMP_RETRIEVE, Q::SIZE, R::SIZE);
+    ex.Put(Q::BUFFER_LENGTH, chunk_.size());
+    ex.Put(Q::COMPONENT_ID, h.ComponentId & 0xFFFF);
+    ex.Put(Q::SEGMENT_ID, h.SegmentId & 0xFFFF);
+    ex.Put(Q::SEQUENCE, s);
+    uint32_t status = ex.SendDma(QRIX_HOST_ADDR, QRIX_DMA_DEVICE_TO_HOST, chunk_);
+    const uint64_t n = ex.Get(R::DATA_LENGTH);
+    const bool more = (ex.Get(R::FLAGS) & QRIX_COREDUMP_MORE) != 0;
+    status = ex.Result(status);
     if (status != 0) {
       *total = 0;
       *how = Retrieval::RequestFailed;
       return status;
     }
-    const uint64_t n = QrixGet(resp, R::DATA_LENGTH);
     if (n == 0 || n > chunk_.size()) {
       LibDebug("Invalid buffer or length.");
       *how = Retrieval::WriteFailed;
@@ -348,7 +350,7 @@ uint32_t Collector::Retrieve(const CoreSegmentInfo& h, int fd, uint64_t* total, 
       return kGeneralFailure;
     }
     *total += n;
-    if (!(QrixGet(resp, R::FLAGS) & QRIX_COREDUMP_MORE)) return 0;
+    if (!more) return 0;
   }
 }
 
@@ -443,8 +445,9 @@ CoreListPage niciCoreDumpListPage(ConstByteSpan response, ConstByteSpan buffer, 
 uint32_t niciRetrieveCoreDump(uint32_t handle, const CoreDumpRequest& request, CoreDumpOutcome* outcome) {
   if (!outcome) return TAMSEL_STATUS_INVALID_PARAMETER;
   *outcome = CoreDumpOutcome{};
-  TamselDevice* d = TamselFindDevice(handle);
-  if (!d) return TAMSEL_STATUS_INVALID_HANDLE;
+  uint32_t status = 0;
+  TamselDevice* d = QrixNicDevice(handle, &status);
+  if (!d) return status;
   Collector collector(d, request, outcome);
   // The collector's file is abandoned (its temporary removed) unless the run committed it.
   return collector.Run();
@@ -452,8 +455,9 @@ uint32_t niciRetrieveCoreDump(uint32_t handle, const CoreDumpRequest& request, C
 
 uint32_t niciCoreDumpHostRamSize(uint32_t handle, uint64_t* size) {
   *size = 0;
-  TamselDevice* d = TamselFindDevice(handle);
-  if (!d) return TAMSEL_STATUS_INVALID_HANDLE;
+  uint32_t status = 0;
+  TamselDevice* d = QrixNicDevice(handle, &status);
+  if (!d) return status;
   DriverValues out;
   const uint32_t rc =
       Platform().Driver->InvokeMethod(d->InterfaceName, kFwCoredumpClass, "QueryCoredumpFromHostRamBufferSize", {}, out);
@@ -468,16 +472,19 @@ uint32_t niciCoreDumpHostRamSize(uint32_t handle, uint64_t* size) {
 }
 
 bool niciCoreDumpMayAdminister(uint32_t handle) {
-  TamselDevice* d = TamselFindDevice(handle);
+  TamselDevice* d = QrixNicDevice(handle, nullptr);
   if (!d) return true;
-  uint8_t req[QrixFuncQcfg::REQUEST_LENGTH] = {}, resp[QrixFuncQcfg::RESPONSE_LENGTH] = {};
-  LePut16(req, QrixFuncQcfg::FID, QrixFuncQcfg::FID_SELF);
-  if (QrixSend(d, QRIX_FUNC_QCFG, req, sizeof req, resp, sizeof resp, 0, nullptr, 0, nullptr) != 0) return true;
-  if (!(LeGet16(resp, QrixFuncQcfg::FLAGS) & QrixFuncQcfg::FLAGS_SECURE_MODE)) return true;
-  uint8_t capsReq[QrixFuncQcapsRequest::SIZE] = {}, caps[QrixFuncQcapsResponse::SIZE] = {};
-  QrixPut(capsReq, QrixFuncQcapsRequest::FID, QrixFuncQcfg::FID_SELF);
-  if (QrixSend(d, QRIX_FUNC_QCAPS, capsReq, sizeof capsReq, caps, sizeof caps, 0, nullptr, 0, nullptr) != 0) return true;
-  if (QrixGet(caps, QrixFuncQcapsResponse::FLAGS) & QrixFuncQcapsResponse::FLAGS_MAY_ADMINISTER) return true;
+  // A query that fails or answers short leaves the decision to the firmware, as before.
+  QrixExchange cfg(d, QRIX_FUNC_QCFG, QrixFuncQcfg::REQUEST_LENGTH, QrixFuncQcfg::RESPONSE_LENGTH);
+  cfg.Put(QrixFuncQcfg::FID, QrixFuncQcfg::FID_SELF);
+  uint32_t status = cfg.Send();
+  const uint16_t flags = cfg.Get16(QrixFuncQcfg::FLAGS);
+  if (cfg.Result(status) != 0 || !(flags & QrixFuncQcfg::FLAGS_SECURE_MODE)) return true;
+  QrixExchange caps(d, QRIX_FUNC_QCAPS, QrixFuncQcapsRequest::SIZE, QrixFuncQcapsResponse::SIZE);
+  caps.Put(QrixFuncQcapsRequest::FID, QrixFuncQcfg::FID_SELF);
+  status = caps.Send();
+  const uint64_t capsFlags = caps.Get(QrixFuncQcapsResponse::FLAGS);
+  if (caps.Result(status) != 0 || (capsFlags & QrixFuncQcapsResponse::FLAGS_MAY_ADMINISTER)) return true;
   LibDebug("This operation do not have administrative privileges for given interface");
   return false;
 }
