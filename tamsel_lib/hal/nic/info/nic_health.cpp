@@ -7,6 +7,7 @@
 #include "tamsel_lib/hal/nic/device/nic_discovery.h"
 #include "tamsel_lib/hal/nic/port/port_stats.h"
 #include "tamsel_lib/hal/nic/channel/qrix_channel.h"
+#include "tamsel_lib/hal/nic/channel/qrix_exchange.h"
 #include "tamsel_lib/hal/nic/channel/channel_messages.h"
 #include "tamsel_lib/hal/nic/port/port_messages.h"
 #include "tamsel_lib/hal/nic/base/tamsel_bytes.h"
@@ -25,22 +26,20 @@ NicPcieLink niciDecodePcieLinkDwords(uint32_t caps, uint32_t status) {
 }
 
 uint32_t niciPcieLink(uint32_t handle, NicPcieLink* link) {
-  TamselDevice* device = TamselFindDevice(handle);
-  if (device == nullptr || link == nullptr) return TAMSEL_STATUS_INVALID_HANDLE;
+  QrixExchange ex(handle, QRIX_FUNC_QCFG, QrixFuncQcfg::REQUEST_LENGTH, QrixFuncQcfg::RESPONSE_LENGTH);
+  if (ex.Status() != 0 || link == nullptr) return TAMSEL_STATUS_INVALID_HANDLE;
   *link = {};
-  uint8_t request[QrixFuncQcfg::REQUEST_LENGTH] = {};
-  uint8_t response[QrixFuncQcfg::RESPONSE_LENGTH] = {};
-  LeWrite<uint16_t>(ByteSpan(request), QrixFuncQcfg::FID, QrixFuncQcfg::FID_SELF);
-  uint32_t status = QrixSend(device, QRIX_FUNC_QCFG, request, sizeof request, response, sizeof response, 0, nullptr,
-                             0, nullptr);
-  if (status == 0) {
-    ConstByteSpan r(response);
-    link->MaxWidth = LeGet8(r, QrixFuncQcfg::PCIE_MAX_WIDTH);
-    link->MaxSpeed = LeGet8(r, QrixFuncQcfg::PCIE_MAX_SPEED);
-    link->Width = LeGet8(r, QrixFuncQcfg::PCIE_WIDTH);
-    link->Speed = LeGet8(r, QrixFuncQcfg::PCIE_SPEED);
-    if (link->MaxWidth || link->MaxSpeed || link->Width || link->Speed) return 0;
-  }
+  ex.Put(QrixFuncQcfg::FID, QrixFuncQcfg::FID_SELF);
+  uint32_t status = ex.Send();
+  link->MaxWidth = ex.Get8(QrixFuncQcfg::PCIE_MAX_WIDTH);
+  link->MaxSpeed = ex.Get8(QrixFuncQcfg::PCIE_MAX_SPEED);
+  link->Width = ex.Get8(QrixFuncQcfg::PCIE_WIDTH);
+  link->Speed = ex.Get8(QrixFuncQcfg::PCIE_SPEED);
+  // An answer without the link fields (a firmware older than them, or cut short) is read from
+  // the configuration space like a failed one.
+  status = ex.Result(status);
+  if (status == 0 && (link->MaxWidth || link->MaxSpeed || link->Width || link->Speed)) return 0;
+  *link = {};
   LibDebug("PCIe link from the firmware: status 0x%X, reading the configuration space", status);
   uint32_t caps = 0, linkStatus = 0;
   status = TamselPciBarReadDword(handle, NIC_PCI_LINK_CAPS_DWORD, &caps);
@@ -51,7 +50,7 @@ uint32_t niciPcieLink(uint32_t handle, NicPcieLink* link) {
 }
 
 uint32_t niciFirmwareDebugTrace(uint32_t handle, uint32_t type, std::string* text) {
-  TamselDevice* device = TamselFindDevice(handle);
+  TamselDevice* device = QrixNicDevice(handle, nullptr);
   if (device == nullptr || text == nullptr) return TAMSEL_STATUS_INVALID_HANDLE;
   text->clear();
   DriverManagement* driver = Platform().Driver;
@@ -90,17 +89,14 @@ uint32_t niciFirmwareDebugTrace(uint32_t handle, uint32_t type, std::string* tex
 uint32_t niciGetGenericStats(uint32_t handle, NicGenericStats* stats) {
   namespace Q = QrixGenericQstatsRequest;
   namespace B = QrixGenericStatsBlock;
-  TamselDevice* device = TamselFindDevice(handle);
-  if (device == nullptr || stats == nullptr) return TAMSEL_STATUS_INVALID_HANDLE;
+  QrixExchange ex(handle, QRIX_STAT_GENERIC_QSTATS, Q::SIZE, QRIX_PLAIN_RESPONSE_SIZE);
+  if (ex.Status() != 0 || stats == nullptr) return TAMSEL_STATUS_INVALID_HANDLE;
   *stats = {};
-  uint8_t request[Q::SIZE] = {};
-  uint8_t response[QRIX_PLAIN_RESPONSE_SIZE] = {};
   uint8_t block[B::SIZE] = {};
   static_assert(Q::BLOCK == B::SIZE);
-  QrixPut(ByteSpan(request), Q::DATA_LEN, Q::BLOCK);
-  const DmaIndication dma{block, sizeof block, static_cast<uint16_t>(Q::HOST_ADDR.Offset), QRIX_DMA_DEVICE_TO_HOST};
-  const uint32_t status = QrixSend(device, QRIX_STAT_GENERIC_QSTATS, request, sizeof request, response,
-                                   sizeof response, 0, &dma, 1, nullptr);
+  ex.Put(Q::DATA_LEN, Q::BLOCK);
+  // The counters come back by DMA; the answer itself carries nothing read here.
+  const uint32_t status = ex.SendDma(Q::HOST_ADDR, QRIX_DMA_DEVICE_TO_HOST, block);
   if (status != 0) {
     if (status == TAMSEL_FW_STATUS_UNSUPPORTED) LibDebug("NVM option 945 should be enabled.");
     LibDebug("QRIX_STAT_GENERIC_QSTATS failed with status 0x%X", status);

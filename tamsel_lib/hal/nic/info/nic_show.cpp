@@ -12,6 +12,7 @@
 #include "tamsel_lib/hal/nic/update/nvm_install.h"
 #include "tamsel_lib/hal/nic/nvm/nvm_ops.h"
 #include "tamsel_lib/hal/nic/channel/qrix_channel.h"
+#include "tamsel_lib/hal/nic/channel/qrix_exchange.h"
 #include "tamsel_lib/hal/nic/channel/channel_messages.h"
 #include "tamsel_lib/hal/nic/nvm/nvm_messages.h"
 #include "tamsel_lib/hal/nic/debug/debug_messages.h"
@@ -36,16 +37,13 @@ std::string Dotted4(ConstByteSpan r, size_t offset) {
                     LeGet8(r, offset + 3));
 }
 
-// One query: a zeroed request naming its type, and the response read back whole.
-uint32_t Query(uint32_t handle, uint16_t type, size_t requestSize, uint8_t* response, size_t responseSize) {
-  TamselDevice* d = TamselFindDevice(handle);
-  if (!d) return TAMSEL_STATUS_INVALID_HANDLE;
-  std::vector<uint8_t> request(requestSize, 0);
-  LeWrite<uint16_t>(ByteSpan(request), QrixRequestHeader::REQ_TYPE, type);
-  const uint32_t status = QrixSend(d, type, request.data(), static_cast<uint16_t>(request.size()), response,
-                                   static_cast<uint16_t>(responseSize), 0, nullptr, 0, nullptr);
+// One query of a zeroed request naming its type; the answer must reach the end of `last`, the
+// last field the caller reads.
+uint32_t Query(QrixExchange& ex, const QrixField& last) {
+  const uint32_t status = ex.Send();
   if (status != 0) LibDebug("QRIX Passthrough exited with status 0x%x", status);
-  return status;
+  if (status == 0 && !ex.Require(last)) LibDebug("QRIX answer of %zu bytes is short", ex.Answered());
+  return ex.Result(status);
 }
 
 }  // namespace
@@ -79,10 +77,11 @@ void niciDecodeHandshake(const uint8_t* response, size_t length, NicHandshakeVie
 }
 
 uint32_t niciShowHandshake(uint32_t handle, NicHandshakeView* view) {
-  TamselDevice* d = TamselFindDevice(handle);
-  if (!d) return TAMSEL_STATUS_INVALID_HANDLE;
+  uint32_t status = 0;
+  TamselDevice* d = QrixNicDevice(handle, &status);
+  if (!d) return status;
   uint8_t response[QrixVerGetResponse::SIZE] = {};
-  uint32_t status = QrixInterfaceHandshake(d, response);
+  status = QrixInterfaceHandshake(d, response);
   if (status != 0) return status;
   niciDecodeHandshake(response, sizeof response, view);
   return 0;
@@ -90,10 +89,9 @@ uint32_t niciShowHandshake(uint32_t handle, NicHandshakeView* view) {
 
 uint32_t niciActiveNvmConfigVersion(uint32_t handle, std::string* version) {
   namespace R = QrixNvmDevInfoResponse;
-  uint8_t response[R::SIZE] = {};
-  const uint32_t status = Query(handle, QRIX_NVM_GET_DEV_INFO, QrixNvmDevInfoRequest::SIZE, response, sizeof response);
-  if (status != 0) return status;
-  const ConstByteSpan r(response);
+  QrixExchange ex(handle, QRIX_NVM_GET_DEV_INFO, QrixNvmDevInfoRequest::SIZE, R::SIZE);
+  if (uint32_t status = Query(ex, R::CFG_VERSION_UPDATE)) return status;
+  const ConstByteSpan r = ex.Resp();
   *version = niciFormat("%u.%u.%u", unsigned(QrixGet(r, R::CFG_VERSION_MAJOR)), unsigned(QrixGet(r, R::CFG_VERSION_MINOR)),
                         unsigned(QrixGet(r, R::CFG_VERSION_UPDATE)));
   return 0;
@@ -118,22 +116,22 @@ void niciDecodeTemperatures(const uint8_t* response, size_t length, NicTemperatu
 }
 
 uint32_t niciGetTemperatures(uint32_t handle, NicTemperatures* t) {
+  namespace R = QrixTempMonitorResponse;
   *t = NicTemperatures{};
-  uint8_t response[QrixTempMonitorResponse::SIZE] = {};
-  const uint32_t status =
-      Query(handle, QRIX_REQ_TEMPERATURE, QrixTempMonitorResponse::REQUEST_SIZE, response, sizeof response);
-  if (status != 0) return status;
-  niciDecodeTemperatures(response, sizeof response, t);
+  QrixExchange ex(handle, QRIX_REQ_TEMPERATURE, R::REQUEST_SIZE, R::SIZE);
+  if (uint32_t status = Query(ex, R::FLAGS)) return status;
+  // The extended values are read only when the flags announce them.
+  if ((ex.Get8(R::FLAGS) & R::FLAGS_EXTENDED) && !ex.Require(R::MODULE_EXT)) return ex.ReadStatus();
+  niciDecodeTemperatures(ex.Resp().data(), ex.Resp().size(), t);
   return 0;
 }
 
 uint32_t niciCrashTimestamp(uint32_t handle, uint64_t* seconds) {
   namespace R = QrixCrashTimestampResponse;
   *seconds = 0;
-  uint8_t response[R::SIZE] = {};
-  const uint32_t status = Query(handle, QRIX_REQ_CRASH_TIMESTAMP, R::REQUEST_SIZE, response, sizeof response);
-  if (status != 0) return status;
-  *seconds = QrixGet(ConstByteSpan(response), R::CRASH_TIME);
+  QrixExchange ex(handle, QRIX_REQ_CRASH_TIMESTAMP, R::REQUEST_SIZE, R::SIZE);
+  if (uint32_t status = Query(ex, R::CRASH_TIME)) return status;
+  *seconds = ex.Get(R::CRASH_TIME);
   return 0;
 }
 
@@ -151,16 +149,12 @@ std::string niciCrashTimeText(uint64_t seconds) {
 
 uint32_t niciSecondRuntimesSupported(uint32_t handle, bool* supported) {
   *supported = false;
-  uint8_t response[QrixFuncQcapsResponse::SIZE] = {};
-  TamselDevice* d = TamselFindDevice(handle);
-  if (!d) return TAMSEL_STATUS_INVALID_HANDLE;
-  uint8_t request[QrixFuncQcapsRequest::SIZE] = {};
-  LeWrite<uint16_t>(ByteSpan(request), QrixRequestHeader::REQ_TYPE, QRIX_FUNC_QCAPS);
-  QrixPut(request, QrixFuncQcapsRequest::FID, QrixFuncQcfg::FID_SELF);
-  const uint32_t status =
-      QrixSend(d, QRIX_FUNC_QCAPS, request, sizeof request, response, sizeof response, 0, nullptr, 0, nullptr);
-  if (status != 0) return status;
-  *supported = QrixGet(response, QrixFuncQcapsResponse::FLAGS_EXT2) & QrixFuncQcapsResponse::FLAGS_EXT2_SECOND_RUNTIMES;
+  QrixExchange ex(handle, QRIX_FUNC_QCAPS, QrixFuncQcapsRequest::SIZE, QrixFuncQcapsResponse::SIZE);
+  ex.Put(QrixFuncQcapsRequest::FID, QrixFuncQcfg::FID_SELF);
+  const uint32_t status = ex.Send();
+  const uint64_t flags = ex.Get(QrixFuncQcapsResponse::FLAGS_EXT2);
+  if (uint32_t result = ex.Result(status)) return result;
+  *supported = flags & QrixFuncQcapsResponse::FLAGS_EXT2_SECOND_RUNTIMES;
   return 0;
 }
 
@@ -172,8 +166,9 @@ const char* niciImageStatusText(uint32_t word) {
 
 uint32_t niciShowNvmReadCheck(uint32_t handle, bool* readable) {
   *readable = false;
-  TamselDevice* d = TamselFindDevice(handle);
-  if (!d) return TAMSEL_STATUS_INVALID_HANDLE;
+  uint32_t status = 0;
+  TamselDevice* d = QrixNicDevice(handle, &status);
+  if (!d) return status;
   return niciDetailedHealthCheck(d, readable);
 }
 
@@ -274,7 +269,8 @@ NicHealthReport niciHealthReport(uint32_t word, bool secondRuntimes) {
 uint32_t niciShowPackageVersions(uint32_t handle, uint32_t chipGeneration, const std::string& activePackage,
                                  NicPackageVersions* versions) {
   *versions = NicPackageVersions{};
-  if (TamselFindDevice(handle) == nullptr) return TAMSEL_STATUS_INVALID_HANDLE;
+  uint32_t status = 0;
+  if (QrixNicDevice(handle, &status) == nullptr) return status;
   auto& rows = versions->Rows;
   rows.emplace_back("Active Package Version", activePackage);
   std::string nvm;
@@ -319,12 +315,11 @@ void niciDecodeCertState(const uint8_t* response, size_t length, NicCertState* s
 }
 
 uint32_t niciCertProvisionState(uint32_t handle, NicCertState* state) {
+  namespace R = QrixCertStateResponse;
   *state = NicCertState{};
-  uint8_t response[QrixCertStateResponse::SIZE] = {};
-  const uint32_t status =
-      Query(handle, QRIX_REQ_CERT_STATE, QrixCertStateResponse::REQUEST_SIZE, response, sizeof response);
-  if (status != 0) return status;
-  niciDecodeCertState(response, sizeof response, state);
+  QrixExchange ex(handle, QRIX_REQ_CERT_STATE, R::REQUEST_SIZE, R::SIZE);
+  if (uint32_t status = Query(ex, R::BANK1_ALGORITHM)) return status;
+  niciDecodeCertState(ex.Resp().data(), ex.Resp().size(), state);
   return 0;
 }
 
@@ -366,12 +361,11 @@ void niciDecodeNvmMeasurement(const uint8_t* response, size_t length, NicNvmMeas
 }
 
 uint32_t niciNvmMeasurement(uint32_t handle, NicNvmMeasurement* m) {
+  namespace R = QrixNvmMeasurementResponse;
   *m = NicNvmMeasurement{};
-  uint8_t response[QrixNvmMeasurementResponse::SIZE] = {};
-  const uint32_t status =
-      Query(handle, QRIX_REQ_NVM_MEASUREMENT, QrixNvmMeasurementResponse::REQUEST_SIZE, response, sizeof response);
-  if (status != 0) return status;
-  niciDecodeNvmMeasurement(response, sizeof response, m);
+  QrixExchange ex(handle, QRIX_REQ_NVM_MEASUREMENT, R::REQUEST_SIZE, R::SIZE);
+  if (uint32_t status = Query(ex, R::HASH)) return status;
+  niciDecodeNvmMeasurement(ex.Resp().data(), ex.Resp().size(), m);
   return 0;
 }
 
@@ -393,19 +387,13 @@ uint32_t niciDecodeBackupPower(const uint8_t* table, size_t length, NicBackupPow
 uint32_t niciBackupPowerInfo(uint32_t handle, NicBackupPower* power) {
   namespace R = QrixGetStructuredDataRequest;
   *power = NicBackupPower{};
-  TamselDevice* d = TamselFindDevice(handle);
-  if (!d) return TAMSEL_STATUS_INVALID_HANDLE;
-  uint8_t request[R::SIZE] = {};
-  uint8_t response[QRIX_PLAIN_RESPONSE_SIZE] = {};
-  const ByteSpan q(request);
-  LeWrite<uint16_t>(q, QrixRequestHeader::REQ_TYPE, QRIX_FW_GET_STRUCTURED_DATA);
-  QrixPut(q, R::DATA_LEN, QrixBackupPowerTable::SIZE);
-  QrixPut(q, R::STRUCTURE_ID, QrixBackupPowerTable::ID);
-  QrixPut(q, R::COUNT, 1);
+  QrixExchange ex(handle, QRIX_FW_GET_STRUCTURED_DATA, R::SIZE, QRIX_PLAIN_RESPONSE_SIZE);
+  ex.Put(R::DATA_LEN, QrixBackupPowerTable::SIZE);
+  ex.Put(R::STRUCTURE_ID, QrixBackupPowerTable::ID);
+  ex.Put(R::COUNT, 1);
   std::vector<uint8_t> table(QrixBackupPowerTable::SIZE, 0);
-  const uint32_t status = QrixSendDma(d, QRIX_FW_GET_STRUCTURED_DATA, request, sizeof request, response,
-                                      sizeof response, static_cast<uint16_t>(R::HOST_ADDR.Offset),
-                                      QRIX_DMA_DEVICE_TO_HOST, table.data(), static_cast<uint32_t>(table.size()));
+  // The table comes back by DMA; the answer itself carries nothing read here.
+  const uint32_t status = ex.SendDma(R::HOST_ADDR, QRIX_DMA_DEVICE_TO_HOST, table);
   if (status != 0) {
     LibDebug("QRIX Passthrough exited with status 0x%x", status);
     return status;
