@@ -6,6 +6,7 @@
 #include "output/messages.h"
 #include "tamsel_lib/hal/nic/module/module_access.h"
 #include "tamsel_lib/hal/nic/channel/qrix_channel.h"
+#include "tamsel_lib/hal/nic/channel/qrix_exchange.h"
 #include "tamsel_lib/hal/nic/channel/channel_messages.h"
 #include "tamsel_lib/hal/nic/port/port_messages.h"
 #include "tamsel_lib/hal/nic/base/tamsel_bytes.h"
@@ -14,20 +15,9 @@
 
 namespace {
 
-uint32_t Send(uint32_t handle, uint16_t type, ByteSpan request, ByteSpan response) {
-  TamselDevice* device = TamselFindDevice(handle);
-  if (device == nullptr) return TAMSEL_STATUS_INVALID_HANDLE;
-  return QrixSend(device, type, request.data(), static_cast<uint16_t>(request.size()), response.data(),
-                  static_cast<uint16_t>(response.size()), 0, nullptr, 0, nullptr);
-}
-
 // One exchange whose data the firmware writes into a host buffer of the caller.
-uint32_t SendReading(uint32_t handle, uint16_t type, ByteSpan request, ByteSpan response, std::vector<uint8_t>* data) {
-  TamselDevice* device = TamselFindDevice(handle);
-  if (device == nullptr) return TAMSEL_STATUS_INVALID_HANDLE;
-  return QrixSendDma(device, type, request.data(), static_cast<uint16_t>(request.size()), response.data(),
-                     static_cast<uint16_t>(response.size()), QRIX_HOST_ADDR.Offset, QRIX_DMA_DEVICE_TO_HOST,
-                     data->data(), static_cast<uint32_t>(data->size()));
+uint32_t SendReading(QrixExchange& ex, std::vector<uint8_t>* data) {
+  return ex.SendDma(QRIX_HOST_ADDR, QRIX_DMA_DEVICE_TO_HOST, std::span<uint8_t>(*data));
 }
 
 // One cycle's counters from the FDR response, starting at the cycle's uncorrected count.
@@ -52,86 +42,89 @@ constexpr uint64_t kDscLevelMax = 64ull << 20;
 
 uint32_t niciPortPhyCfg(uint32_t handle, const NicPortPhyCfg& cfg) {
   namespace Q = QrixPortPhyCfgRequest;
-  uint8_t request[Q::SIZE] = {};
-  uint8_t response[QRIX_PLAIN_RESPONSE_SIZE] = {};
-  QrixPut(request, Q::FLAGS, cfg.Flags);
-  QrixPut(request, Q::ENABLES, cfg.Enables);
-  QrixPut(request, Q::PORT_ID, cfg.Port);
-  QrixPut(request, Q::FORCE_LINK_SPEED, cfg.ForceLinkSpeed);
-  QrixPut(request, Q::AUTO_MODE, cfg.AutoMode);
-  QrixPut(request, Q::AUTO_LINK_SPEED_MASK, cfg.AutoLinkSpeedMask);
-  QrixPut(request, Q::FORCE_PAM4_LINK_SPEED, cfg.ForcePam4LinkSpeed);
-  QrixPut(request, Q::FORCE_LINK_SPEEDS2, cfg.ForceLinkSpeeds2);
-  QrixPut(request, Q::AUTO_LINK_SPEEDS2_MASK, cfg.AutoLinkSpeeds2Mask);
-  return Send(handle, QRIX_PORT_PHY_CFG, request, response);
+  QrixExchange ex(handle, QRIX_PORT_PHY_CFG, Q::SIZE, QRIX_PLAIN_RESPONSE_SIZE);
+  ex.Put(Q::FLAGS, cfg.Flags);
+  ex.Put(Q::ENABLES, cfg.Enables);
+  ex.Put(Q::PORT_ID, cfg.Port);
+  ex.Put(Q::FORCE_LINK_SPEED, cfg.ForceLinkSpeed);
+  ex.Put(Q::AUTO_MODE, cfg.AutoMode);
+  ex.Put(Q::AUTO_LINK_SPEED_MASK, cfg.AutoLinkSpeedMask);
+  ex.Put(Q::FORCE_PAM4_LINK_SPEED, cfg.ForcePam4LinkSpeed);
+  ex.Put(Q::FORCE_LINK_SPEEDS2, cfg.ForceLinkSpeeds2);
+  ex.Put(Q::AUTO_LINK_SPEEDS2_MASK, cfg.AutoLinkSpeeds2Mask);
+  return ex.Send();
 }
 
 uint32_t niciPortMacLoopback(uint32_t handle, uint16_t port, uint8_t* loopback) {
-  uint8_t request[QrixPortMacQcfgRequest::SIZE] = {};
-  uint8_t response[QrixPortMacQcfgResponse::SIZE] = {};
-  QrixPut(request, QrixPortMacQcfgRequest::PORT_ID, port);
-  uint32_t status = Send(handle, QRIX_PORT_MAC_QCFG, request, response);
-  if (status == 0) *loopback = static_cast<uint8_t>(QrixGet(response, QrixPortMacQcfgResponse::LOOPBACK));
-  return status;
+  QrixExchange ex(handle, QRIX_PORT_MAC_QCFG, QrixPortMacQcfgRequest::SIZE, QrixPortMacQcfgResponse::SIZE);
+  ex.Put(QrixPortMacQcfgRequest::PORT_ID, port);
+  const uint32_t status = ex.Send();
+  const uint8_t value = ex.Get8(QrixPortMacQcfgResponse::LOOPBACK);
+  if (uint32_t result = ex.Result(status)) return result;
+  *loopback = value;
+  return 0;
 }
 
 uint32_t niciPortMadState(uint32_t handle, uint16_t port, NicMadState* state) {
   namespace R = QrixPortMadQcfgResponse;
-  uint8_t request[QrixPortMadQcfgRequest::SIZE] = {};
-  uint8_t response[R::SIZE] = {};
-  QrixPut(request, QrixPortMadQcfgRequest::PORT_ID, port);
-  uint32_t status = Send(handle, QRIX_PORT_PHY_MDIO_MAD_QCFG, request, response);
-  if (status != 0) return status;
-  state->Attempted = QrixGet(response, R::ATTEMPTED);
-  state->Mode = static_cast<uint8_t>(QrixGet(response, R::MODE));
-  state->State = static_cast<uint8_t>(QrixGet(response, R::STATE));
+  QrixExchange ex(handle, QRIX_PORT_PHY_MDIO_MAD_QCFG, QrixPortMadQcfgRequest::SIZE, R::SIZE);
+  ex.Put(QrixPortMadQcfgRequest::PORT_ID, port);
+  if (uint32_t status = ex.Send()) return status;
+  NicMadState got;
+  got.Attempted = ex.Get(R::ATTEMPTED);
+  got.Mode = ex.Get8(R::MODE);
+  got.State = ex.Get8(R::STATE);
+  if (uint32_t status = ex.ReadStatus()) return status;
+  *state = got;
   return 0;
 }
 
 uint32_t niciPortPmEventLog(uint32_t handle, std::string* text) {
   namespace Q = QrixPortPmEventLogRequest;
-  uint8_t request[Q::SIZE] = {};
-  uint8_t response[QrixPortPmEventLogResponse::SIZE] = {};
+  QrixExchange ex(handle, QRIX_PORT_PM_EVENT_LOG, Q::SIZE, QrixPortPmEventLogResponse::SIZE);
   std::vector<uint8_t> buffer(Q::BUFFER_SIZE, 0);
-  QrixPut(request, Q::BUFFER_LENGTH, Q::BUFFER_SIZE);
-  uint32_t status = SendReading(handle, QRIX_PORT_PM_EVENT_LOG, request, response, &buffer);
-  if (status != 0) return status;
+  ex.Put(Q::BUFFER_LENGTH, Q::BUFFER_SIZE);
+  if (uint32_t status = SendReading(ex, &buffer)) return status;
   // The text ends at the length the firmware reports, at its first NUL, and one byte before the
   // buffer's end, whichever comes first.
-  size_t length = std::min<size_t>(QrixGet(response, QrixPortPmEventLogResponse::TEXT_LENGTH), Q::BUFFER_SIZE - 1);
+  const uint64_t reported = ex.Get(QrixPortPmEventLogResponse::TEXT_LENGTH);
+  if (uint32_t status = ex.ReadStatus()) return status;
+  size_t length = std::min<size_t>(reported, Q::BUFFER_SIZE - 1);
   length = std::find(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(length), 0) - buffer.begin();
   text->assign(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(length));
   return 0;
 }
 
 uint32_t niciSfpSidebandQcfg(uint32_t handle, uint16_t port, uint32_t* supported, uint32_t* state) {
-  uint8_t request[QrixSfpSidebandQcfgRequest::SIZE] = {};
-  uint8_t response[QrixSfpSidebandQcfgResponse::SIZE] = {};
-  QrixPut(request, QrixSfpSidebandQcfgRequest::PORT_ID, port);
-  uint32_t status = Send(handle, QRIX_PORT_SFP_SIDEBAND_QCFG, request, response);
-  if (status != 0) return status;
-  *supported = static_cast<uint32_t>(QrixGet(response, QrixSfpSidebandQcfgResponse::SUPPORTED));
-  *state = static_cast<uint32_t>(QrixGet(response, QrixSfpSidebandQcfgResponse::STATE));
+  QrixExchange ex(handle, QRIX_PORT_SFP_SIDEBAND_QCFG, QrixSfpSidebandQcfgRequest::SIZE,
+                  QrixSfpSidebandQcfgResponse::SIZE);
+  ex.Put(QrixSfpSidebandQcfgRequest::PORT_ID, port);
+  if (uint32_t status = ex.Send()) return status;
+  const uint32_t got = ex.Get32(QrixSfpSidebandQcfgResponse::SUPPORTED);
+  const uint32_t now = ex.Get32(QrixSfpSidebandQcfgResponse::STATE);
+  if (uint32_t status = ex.ReadStatus()) return status;
+  *supported = got;
+  *state = now;
   return 0;
 }
 
 uint32_t niciVdmCfg(uint32_t handle, uint32_t samplePeriod, uint8_t enables, uint8_t flags) {
   namespace Q = QrixPortVdmCfgRequest;
-  uint8_t request[Q::SIZE] = {};
-  uint8_t response[QRIX_PLAIN_RESPONSE_SIZE] = {};
-  QrixPut(request, Q::SAMPLE_PERIOD, samplePeriod);
-  QrixPut(request, Q::ENABLES, enables);
-  QrixPut(request, Q::FLAGS, flags);
-  return Send(handle, QRIX_PORT_VDM_CFG, request, response);
+  QrixExchange ex(handle, QRIX_PORT_VDM_CFG, Q::SIZE, QRIX_PLAIN_RESPONSE_SIZE);
+  ex.Put(Q::SAMPLE_PERIOD, samplePeriod);
+  ex.Put(Q::ENABLES, enables);
+  ex.Put(Q::FLAGS, flags);
+  return ex.Send();
 }
 
 uint32_t niciVdmQcfg(uint32_t handle, uint32_t* samplePeriod, uint8_t* flags) {
-  uint8_t request[QRIX_PORT_VDM_QCFG_REQUEST_SIZE] = {};
-  uint8_t response[QrixPortVdmQcfgResponse::SIZE] = {};
-  uint32_t status = Send(handle, QRIX_PORT_VDM_QCFG, request, response);
-  if (status != 0) return status;
-  *samplePeriod = static_cast<uint32_t>(QrixGet(response, QrixPortVdmQcfgResponse::SAMPLE_PERIOD));
-  *flags = static_cast<uint8_t>(QrixGet(response, QrixPortVdmQcfgResponse::FLAGS));
+  QrixExchange ex(handle, QRIX_PORT_VDM_QCFG, QRIX_PORT_VDM_QCFG_REQUEST_SIZE, QrixPortVdmQcfgResponse::SIZE);
+  if (uint32_t status = ex.Send()) return status;
+  const uint32_t period = ex.Get32(QrixPortVdmQcfgResponse::SAMPLE_PERIOD);
+  const uint8_t got = ex.Get8(QrixPortVdmQcfgResponse::FLAGS);
+  if (uint32_t status = ex.ReadStatus()) return status;
+  *samplePeriod = period;
+  *flags = got;
   return 0;
 }
 
@@ -139,42 +132,46 @@ uint32_t niciVdmQstats(uint32_t handle, uint8_t type, uint16_t size, NicVdmStats
   namespace Q = QrixPortVdmQstatsRequest;
   namespace R = QrixPortVdmQstatsResponse;
   if (size == 0 || size > Q::MAX_DATA) return TAMSEL_STATUS_INVALID_PARAMETER;
-  uint8_t request[Q::SIZE] = {};
-  uint8_t response[R::SIZE] = {};
-  QrixPut(request, Q::DATA_SIZE, size);
-  QrixPut(request, Q::DATA_TYPE, type);
+  QrixExchange ex(handle, QRIX_PORT_VDM_QSTATS, Q::SIZE, R::SIZE);
+  ex.Put(Q::DATA_SIZE, size);
+  ex.Put(Q::DATA_TYPE, type);
   stats->Data.assign(size, 0);
-  uint32_t status = SendReading(handle, QRIX_PORT_VDM_QSTATS, request, response, &stats->Data);
-  if (status != 0) return status;
-  stats->Data.resize(std::min<size_t>(QrixGet(response, R::DATA_LENGTH), size));
-  stats->FineInterval = static_cast<uint16_t>(QrixGet(response, R::FINE_INTERVAL));
-  stats->Timestamp = static_cast<uint32_t>(QrixGet(response, R::TIMESTAMP));
-  stats->SampleNumber = static_cast<uint32_t>(QrixGet(response, R::SAMPLE_NUMBER));
+  if (uint32_t status = SendReading(ex, &stats->Data)) return status;
+  const uint64_t length = ex.Get(R::DATA_LENGTH);
+  stats->FineInterval = ex.Get16(R::FINE_INTERVAL);
+  stats->Timestamp = ex.Get32(R::TIMESTAMP);
+  stats->SampleNumber = ex.Get32(R::SAMPLE_NUMBER);
+  if (uint32_t status = ex.ReadStatus()) {
+    stats->Data.clear();
+    return status;
+  }
+  stats->Data.resize(std::min<size_t>(length, size));
   return 0;
 }
 
 uint32_t niciTxFirSet(uint32_t handle, uint8_t modulation, uint8_t laneMask, const int16_t (&c)[NIC_TX_FIR_COEFFICIENTS]) {
   namespace Q = QrixPortTxFirCfgRequest;
-  uint8_t request[Q::SIZE] = {};
-  uint8_t response[QRIX_PLAIN_RESPONSE_SIZE] = {};
-  QrixPut(request, Q::MODULATION, modulation);
-  QrixPut(request, Q::LANE_MASK, laneMask);
+  QrixExchange ex(handle, QRIX_PORT_TX_FIR_CFG, Q::SIZE, QRIX_PLAIN_RESPONSE_SIZE);
+  ex.Put(Q::MODULATION, modulation);
+  ex.Put(Q::LANE_MASK, laneMask);
   // Word n holds c(2n) in its low half and c(2n+1) in its high half: little-endian, that is the
   // coefficients in order.
+  static_assert(Q::COEFFICIENTS.Width == 2 * NIC_TX_FIR_COEFFICIENTS);
   for (size_t i = 0; i < NIC_TX_FIR_COEFFICIENTS; ++i)
-    LePut16(request, Q::COEFFICIENTS.Offset + 2 * i, static_cast<uint16_t>(c[i]));
-  return Send(handle, QRIX_PORT_TX_FIR_CFG, request, response);
+    LePut16(ex.Req(), Q::COEFFICIENTS.Offset + 2 * i, static_cast<uint16_t>(c[i]));
+  return ex.Send();
 }
 
 uint32_t niciTxFirGet(uint32_t handle, uint8_t modulation, uint8_t lane, int16_t (&c)[NIC_TX_FIR_COEFFICIENTS]) {
-  uint8_t request[QrixPortTxFirQcfgRequest::SIZE] = {};
-  uint8_t response[QrixPortTxFirQcfgResponse::SIZE] = {};
-  QrixPut(request, QrixPortTxFirQcfgRequest::MODULATION, modulation);
-  QrixPut(request, QrixPortTxFirQcfgRequest::LANE, lane);
-  uint32_t status = Send(handle, QRIX_PORT_TX_FIR_QCFG, request, response);
-  if (status != 0) return status;
+  namespace R = QrixPortTxFirQcfgResponse;
+  QrixExchange ex(handle, QRIX_PORT_TX_FIR_QCFG, QrixPortTxFirQcfgRequest::SIZE, R::SIZE);
+  ex.Put(QrixPortTxFirQcfgRequest::MODULATION, modulation);
+  ex.Put(QrixPortTxFirQcfgRequest::LANE, lane);
+  if (uint32_t status = ex.Send()) return status;
+  static_assert(R::COEFFICIENTS.Width == 2 * NIC_TX_FIR_COEFFICIENTS);
+  if (!ex.Require(R::COEFFICIENTS)) return ex.ReadStatus();
   for (size_t i = 0; i < NIC_TX_FIR_COEFFICIENTS; ++i)
-    c[i] = static_cast<int16_t>(LeGet16(response, QrixPortTxFirQcfgResponse::COEFFICIENTS.Offset + 2 * i));
+    c[i] = static_cast<int16_t>(LeGet16(ex.Resp(), R::COEFFICIENTS.Offset + 2 * i));
   return 0;
 }
 
@@ -184,13 +181,13 @@ uint32_t niciGetPortStats(uint32_t handle, uint8_t operation, NicFdrCounters* co
   uint16_t port = 0;
   uint32_t status = niciGetModulePortId(handle, &port);
   if (status != 0) return status;
-  uint8_t request[Q::SIZE] = {};
-  uint8_t response[R::SIZE] = {};
-  QrixPut(request, Q::PORT_ID, port);
-  QrixPut(request, Q::OPERATION, operation);
-  status = Send(handle, QRIX_PORT_FDR_STATS, request, response);
+  QrixExchange ex(handle, QRIX_PORT_FDR_STATS, Q::SIZE, R::SIZE);
+  ex.Put(Q::PORT_ID, port);
+  ex.Put(Q::OPERATION, operation);
+  status = ex.Send();
   if (status != 0 || operation != Q::OP_COUNTERS || counters == nullptr) return status;
-  ConstByteSpan r(response);
+  if (!ex.Require(QrixLastField(R::FIELDS))) return ex.ReadStatus();
+  const ConstByteSpan r = ex.Resp();
   counters->StartNs = Time36(r, R::START_LOW, R::START_HIGH);
   counters->EndNs = Time36(r, R::END_LOW, R::END_HIGH);
   counters->Accumulated = DecodeCycle(r, R::UNCORRECTED, R::CORRECTED, R::SYMBOL_ERRORS, R::HISTOGRAM);
@@ -202,16 +199,17 @@ uint32_t nicStartDscDump(uint32_t handle, uint16_t port, uint16_t lane, uint16_t
                          uint32_t* totalLength) {
   namespace Q = QrixDscDumpRequest;
   namespace R = QrixDscDumpResponse;
-  uint8_t request[Q::SIZE] = {};
-  uint8_t response[R::SIZE] = {};
-  QrixPut(request, Q::PORT_ID, port);
-  QrixPut(request, Q::LEVEL, level);
-  QrixPut(request, Q::LANE, lane);
-  QrixPut(request, Q::FLAGS, Q::FLAGS_START);
-  uint32_t status = Send(handle, QRIX_REQ_DSC_DUMP, request, response);
-  if (status != 0) return status;
-  *flags = static_cast<uint8_t>(QrixGet(response, R::FLAGS));
-  *totalLength = static_cast<uint32_t>(QrixGet(response, R::LENGTH_LOW) | QrixGet(response, R::LENGTH_HIGH) << 16);
+  QrixExchange ex(handle, QRIX_REQ_DSC_DUMP, Q::SIZE, R::SIZE);
+  ex.Put(Q::PORT_ID, port);
+  ex.Put(Q::LEVEL, level);
+  ex.Put(Q::LANE, lane);
+  ex.Put(Q::FLAGS, Q::FLAGS_START);
+  if (uint32_t status = ex.Send()) return status;
+  const uint8_t got = ex.Get8(R::FLAGS);
+  const uint32_t total = static_cast<uint32_t>(ex.Get(R::LENGTH_LOW) | ex.Get(R::LENGTH_HIGH) << 16);
+  if (uint32_t status = ex.ReadStatus()) return status;
+  *flags = got;
+  *totalLength = total;
   return 0;
 }
 
@@ -219,23 +217,24 @@ uint32_t nicRetrieveDscDump(uint32_t handle, uint16_t port, uint16_t lane, uint1
                             uint16_t flags, std::vector<uint8_t>* buffer, uint16_t size, uint32_t* chunk) {
   namespace Q = QrixDscDumpRequest;
   namespace R = QrixDscDumpResponse;
-  uint8_t request[Q::SIZE] = {};
-  uint8_t response[R::SIZE] = {};
-  QrixPut(request, Q::BUFFER_SIZE, size);
-  QrixPut(request, Q::DATA_OFFSET, offset);
-  QrixPut(request, Q::PORT_ID, port);
-  QrixPut(request, Q::LEVEL, level);
-  QrixPut(request, Q::LANE, lane);
-  QrixPut(request, Q::FLAGS, flags);
+  QrixExchange ex(handle, QRIX_REQ_DSC_DUMP, Q::SIZE, R::SIZE);
+  ex.Put(Q::BUFFER_SIZE, size);
+  ex.Put(Q::DATA_OFFSET, offset);
+  ex.Put(Q::PORT_ID, port);
+  ex.Put(Q::LEVEL, level);
+  ex.Put(Q::LANE, lane);
+  ex.Put(Q::FLAGS, flags);
   uint32_t status;
   if (size == 0) {
-    status = Send(handle, QRIX_REQ_DSC_DUMP, request, response);
+    status = ex.Send();
   } else {
     buffer->assign(size, 0);
-    status = SendReading(handle, QRIX_REQ_DSC_DUMP, request, response, buffer);
+    status = SendReading(ex, buffer);
   }
   if (status != 0) return status;
-  *chunk = std::min<uint32_t>(static_cast<uint32_t>(QrixGet(response, R::LENGTH_LOW)), size);
+  const uint32_t length = ex.Get32(R::LENGTH_LOW);
+  if ((status = ex.ReadStatus()) != 0) return status;
+  *chunk = std::min<uint32_t>(length, size);
   return 0;
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "tamsel_lib/hal/nic/channel/qrix_channel.h"
+#include "tamsel_lib/hal/nic/channel/qrix_exchange.h"
 #include "tamsel_lib/hal/nic/channel/channel_messages.h"
 #include "tamsel_lib/hal/nic/module/module_messages.h"
 #include "tamsel_lib/hal/nic/base/tamsel_device.h"
@@ -38,15 +39,12 @@ void Add(const SpeedBit (&table)[N], uint32_t mask, std::vector<std::string>* na
 
 uint32_t nicGetPortPhyConfig(uint32_t handle, uint16_t port, NicPortPhyConfig* config) {
   namespace R = QrixPortPhyQcfgResponse;
-  TamselDevice* device = TamselFindDevice(handle);
-  if (device == nullptr) return TAMSEL_STATUS_INVALID_HANDLE;
-  uint8_t request[QrixPortPhyQcfgRequest::SIZE] = {};
-  uint8_t response[R::SIZE] = {};
-  QrixPut(ByteSpan(request), QrixPortPhyQcfgRequest::PORT_ID, port);
-  uint32_t status = QrixSend(device, QRIX_PORT_PHY_QCFG, request, sizeof request, response, sizeof response, 0,
-                             nullptr, 0, nullptr);
-  if (status != 0) return status;
-  ConstByteSpan r(response);
+  QrixExchange ex(handle, QRIX_PORT_PHY_QCFG, QrixPortPhyQcfgRequest::SIZE, R::SIZE);
+  ex.Put(QrixPortPhyQcfgRequest::PORT_ID, port);
+  if (uint32_t status = ex.Send()) return status;
+  // Every field of the answer is read, up to the FEC lane count at its end.
+  if (!ex.Require(QrixLastField(R::FIELDS))) return ex.ReadStatus();
+  const ConstByteSpan r = ex.Resp();
   *config = {};
   config->LinkState = uint8_t(QrixGet(r, R::LINK));
   const uint8_t signalFec = uint8_t(QrixGet(r, R::SIGNAL_FEC));

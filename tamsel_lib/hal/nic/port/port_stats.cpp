@@ -6,6 +6,7 @@
 #include "output/messages.h"
 #include "tamsel_lib/hal/nic/nvm/nvm_options.h"
 #include "tamsel_lib/hal/nic/channel/qrix_channel.h"
+#include "tamsel_lib/hal/nic/channel/qrix_exchange.h"
 #include "tamsel_lib/hal/nic/base/tamsel_bytes.h"
 #include "tamsel_lib/hal/nic/base/tamsel_device.h"
 #include "tamsel_lib/hal/nic/base/tamsel_status.h"
@@ -15,93 +16,77 @@
 
 namespace {
 
-// The device record of a handle; *status says why there is none.
-TamselDevice* DeviceOf(uint32_t handle, uint32_t* status) {
-  TamselDevice* device = TamselFindDevice(handle);
-  *status = device == nullptr                                   ? TAMSEL_STATUS_INVALID_HANDLE
-            : device->ProductFamily != TAMSEL_PRODUCT_FAMILY_NIC ? TAMSEL_STATUS_NOT_NIC_FAMILY
-                                                                : 0;
-  return *status == 0 ? device : nullptr;
-}
-
-void StartRequest(ByteSpan request) { std::fill(request.begin(), request.end(), uint8_t{0}); }
-
-uint32_t Send(TamselDevice* device, uint16_t type, ByteSpan request, ByteSpan response, const DmaIndication* dma) {
-  uint32_t status = QrixSend(device, type, request.data(), static_cast<uint16_t>(request.size()), response.data(),
-                             static_cast<uint16_t>(response.size()), 0, dma, dma ? 1 : 0, nullptr);
-  if (status != 0) LibDebug("%s (0x%04x) failed with status 0x%x", QrixRequestTypeName(type), type, status);
+// A failed exchange is traced by its request name.
+uint32_t Traced(const QrixExchange& ex, uint32_t status) {
+  if (status != 0) LibDebug("%s (0x%04x) failed with status 0x%x", QrixRequestTypeName(ex.Type()), ex.Type(), status);
   return status;
 }
 
-uint32_t Qcaps(TamselDevice* device, uint8_t (&response)[QrixFuncQcapsResponse::SIZE]) {
-  uint8_t request[QrixFuncQcapsRequest::SIZE];
-  StartRequest(request);
-  QrixPut(request, QrixFuncQcapsRequest::FID, 0xFFFF);
-  return Send(device, QRIX_FUNC_QCAPS, request, response, nullptr);
+QrixExchange Qcaps(TamselDevice* device, uint32_t* status) {
+  QrixExchange ex(device, QRIX_FUNC_QCAPS, QrixFuncQcapsRequest::SIZE, QrixFuncQcapsResponse::SIZE);
+  ex.Put(QrixFuncQcapsRequest::FID, 0xFFFF);
+  *status = Traced(ex, ex.Send());
+  return ex;
 }
 
 uint32_t PortOf(TamselDevice* device, uint16_t* port) {
-  uint8_t response[QrixFuncQcapsResponse::SIZE] = {};
-  uint32_t status = Qcaps(device, response);
-  if (status == 0) *port = static_cast<uint16_t>(QrixGet(response, QrixFuncQcapsResponse::PORT_ID));
+  uint32_t status = 0;
+  const QrixExchange caps = Qcaps(device, &status);
+  const uint16_t id = caps.Get16(QrixFuncQcapsResponse::PORT_ID);
+  status = caps.Result(status);
+  if (status == 0) *port = id;
   return status;
 }
 
 // One request with a Tx and an Rx host buffer; the one the caller wants is kept.
-uint32_t SendTwoBlocks(TamselDevice* device, uint16_t type, ByteSpan request, ByteSpan response, uint16_t txAt,
-                       std::vector<uint8_t>& tx, uint16_t rxAt, std::vector<uint8_t>& rx) {
+uint32_t SendTwoBlocks(QrixExchange& ex, uint16_t txAt, std::vector<uint8_t>& tx, uint16_t rxAt,
+                       std::vector<uint8_t>& rx) {
   NicQrixMultiDmaEntry entries[2] = {
       {tx.data(), static_cast<uint32_t>(tx.size()), txAt, QRIX_DMA_DEVICE_TO_HOST},
       {rx.data(), static_cast<uint32_t>(rx.size()), rxAt, QRIX_DMA_DEVICE_TO_HOST},
   };
-  NicQrixMultiDmaPassthrough p{};
-  p.TargetId = 0;
-  p.QrixRequestType = type;
-  p.RequestLength = static_cast<uint16_t>(request.size());
-  p.ResponseLength = static_cast<uint16_t>(response.size());
-  p.DmaIndicationCount = 2;
-  p.RequestBuffer = request.data();
-  p.ResponseBuffer = response.data();
-  p.DmaDirection = QRIX_DMA_DEVICE_TO_HOST;
-  p.PtrDmaIndications = entries;
-  uint32_t status = QrixMultiDmaPassthrough(device, &p);
-  if (status != 0) LibDebug("%s (0x%04x) failed with status 0x%x", QrixRequestTypeName(type), type, status);
-  return status;
+  return Traced(ex, ex.SendMultiDma(entries));
 }
 
 void Fresh(std::vector<uint8_t>* block, size_t size) { block->assign(size, 0); }
+
+// The whole response for a caller that reads it as a block: copied out only when the answer
+// reaches `last` (the caller's buffer stays zero otherwise).
+uint32_t CopyAnswer(const QrixExchange& ex, uint32_t status, const QrixField& last, uint8_t* out) {
+  if (status == 0 && !ex.Require(last)) status = ex.ReadStatus();
+  if (status == 0) std::copy(ex.Resp().begin(), ex.Resp().end(), out);
+  return status;
+}
 
 }  // namespace
 
 uint32_t niciStatsPortId(uint32_t handle, uint16_t* port) {
   uint32_t status;
-  TamselDevice* device = DeviceOf(handle, &status);
+  TamselDevice* device = QrixNicDevice(handle, &status);
   return device ? PortOf(device, port) : status;
 }
 
 uint32_t niciAdaptiveQosStatsSupported(uint32_t handle, bool* supported) {
   *supported = false;
   uint32_t status;
-  TamselDevice* device = DeviceOf(handle, &status);
+  TamselDevice* device = QrixNicDevice(handle, &status);
   if (!device) return status;
-  uint8_t response[QrixFuncQcapsResponse::SIZE] = {};
-  status = Qcaps(device, response);
-  if (status == 0)
-    *supported = QrixGet(response, QrixFuncQcapsResponse::FLAGS_EXT3) & QrixFuncQcapsResponse::FLAGS_EXT3_ADAPTIVE_QOS_STATS;
+  const QrixExchange caps = Qcaps(device, &status);
+  const uint64_t flags = caps.Get(QrixFuncQcapsResponse::FLAGS_EXT3);
+  status = caps.Result(status);
+  if (status == 0) *supported = flags & QrixFuncQcapsResponse::FLAGS_EXT3_ADAPTIVE_QOS_STATS;
   return status;
 }
 
 uint32_t niciClearPortCounters(uint32_t handle) {
   uint32_t status;
-  TamselDevice* device = DeviceOf(handle, &status);
+  TamselDevice* device = QrixNicDevice(handle, &status);
   if (!device) return status;
   uint16_t port = 0;
   if ((status = PortOf(device, &port)) != 0) return status;
-  uint8_t request[QrixPortClrStatsRequest::SIZE];
-  uint8_t response[QRIX_PLAIN_RESPONSE_SIZE] = {};
-  StartRequest(request);
-  QrixPut(request, QrixPortClrStatsRequest::PORT_ID, port);
-  return Send(device, QRIX_PORT_CLR_STATS, request, response, nullptr);
+  QrixExchange ex(device, QRIX_PORT_CLR_STATS, QrixPortClrStatsRequest::SIZE, QRIX_PLAIN_RESPONSE_SIZE);
+  ex.Put(QrixPortClrStatsRequest::PORT_ID, port);
+  return Traced(ex, ex.Send());
 }
 
 uint32_t niciQueryPortStats(uint32_t handle, std::vector<uint8_t>* block, uint32_t direction) {
@@ -110,17 +95,14 @@ uint32_t niciQueryPortStats(uint32_t handle, std::vector<uint8_t>* block, uint32
   const bool tx = direction == NIC_STATS_DIR_TX;
   Fresh(block, tx ? Q::TX_BLOCK_SIZE : Q::RX_BLOCK_SIZE);
   uint32_t status;
-  TamselDevice* device = DeviceOf(handle, &status);
+  TamselDevice* device = QrixNicDevice(handle, &status);
   if (!device) return status;
   uint16_t port = 0;
   if ((status = PortOf(device, &port)) != 0) return status;
-  uint8_t request[Q::SIZE];
-  uint8_t response[QRIX_PLAIN_RESPONSE_SIZE] = {};
-  StartRequest(request);
-  QrixPut(request, Q::PORT_ID, port);
+  QrixExchange ex(device, QRIX_PORT_QSTATS, Q::SIZE, QRIX_PLAIN_RESPONSE_SIZE);
+  ex.Put(Q::PORT_ID, port);
   std::vector<uint8_t> txBlock(Q::TX_BLOCK_SIZE, 0), rxBlock(Q::RX_BLOCK_SIZE, 0);
-  status = SendTwoBlocks(device, QRIX_PORT_QSTATS, request, response, Q::TX_ADDR.Offset, txBlock, Q::RX_ADDR.Offset,
-                         rxBlock);
+  status = SendTwoBlocks(ex, Q::TX_ADDR.Offset, txBlock, Q::RX_ADDR.Offset, rxBlock);
   if (status == 0) *block = tx ? std::move(txBlock) : std::move(rxBlock);
   return status;
 }
@@ -156,25 +138,22 @@ uint32_t niciGetPFCAdvStats(uint32_t handle, std::vector<uint8_t>* block, uint16
   namespace Q = QrixPfcAdvQstatsRequest;
   Fresh(block, Q::BLOCK);
   uint32_t status;
-  TamselDevice* device = DeviceOf(handle, &status);
+  TamselDevice* device = QrixNicDevice(handle, &status);
   if (!device) return status;
-  uint8_t capsRequest[QrixPortPhyQcapsRequest::SIZE];
-  uint8_t caps[QrixPortPhyQcapsResponse::SIZE] = {};
-  StartRequest(capsRequest);
-  QrixPut(capsRequest, QrixPortPhyQcapsRequest::PORT_ID, port);
-  if ((status = Send(device, QRIX_PORT_PHY_QCAPS, capsRequest, caps, nullptr)) != 0) return status;
-  const uint64_t flags = QrixGet(caps, QrixPortPhyQcapsResponse::FLAGS2);
+  QrixExchange caps(device, QRIX_PORT_PHY_QCAPS, QrixPortPhyQcapsRequest::SIZE, QrixPortPhyQcapsResponse::SIZE);
+  caps.Put(QrixPortPhyQcapsRequest::PORT_ID, port);
+  status = Traced(caps, caps.Send());
+  const uint64_t flags = caps.Get(QrixPortPhyQcapsResponse::FLAGS2);
+  if ((status = caps.Result(status)) != 0) return status;
   if (!(flags & QrixPortPhyQcapsResponse::FLAGS2_PFC_ADV_STATS)) {
     LibDebug("niciGetPFCAdvStats: Port PFC Adv stats not supported. Flags: 0x%x", static_cast<uint32_t>(flags));
     return NIC_STATS_NOT_SUPPORTED;
   }
-  uint8_t request[Q::SIZE];
-  uint8_t response[Q::RESPONSE_SIZE] = {};
-  StartRequest(request);
-  QrixPut(request, Q::PORT_ID, port);
-  QrixPut(request, Q::BLOCK_SIZE, Q::BLOCK);
+  QrixExchange ex(device, QRIX_PORT_PFC_ADV_QSTATS, Q::SIZE, Q::RESPONSE_SIZE);
+  ex.Put(Q::PORT_ID, port);
+  ex.Put(Q::BLOCK_SIZE, Q::BLOCK);
   std::vector<uint8_t> tx(Q::BLOCK, 0), rx(Q::BLOCK, 0);
-  status = SendTwoBlocks(device, QRIX_PORT_PFC_ADV_QSTATS, request, response, Q::TX_ADDR.Offset, tx, Q::RX_ADDR.Offset, rx);
+  status = SendTwoBlocks(ex, Q::TX_ADDR.Offset, tx, Q::RX_ADDR.Offset, rx);
   if (status == 0) *block = kind == NIC_PORT_STATS_PFC_ADV_TX ? std::move(tx) : std::move(rx);
   return status;
 }
@@ -182,7 +161,7 @@ uint32_t niciGetPFCAdvStats(uint32_t handle, std::vector<uint8_t>* block, uint16
 uint32_t niciGetPortStatsExt(uint32_t handle, std::vector<uint8_t>* block, uint32_t kind) {
   if (!block) return TAMSEL_STATUS_FAILED;
   uint32_t status;
-  TamselDevice* device = DeviceOf(handle, &status);
+  TamselDevice* device = QrixNicDevice(handle, &status);
   if (!device) return status;
   switch (kind) {
     case NIC_PORT_STATS_EXT_TX:
@@ -192,15 +171,12 @@ uint32_t niciGetPortStatsExt(uint32_t handle, std::vector<uint8_t>* block, uint3
       Fresh(block, tx ? Q::TX_BLOCK_SIZE : Q::RX_BLOCK_SIZE);
       uint16_t port = 0;
       if ((status = PortOf(device, &port)) != 0) return status;
-      uint8_t request[Q::SIZE];
-      uint8_t response[QRIX_PLAIN_RESPONSE_SIZE] = {};
-      StartRequest(request);
-      QrixPut(request, Q::PORT_ID, port);
-      QrixPut(request, Q::TX_SIZE, tx ? Q::TX_BLOCK_SIZE : 0);
-      QrixPut(request, Q::RX_SIZE, tx ? 0 : Q::RX_BLOCK_SIZE);
+      QrixExchange ex(device, QRIX_PORT_QSTATS_EXT, Q::SIZE, QRIX_PLAIN_RESPONSE_SIZE);
+      ex.Put(Q::PORT_ID, port);
+      ex.Put(Q::TX_SIZE, tx ? Q::TX_BLOCK_SIZE : 0);
+      ex.Put(Q::RX_SIZE, tx ? 0 : Q::RX_BLOCK_SIZE);
       std::vector<uint8_t> txBlock(Q::TX_BLOCK_SIZE, 0), rxBlock(Q::RX_BLOCK_SIZE, 0);
-      status = SendTwoBlocks(device, QRIX_PORT_QSTATS_EXT, request, response, Q::TX_ADDR.Offset, txBlock,
-                             Q::RX_ADDR.Offset, rxBlock);
+      status = SendTwoBlocks(ex, Q::TX_ADDR.Offset, txBlock, Q::RX_ADDR.Offset, rxBlock);
       if (status == 0) *block = tx ? std::move(txBlock) : std::move(rxBlock);
       return status;
     }
@@ -210,22 +186,20 @@ uint32_t niciGetPortStatsExt(uint32_t handle, std::vector<uint8_t>* block, uint3
       const char* name = tx ? "niciGetAdptvQosTxStats" : "niciGetAdptvQosRxStats";
       const size_t size = tx ? QrixAdaptiveQosTxBlock::SIZE : QrixAdaptiveQosRxBlock::SIZE;
       Fresh(block, size);
-      uint8_t caps[QrixFuncQcapsResponse::SIZE] = {};
-      if ((status = Qcaps(device, caps)) != 0) return status;
-      if (!(QrixGet(caps, QrixFuncQcapsResponse::FLAGS_EXT3) & QrixFuncQcapsResponse::FLAGS_EXT3_ADAPTIVE_QOS_STATS)) {
+      const QrixExchange caps = Qcaps(device, &status);
+      const uint64_t flags = caps.Get(QrixFuncQcapsResponse::FLAGS_EXT3);
+      const uint16_t port = caps.Get16(QrixFuncQcapsResponse::PORT_ID);
+      if ((status = caps.Result(status)) != 0) return status;
+      if (!(flags & QrixFuncQcapsResponse::FLAGS_EXT3_ADAPTIVE_QOS_STATS)) {
         LibDebug("%s: adaptive QoS stats not supported", name);
         return NIC_STATS_NOT_SUPPORTED;
       }
-      const uint16_t port = static_cast<uint16_t>(QrixGet(caps, QrixFuncQcapsResponse::PORT_ID));
       namespace Q = QrixAdaptiveQosQstatsRequest;
-      uint8_t request[Q::SIZE];
-      uint8_t response[QRIX_PLAIN_RESPONSE_SIZE] = {};
-      StartRequest(request);
-      QrixPut(request, Q::DATA_LEN, size);
-      QrixPut(request, Q::PORT_ID, port);
-      const DmaIndication dma{block->data(), static_cast<uint32_t>(size), static_cast<uint16_t>(Q::HOST_ADDR.Offset),
-                              QRIX_DMA_DEVICE_TO_HOST};
-      status = Send(device, tx ? QRIX_ADPTV_QOS_TX_QSTATS : QRIX_ADPTV_QOS_RX_QSTATS, request, response, &dma);
+      QrixExchange ex(device, tx ? QRIX_ADPTV_QOS_TX_QSTATS : QRIX_ADPTV_QOS_RX_QSTATS, Q::SIZE,
+                      QRIX_PLAIN_RESPONSE_SIZE);
+      ex.Put(Q::DATA_LEN, size);
+      ex.Put(Q::PORT_ID, port);
+      status = Traced(ex, ex.SendDma(Q::HOST_ADDR, QRIX_DMA_DEVICE_TO_HOST, std::span<uint8_t>(*block)));
       if (status != 0) {
         LibDebug("%s failed (0x%x)", name, status);
         Fresh(block, size);
@@ -254,15 +228,12 @@ uint32_t RoceStats(uint32_t handle, std::vector<uint8_t>* block, uint16_t type, 
   }
   Fresh(block, size);
   uint32_t status;
-  TamselDevice* device = DeviceOf(handle, &status);
+  TamselDevice* device = QrixNicDevice(handle, &status);
   if (!device) return status;
   namespace Q = QrixRoceQstatsRequest;
-  uint8_t request[Q::SIZE];
-  uint8_t response[QRIX_PLAIN_RESPONSE_SIZE] = {};
-  StartRequest(request);
-  QrixPut(request, Q::DATA_LEN, size);
-  const DmaIndication dma{block->data(), size, static_cast<uint16_t>(Q::HOST_ADDR.Offset), QRIX_DMA_DEVICE_TO_HOST};
-  status = Send(device, type, request, response, &dma);
+  QrixExchange ex(device, type, Q::SIZE, QRIX_PLAIN_RESPONSE_SIZE);
+  ex.Put(Q::DATA_LEN, size);
+  status = Traced(ex, ex.SendDma(Q::HOST_ADDR, QRIX_DMA_DEVICE_TO_HOST, std::span<uint8_t>(*block)));
   if (status != 0) Fresh(block, size);
   return status;
 }
@@ -285,13 +256,12 @@ uint32_t niciGetFuncQStats(uint32_t handle, uint8_t* out, size_t outSize, uint8_
   }
   std::fill_n(out, kSize, uint8_t{0});
   uint32_t status;
-  TamselDevice* device = DeviceOf(handle, &status);
+  TamselDevice* device = QrixNicDevice(handle, &status);
   if (!device) return status;
-  uint8_t request[QrixFuncQstatsRequest::SIZE];
-  StartRequest(request);
-  QrixPut(request, QrixFuncQstatsRequest::FID, 0xFFFF);
-  QrixPut(request, QrixFuncQstatsRequest::FLAGS, flags);
-  return Send(device, QRIX_FUNC_QSTATS, request, ByteSpan(out, kSize), nullptr);
+  QrixExchange ex(device, QRIX_FUNC_QSTATS, QrixFuncQstatsRequest::SIZE, kSize);
+  ex.Put(QrixFuncQstatsRequest::FID, 0xFFFF);
+  ex.Put(QrixFuncQstatsRequest::FLAGS, flags);
+  return CopyAnswer(ex, Traced(ex, ex.Send()), QrixLastField(QrixFuncQstatsResponse::FIELDS), out);
 }
 
 uint32_t niciGetFuncQStatsExt(uint32_t handle, uint8_t* out, size_t outSize, uint8_t flags, uint16_t parameter) {
@@ -302,14 +272,13 @@ uint32_t niciGetFuncQStatsExt(uint32_t handle, uint8_t* out, size_t outSize, uin
   }
   std::fill_n(out, kSize, uint8_t{0});
   uint32_t status;
-  TamselDevice* device = DeviceOf(handle, &status);
+  TamselDevice* device = QrixNicDevice(handle, &status);
   if (!device) return status;
-  uint8_t request[QrixFuncQstatsExtRequest::SIZE];
-  StartRequest(request);
-  QrixPut(request, QrixFuncQstatsExtRequest::FID, 0xFFFF);
-  QrixPut(request, QrixFuncQstatsExtRequest::FLAGS, flags);
-  QrixPut(request, QrixFuncQstatsExtRequest::PARAMETER, parameter);
-  return Send(device, QRIX_FUNC_QSTATS_EXT, request, ByteSpan(out, kSize), nullptr);
+  QrixExchange ex(device, QRIX_FUNC_QSTATS_EXT, QrixFuncQstatsExtRequest::SIZE, kSize);
+  ex.Put(QrixFuncQstatsExtRequest::FID, 0xFFFF);
+  ex.Put(QrixFuncQstatsExtRequest::FLAGS, flags);
+  ex.Put(QrixFuncQstatsExtRequest::PARAMETER, parameter);
+  return CopyAnswer(ex, Traced(ex, ex.Send()), QrixLastField(QrixFuncQstatsExtResponse::FIELDS), out);
 }
 
 uint32_t niciGetPcieStats(uint32_t handle, uint16_t length, std::vector<uint8_t>* block, uint16_t* filled) {
@@ -335,6 +304,11 @@ uint32_t niciGetPcieStats(uint32_t handle, uint16_t length, std::vector<uint8_t>
     LibDebug("qrix_pcie_qstats command failed with status %d\n", status);
     Fresh(block, length);
     return status;
+  }
+  if (LeGet16(ConstByteSpan(response), QrixResponseHeader::RESP_LEN) < QrixPcieQstatsResponse::STATS_SIZE.End()) {
+    LibDebug("qrix_pcie_qstats answer is short");
+    Fresh(block, length);
+    return TAMSEL_STATUS_SHORT_RESPONSE;
   }
   *filled = static_cast<uint16_t>(QrixGet(response, QrixPcieQstatsResponse::STATS_SIZE));
   LibDebug("ptrQrixResp->pcie_stat_size = %d", *filled);
@@ -368,18 +342,18 @@ uint32_t niciPortCountersShared(uint32_t handle, bool* shared, bool* known) {
   *shared = false;
   *known = false;
   uint32_t status;
-  TamselDevice* device = DeviceOf(handle, &status);
+  TamselDevice* device = QrixNicDevice(handle, &status);
   if (!device) return status;
-  uint8_t caps[QrixFuncQcapsResponse::SIZE] = {};
-  if ((status = Qcaps(device, caps)) != 0) return status;
-  const uint16_t port = static_cast<uint16_t>(QrixGet(caps, QrixFuncQcapsResponse::PORT_ID));
-  const uint16_t fid = static_cast<uint16_t>(QrixGet(caps, QrixFuncQcapsResponse::FID));
+  const QrixExchange caps = Qcaps(device, &status);
+  const uint16_t port = caps.Get16(QrixFuncQcapsResponse::PORT_ID);
+  const uint16_t fid = caps.Get16(QrixFuncQcapsResponse::FID);
+  if ((status = caps.Result(status)) != 0) return status;
 
-  uint8_t request[QrixFuncQcfg::REQUEST_LENGTH] = {};
-  uint8_t response[QrixFuncQcfg::RESPONSE_LENGTH] = {};
-  LeWrite<uint16_t>(ByteSpan(request), QrixFuncQcfg::FID, QrixFuncQcfg::FID_SELF);
-  if ((status = Send(device, QRIX_FUNC_QCFG, request, response, nullptr)) != 0) return status;
-  const uint16_t hostType = LeGet16(ConstByteSpan(response), QrixFuncQcfg::FLAGS);
+  QrixExchange cfg(device, QRIX_FUNC_QCFG, QrixFuncQcfg::REQUEST_LENGTH, QrixFuncQcfg::RESPONSE_LENGTH);
+  cfg.Put(QrixFuncQcfg::FID, QrixFuncQcfg::FID_SELF);
+  status = Traced(cfg, cfg.Send());
+  const uint16_t hostType = cfg.Get16(QrixFuncQcfg::FLAGS);
+  if ((status = cfg.Result(status)) != 0) return status;
   uint64_t mode = 0, sriov = 0, vfs = 0;
   if ((status = ReadOption(handle, NVM_OPT_MF_MODE, 5, true, port, &mode)) != 0) return status;
   if ((status = ReadOption(handle, NVM_OPT_ENABLE_SRIOV, 1, false, 0, &sriov)) != 0) return status;
