@@ -5,6 +5,7 @@
 
 #include "output/messages.h"
 #include "tamsel_lib/hal/nic/channel/qrix_channel.h"
+#include "tamsel_lib/hal/nic/channel/qrix_exchange.h"
 #include "tamsel_lib/hal/nic/channel/channel_messages.h"
 #include "tamsel_lib/hal/nic/module/module_messages.h"
 #include "tamsel_lib/hal/nic/base/tamsel_bytes.h"
@@ -13,18 +14,6 @@
 #include "tamsel_lib/platform/host.h"
 
 namespace {
-
-void StartRequest(ByteSpan request, uint16_t type) {
-  std::fill(request.begin(), request.end(), 0);
-  LeWrite<uint16_t>(request, QrixRequestHeader::REQ_TYPE, type);
-}
-
-uint32_t Send(uint32_t handle, uint16_t type, ByteSpan request, ByteSpan response) {
-  TamselDevice* device = TamselFindDevice(handle);
-  if (device == nullptr) return TAMSEL_STATUS_INVALID_HANDLE;
-  return QrixSend(device, type, request.data(), static_cast<uint16_t>(request.size()), response.data(),
-                  static_cast<uint16_t>(response.size()), 0, nullptr, 0, nullptr);
-}
 
 // Fills the fields module reads and writes share.
 void PutI2cHeader(ByteSpan request, uint16_t port, uint8_t address, uint8_t bank, uint16_t page, uint16_t offset,
@@ -97,16 +86,15 @@ uint32_t CdbPoll(uint32_t handle, uint16_t port, bool* done) {
 }  // namespace
 
 uint32_t niciGetModulePortId(uint32_t handle, uint16_t* port) {
-  uint8_t request[QrixFuncQcapsRequest::SIZE];
-  uint8_t response[QrixFuncQcapsResponse::SIZE] = {};
-  StartRequest(request, QRIX_FUNC_QCAPS);
-  QrixPut(request, QrixFuncQcapsRequest::FID, 0xFFFF);
-  uint32_t status = Send(handle, QRIX_FUNC_QCAPS, request, response);
-  if (status != 0) {
+  QrixExchange ex(handle, QRIX_FUNC_QCAPS, QrixFuncQcapsRequest::SIZE, QrixFuncQcapsResponse::SIZE);
+  ex.Put(QrixFuncQcapsRequest::FID, 0xFFFF);
+  uint32_t status = ex.Send();
+  const uint16_t id = ex.Get16(QrixFuncQcapsResponse::PORT_ID);
+  if ((status = ex.Result(status)) != 0) {
     LibDebug("niciGetModulePortId: QRIX_FUNC_QCAPS failed (0x%x)", status);
     return CABLE_CMD_STATUS_PORT_ID_FAILED;
   }
-  *port = static_cast<uint16_t>(QrixGet(response, QrixFuncQcapsResponse::PORT_ID));
+  *port = id;
   return 0;
 }
 
@@ -122,17 +110,16 @@ uint32_t niciModuleStatusFromByte(uint8_t moduleStatus, std::string* message) {
 }
 
 uint32_t niciModuleStatusCheck(uint32_t handle, uint16_t port, std::string* message) {
-  uint8_t request[QrixPortPhyQcfg::REQUEST_LENGTH];
-  uint8_t response[QrixPortPhyQcfg::RESPONSE_LENGTH] = {};
-  StartRequest(request, QRIX_PORT_PHY_QCFG);
-  LeWrite<uint16_t>(ByteSpan(request), QrixPortPhyQcfg::PORT_ID, port);
-  uint32_t status = Send(handle, QRIX_PORT_PHY_QCFG, request, response);
-  if (status != 0) {
+  QrixExchange ex(handle, QRIX_PORT_PHY_QCFG, QrixPortPhyQcfgRequest::SIZE, QrixPortPhyQcfgResponse::SIZE);
+  ex.Put(QrixPortPhyQcfgRequest::PORT_ID, port);
+  uint32_t status = ex.Send();
+  const uint8_t moduleStatus = ex.Get8(QrixPortPhyQcfgResponse::MODULE_STATUS);
+  if ((status = ex.Result(status)) != 0) {
     LibDebug("Module status query failed (0x%x)", status);
     *message = "Module not supported";
     return CABLE_CMD_STATUS_MODULE_NOT_SUPPORTED;
   }
-  return niciModuleStatusFromByte(LeGet8(ConstByteSpan(response), QrixPortPhyQcfg::MODULE_STATUS), message);
+  return niciModuleStatusFromByte(moduleStatus, message);
 }
 
 bool niciModuleRangeFits(uint32_t offset, uint32_t length) {
@@ -143,13 +130,14 @@ uint32_t niciModuleI2cRead(uint32_t handle, uint16_t port, uint8_t address, uint
                            uint16_t offset, std::span<uint8_t> out) {
   if (out.empty() || out.size() > MODULE_I2C_MAX_DATA || !niciModuleRangeFits(offset, out.size()))
     return TAMSEL_STATUS_INVALID_PARAMETER;
-  uint8_t request[QrixModuleI2cReadRequest::SIZE];
-  uint8_t response[QrixModuleI2cReadResponse::SIZE] = {};
-  StartRequest(request, QRIX_PORT_PHY_I2C_READ);
-  PutI2cHeader(request, port, address, bank, page, offset, out.size());
-  uint32_t status = Send(handle, QRIX_PORT_PHY_I2C_READ, request, response);
-  if (status != 0) return status;
-  std::memcpy(out.data(), response + QrixModuleI2cReadResponse::DATA.Offset, out.size());
+  namespace R = QrixModuleI2cReadResponse;
+  QrixExchange ex(handle, QRIX_PORT_PHY_I2C_READ, QrixModuleI2cReadRequest::SIZE, R::SIZE);
+  PutI2cHeader(ex.Req(), port, address, bank, page, offset, out.size());
+  if (uint32_t status = ex.Send()) return status;
+  // The answer must hold the bytes asked for; the data field's rest may be left out.
+  static_assert(MODULE_I2C_MAX_DATA <= R::DATA.Width);
+  if (!ex.Require(QrixField{R::DATA.Name, R::DATA.Offset, out.size()})) return ex.ReadStatus();
+  std::memcpy(out.data(), ex.Resp().data() + R::DATA.Offset, out.size());
   return 0;
 }
 
@@ -157,12 +145,10 @@ uint32_t niciModuleI2cWrite(uint32_t handle, uint16_t port, uint8_t address, uin
                             std::span<const uint8_t> data) {
   if (data.empty() || data.size() > MODULE_I2C_MAX_DATA || !niciModuleRangeFits(offset, data.size()))
     return TAMSEL_STATUS_INVALID_PARAMETER;
-  uint8_t request[QrixModuleI2cWriteRequest::SIZE];
-  uint8_t response[QRIX_PLAIN_RESPONSE_SIZE] = {};
-  StartRequest(request, QRIX_PORT_PHY_I2C_WRITE);
-  PutI2cHeader(request, port, address, 0, page, offset, data.size());
-  std::memcpy(request + QrixModuleI2cWriteRequest::DATA.Offset, data.data(), data.size());
-  return Send(handle, QRIX_PORT_PHY_I2C_WRITE, request, response);
+  QrixExchange ex(handle, QRIX_PORT_PHY_I2C_WRITE, QrixModuleI2cWriteRequest::SIZE, QRIX_PLAIN_RESPONSE_SIZE);
+  PutI2cHeader(ex.Req(), port, address, 0, page, offset, data.size());
+  ex.PutBytes(QrixModuleI2cWriteRequest::DATA, data);
+  return ex.Send();
 }
 
 uint32_t niciModuleReadRange(uint32_t handle, uint16_t port, uint8_t address, uint8_t bank, uint16_t page,
@@ -180,41 +166,40 @@ uint32_t niciModuleReadRange(uint32_t handle, uint16_t port, uint8_t address, ui
 
 uint32_t niciPortPhyQcaps(uint32_t handle, uint16_t port, uint32_t* flags, uint16_t* diagDataSize,
                           uint16_t* vdmStatsCount) {
-  uint8_t request[QrixPortPhyQcapsRequest::SIZE];
-  uint8_t response[QrixPortPhyQcapsResponse::SIZE] = {};
-  StartRequest(request, QRIX_PORT_PHY_QCAPS);
-  QrixPut(request, QrixPortPhyQcapsRequest::PORT_ID, port);
-  uint32_t status = Send(handle, QRIX_PORT_PHY_QCAPS, request, response);
-  if (status != 0) return status;
-  *flags = static_cast<uint32_t>(QrixGet(response, QrixPortPhyQcapsResponse::FLAGS2));
-  if (diagDataSize) *diagDataSize = static_cast<uint16_t>(QrixGet(response, QrixPortPhyQcapsResponse::MODULE_DIAG_DATA_SIZE));
-  if (vdmStatsCount) *vdmStatsCount = static_cast<uint16_t>(QrixGet(response, QrixPortPhyQcapsResponse::VDM_STATS_COUNT));
+  namespace R = QrixPortPhyQcapsResponse;
+  QrixExchange ex(handle, QRIX_PORT_PHY_QCAPS, QrixPortPhyQcapsRequest::SIZE, R::SIZE);
+  ex.Put(QrixPortPhyQcapsRequest::PORT_ID, port);
+  if (uint32_t status = ex.Send()) return status;
+  // Only the fields asked for must be in the answer.
+  const uint32_t got = ex.Get32(R::FLAGS2);
+  const uint16_t diag = diagDataSize ? ex.Get16(R::MODULE_DIAG_DATA_SIZE) : 0;
+  const uint16_t vdm = vdmStatsCount ? ex.Get16(R::VDM_STATS_COUNT) : 0;
+  if (uint32_t status = ex.ReadStatus()) return status;
+  *flags = got;
+  if (diagDataSize) *diagDataSize = diag;
+  if (vdmStatsCount) *vdmStatsCount = vdm;
   return 0;
 }
 
 uint32_t niciSfpSidebandCfg(uint32_t handle, uint16_t port, uint32_t mask, uint32_t value) {
-  uint8_t request[QrixSfpSidebandCfgRequest::SIZE];
-  uint8_t response[QRIX_PLAIN_RESPONSE_SIZE] = {};
-  StartRequest(request, QRIX_PORT_SFP_SIDEBAND_CFG);
-  QrixPut(request, QrixSfpSidebandCfgRequest::PORT_ID, port);
-  QrixPut(request, QrixSfpSidebandCfgRequest::MASK, mask);
-  QrixPut(request, QrixSfpSidebandCfgRequest::VALUE, value);
-  return Send(handle, QRIX_PORT_SFP_SIDEBAND_CFG, request, response);
+  QrixExchange ex(handle, QRIX_PORT_SFP_SIDEBAND_CFG, QrixSfpSidebandCfgRequest::SIZE, QRIX_PLAIN_RESPONSE_SIZE);
+  ex.Put(QrixSfpSidebandCfgRequest::PORT_ID, port);
+  ex.Put(QrixSfpSidebandCfgRequest::MASK, mask);
+  ex.Put(QrixSfpSidebandCfgRequest::VALUE, value);
+  return ex.Send();
 }
 
 uint32_t niciModuleDiagQstats(uint32_t handle, std::vector<uint8_t>* record, uint32_t* dataLength) {
-  TamselDevice* device = TamselFindDevice(handle);
-  if (device == nullptr) return TAMSEL_STATUS_INVALID_HANDLE;
+  QrixExchange ex(handle, QRIX_PORT_MODULE_DIAG_QSTATS, QrixModuleDiagQstatsRequest::SIZE,
+                  QrixModuleDiagQstatsResponse::SIZE);
+  if (ex.Status() != 0) return ex.Status();
   record->assign(MODULE_DIAG_RECORD_SIZE, 0);
-  uint8_t request[QrixModuleDiagQstatsRequest::SIZE];
-  uint8_t response[QrixModuleDiagQstatsResponse::SIZE] = {};
-  StartRequest(request, QRIX_PORT_MODULE_DIAG_QSTATS);
-  QrixPut(request, QrixModuleDiagQstatsRequest::DATA_LEN, MODULE_DIAG_RECORD_SIZE);
-  uint32_t status = QrixSendDma(device, QRIX_PORT_MODULE_DIAG_QSTATS, request, sizeof request, response,
-                                sizeof response, QRIX_HOST_ADDR.Offset, QRIX_DMA_DEVICE_TO_HOST, record->data(),
-                                MODULE_DIAG_RECORD_SIZE);
-  if (status != 0) return status;
-  *dataLength = static_cast<uint32_t>(QrixGet(response, QrixModuleDiagQstatsResponse::DIAG_DATA_LEN));
+  ex.Put(QrixModuleDiagQstatsRequest::DATA_LEN, MODULE_DIAG_RECORD_SIZE);
+  if (uint32_t status = ex.SendDma(QRIX_HOST_ADDR, QRIX_DMA_DEVICE_TO_HOST, std::span<uint8_t>(*record)))
+    return status;
+  const uint32_t length = ex.Get32(QrixModuleDiagQstatsResponse::DIAG_DATA_LEN);
+  if (uint32_t status = ex.ReadStatus()) return status;
+  *dataLength = length;
   return 0;
 }
 
@@ -222,19 +207,15 @@ namespace {
 
 // One port option value of width bits (NVM option get, current value).
 uint32_t ReadPortOption(uint32_t handle, uint16_t option, uint16_t index, uint16_t bits, uint32_t* value) {
-  TamselDevice* device = TamselFindDevice(handle);
-  if (device == nullptr) return TAMSEL_STATUS_INVALID_HANDLE;
-  uint8_t request[QrixNvmVariable::REQUEST_LENGTH];
-  uint8_t response[QrixNvmVariable::RESPONSE_LENGTH] = {};
+  QrixExchange ex(handle, QRIX_NVM_GET_VARIABLE, QrixNvmVariable::REQUEST_LENGTH, QrixNvmVariable::RESPONSE_LENGTH);
   uint8_t bytes[4] = {};
-  StartRequest(request, QRIX_NVM_GET_VARIABLE);
-  QrixPut(request, QrixNvmVariable::DATA_LEN, bits);
-  QrixPut(request, QrixNvmVariable::OPTION_NUM, option);
-  QrixPut(request, QrixNvmVariable::DIMENSIONS, 1);
-  QrixPut(request, QrixNvmVariable::INDEX_0, index);
-  QrixPut(request, QrixNvmVariable::FLAGS, QrixNvmVariable::FLAGS_CURRENT);
-  uint32_t status = QrixSendDma(device, QRIX_NVM_GET_VARIABLE, request, sizeof request, response, sizeof response,
-                                QrixNvmVariable::HOST_ADDR.Offset, QRIX_DMA_DEVICE_TO_HOST, bytes, sizeof bytes);
+  ex.Put(QrixNvmVariable::DATA_LEN, bits);
+  ex.Put(QrixNvmVariable::OPTION_NUM, option);
+  ex.Put(QrixNvmVariable::DIMENSIONS, 1);
+  ex.Put(QrixNvmVariable::INDEX_0, index);
+  ex.Put(QrixNvmVariable::FLAGS, QrixNvmVariable::FLAGS_CURRENT);
+  // The value comes back by DMA; the answer itself carries nothing read here.
+  const uint32_t status = ex.SendDma(QrixNvmVariable::HOST_ADDR, QRIX_DMA_DEVICE_TO_HOST, bytes);
   if (status == 0) *value = LeGet32(ConstByteSpan(bytes), 0) & (bits >= 32 ? 0xFFFFFFFFu : (1u << bits) - 1);
   return status;
 }
@@ -245,14 +226,13 @@ constexpr uint16_t OPTION_PORT_NUM = 512;
 }  // namespace
 
 uint32_t niciModuleTxLaserPin(uint32_t handle, uint32_t* pin) {
-  uint8_t request[QrixFuncQcapsRequest::SIZE];
-  uint8_t response[QrixFuncQcapsResponse::SIZE] = {};
-  StartRequest(request, QRIX_FUNC_QCAPS);
-  QrixPut(request, QrixFuncQcapsRequest::FID, 0xFFFF);
-  uint32_t status = Send(handle, QRIX_FUNC_QCAPS, request, response);
-  uint32_t port = static_cast<uint32_t>(QrixGet(response, QrixFuncQcapsResponse::PORT_ID));
+  QrixExchange ex(handle, QRIX_FUNC_QCAPS, QrixFuncQcapsRequest::SIZE, QrixFuncQcapsResponse::SIZE);
+  ex.Put(QrixFuncQcapsRequest::FID, 0xFFFF);
+  uint32_t status = ex.Send();
+  uint32_t port = ex.Get16(QrixFuncQcapsResponse::PORT_ID);
+  if (status == 0) status = ex.ReadStatus();
   if (status == TAMSEL_FW_STATUS_UNSUPPORTED) {
-    TamselDevice* device = TamselFindDevice(handle);
+    TamselDevice* device = ex.Device();
     if (device == nullptr) return TAMSEL_STATUS_INVALID_HANDLE;
     status = ReadPortOption(handle, OPTION_PORT_NUM, device->Info.Function, 8, &port);
   }
