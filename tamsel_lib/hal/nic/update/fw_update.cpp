@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "output/messages.h"
+#include "tamsel_lib/hal/nic/channel/qrix_exchange.h"
 #include "tamsel_lib/hal/nic/base/nic_device_tables.h"
 #include "tamsel_lib/hal/nic/update/nic_package.h"
 #include "tamsel_lib/hal/nic/update/nvm_install.h"
@@ -360,7 +361,7 @@ void Fold(unsigned (&v)[4]) {
 
 uint32_t niciCheckMinimumVersion(uint32_t handle, const std::string& file) {
   static const char* kWhat = "Anti-rollback check";
-  TamselDevice* d = TamselFindDevice(handle);
+  TamselDevice* d = QrixNicDevice(handle, nullptr);
   if (d == nullptr) return TAMSEL_STATUS_INVALID_HANDLE;
   uint8_t ver[QrixVerGetResponse::SIZE] = {};
   if (uint32_t status = QrixInterfaceHandshake(d, ver)) {
@@ -469,7 +470,7 @@ bool niciNvmVersionAtLeast(const std::string& nvmVersion, const std::string& pac
 
 uint32_t TamselNicUpdateFirmware(uint32_t handle, const std::vector<std::string>& files, const UpdateOptions& o,
                                  const UpdateProgress* progress) {
-  TamselDevice* device = TamselFindDevice(handle);
+  TamselDevice* device = QrixNicDevice(handle, nullptr);
   if (device == nullptr) return TAMSEL_STATUS_NOT_NIC_FAMILY;
   Target t;
   t.Handle = handle;

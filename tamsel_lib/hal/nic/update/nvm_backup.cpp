@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "output/messages.h"
+#include "tamsel_lib/hal/nic/channel/qrix_exchange.h"
 #include "tamsel_lib/hal/nic/update/nic_package.h"
 #include "tamsel_lib/hal/nic/nvm/nvm_item_check.h"
 #include "tamsel_lib/hal/nic/nvm/nvm_ops.h"
@@ -97,7 +98,7 @@ std::vector<uint8_t> PropertyStream(uint32_t handle, const TamselDevice& device,
 }  // namespace
 
 uint32_t niciBackupFileName(uint32_t handle, std::string* fileName) {
-  const TamselDevice* device = TamselFindDevice(handle);
+  const TamselDevice* device = QrixNicDevice(handle, nullptr);
   if (device == nullptr) return TAMSEL_STATUS_INVALID_PARAMETER;
   const char* mac = device->Info.CurrentMac[0] != '\0' ? device->Info.CurrentMac : device->Info.PermanentMac;
   LibDebug("MACAddress: %s\n", mac);
@@ -115,7 +116,7 @@ uint32_t niciBackupFileName(uint32_t handle, std::string* fileName) {
 
 uint32_t niciBackupNvmDir(uint32_t handle, bool cfgOnly, const std::string& creator, NvmBackupResult* result) {
   *result = NvmBackupResult{};
-  const TamselDevice* device = TamselFindDevice(handle);
+  const TamselDevice* device = QrixNicDevice(handle, nullptr);
   if (device == nullptr) return TAMSEL_STATUS_INVALID_PARAMETER;
   uint32_t status = niciBackupFileName(handle, &result->FileName);
   if (status != 0) {

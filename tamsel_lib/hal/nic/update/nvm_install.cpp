@@ -5,6 +5,7 @@
 #include "output/messages.h"
 #include "tamsel_lib/hal/nic/nvm/nvm_store.h"
 #include "tamsel_lib/hal/nic/channel/qrix_channel.h"
+#include "tamsel_lib/hal/nic/channel/qrix_exchange.h"
 #include "tamsel_lib/hal/nic/base/tamsel_device.h"
 #include "tamsel_lib/hal/nic/base/tamsel_status.h"
 #include "tamsel_lib/hal/nic/nvm/nvm_messages.h"
@@ -17,20 +18,19 @@ constexpr uint32_t FW_CMD_FRAGMENTED = TAMSEL_FW_CMD_STATUS_BASE | 1;
 bool IsFirmwareStatus(uint32_t status) { return (status & 0xFF000000u) == TAMSEL_FW_STATUS_BASE; }
 
 uint32_t SendInstall(TamselDevice* d, uint32_t installType, uint16_t flags, NvmInstallOutcome* outcome) {
-  uint8_t request[QrixNvmInstallRequest::SIZE] = {};
-  uint8_t response[QrixNvmInstallResponse::SIZE] = {};
-  LeWrite<uint16_t>(ByteSpan(request), QrixRequestHeader::REQ_TYPE, QRIX_NVM_INSTALL_UPDATE);
-  QrixPut(request, QrixNvmInstallRequest::INSTALL_TYPE, installType);
-  QrixPut(request, QrixNvmInstallRequest::FLAGS, flags);
-  uint32_t status = QrixSend(d, QRIX_NVM_INSTALL_UPDATE, request, sizeof request, response, sizeof response, 0,
-                             nullptr, 0, nullptr);
+  namespace R = QrixNvmInstallResponse;
+  QrixExchange ex(d, QRIX_NVM_INSTALL_UPDATE, QrixNvmInstallRequest::SIZE, R::SIZE);
+  ex.Put(QrixNvmInstallRequest::INSTALL_TYPE, installType);
+  ex.Put(QrixNvmInstallRequest::FLAGS, flags);
+  uint32_t status = ex.Send();
   if (status == 0) {
-    namespace R = QrixNvmInstallResponse;
-    outcome->InstalledItems[0] = static_cast<uint32_t>(QrixGet(response, R::INSTALLED_ITEMS_0));
-    outcome->InstalledItems[1] = static_cast<uint32_t>(QrixGet(response, R::INSTALLED_ITEMS_1));
-    outcome->Result = static_cast<uint8_t>(QrixGet(response, R::RESULT));
-    outcome->ProblemItem = static_cast<uint8_t>(QrixGet(response, R::PROBLEM_ITEM));
-    outcome->ResetRequired = static_cast<uint8_t>(QrixGet(response, R::RESET_REQUIRED));
+    // An answer without the result cannot say whether the install took or needs a reset.
+    if (!ex.Require(R::RESET_REQUIRED)) return ex.ReadStatus();
+    outcome->InstalledItems[0] = ex.Get32(R::INSTALLED_ITEMS_0);
+    outcome->InstalledItems[1] = ex.Get32(R::INSTALLED_ITEMS_1);
+    outcome->Result = ex.Get8(R::RESULT);
+    outcome->ProblemItem = ex.Get8(R::PROBLEM_ITEM);
+    outcome->ResetRequired = ex.Get8(R::RESET_REQUIRED);
   }
   return status;
 }
@@ -38,7 +38,7 @@ uint32_t SendInstall(TamselDevice* d, uint32_t installType, uint16_t flags, NvmI
 // The installation request after the package is staged: once, and once more allowed to
 // defragment when the firmware finds the NVM fragmented.
 uint32_t Install(uint32_t handle, uint32_t installType, NvmInstallOutcome* outcome) {
-  TamselDevice* d = TamselFindDevice(handle);
+  TamselDevice* d = QrixNicDevice(handle, nullptr);
   if (d == nullptr) return TAMSEL_STATUS_INVALID_HANDLE;
   uint32_t status = SendInstall(d, installType, QrixNvmInstallRequest::FLAGS_FIRST_ATTEMPT, outcome);
   if (status == FW_CMD_FRAGMENTED) {
@@ -182,22 +182,20 @@ uint32_t niciInstallFailureStatus(uint32_t status, std::string* message) {
 }
 
 uint32_t niciQueryMfgOtpDetails(uint32_t handle, MfgOtpDetails* details) {
-  TamselDevice* d = TamselFindDevice(handle);
-  if (d == nullptr) return TAMSEL_STATUS_INVALID_HANDLE;
-  uint8_t request[QrixMfgOtpRequest::SIZE] = {};
-  uint8_t response[QrixMfgOtpResponse::SIZE] = {};
-  LeWrite<uint16_t>(ByteSpan(request), QrixRequestHeader::REQ_TYPE, QRIX_REQ_MFG_OTP);
-  QrixPut(request, QrixMfgOtpRequest::SELECTOR, QrixMfgOtpRequest::SELECTOR_REVISION_IDS);
-  uint32_t status =
-      QrixSend(d, QRIX_REQ_MFG_OTP, request, sizeof request, response, sizeof response, 0, nullptr, 0, nullptr);
-  if (status != 0) {
+  namespace R = QrixMfgOtpResponse;
+  QrixExchange ex(handle, QRIX_REQ_MFG_OTP, QrixMfgOtpRequest::SIZE, R::SIZE);
+  if (ex.Status() != 0) return TAMSEL_STATUS_INVALID_HANDLE;
+  ex.Put(QrixMfgOtpRequest::SELECTOR, QrixMfgOtpRequest::SELECTOR_REVISION_IDS);
+  const uint32_t status = ex.Send();
+  MfgOtpDetails got = *details;
+  got.SbiCrid = ex.Get16(R::SBI_CRID);
+  got.SrtRevId = ex.Get16(R::SRT_REVID);
+  got.CrtRevId = ex.Get16(R::CRT_REVID);
+  got.SbiRevId = ex.Get16(R::SBI_REVID);
+  if (ex.Result(status) != 0) {
     LibDebug("niciQueryMfgOtpDetails failed\n");
     return TAMSEL_STATUS_NIC_OTP_QUERY_FAILED;
   }
-  namespace R = QrixMfgOtpResponse;
-  details->SbiCrid = static_cast<uint16_t>(QrixGet(response, R::SBI_CRID));
-  details->SrtRevId = static_cast<uint16_t>(QrixGet(response, R::SRT_REVID));
-  details->CrtRevId = static_cast<uint16_t>(QrixGet(response, R::CRT_REVID));
-  details->SbiRevId = static_cast<uint16_t>(QrixGet(response, R::SBI_REVID));
+  *details = got;
   return 0;
 }
