@@ -9,6 +9,7 @@
 #include "output/statuses.h"
 #include "tamsel_lib/hal/nic/port/port_phy.h"
 #include "tamsel_lib/hal/nic/channel/qrix_channel.h"
+#include "tamsel_lib/hal/nic/channel/qrix_exchange.h"
 #include "tamsel_lib/hal/nic/channel/channel_messages.h"
 #include "tamsel_lib/hal/nic/module/module_messages.h"
 #include "tamsel_lib/hal/nic/base/tamsel_device.h"
@@ -133,14 +134,13 @@ uint32_t PortOfFunction(const NvmOptionDevice& d, uint16_t function, uint16_t* p
 }
 
 uint32_t FlagsExt(uint32_t handle, uint32_t* flags) {
-  TamselDevice* device = TamselFindDevice(handle);
-  if (!device) return TAMSEL_STATUS_INVALID_HANDLE;
-  uint8_t request[QrixFuncQcapsRequest::SIZE] = {};
-  uint8_t response[QrixFuncQcapsResponse::SIZE] = {};
-  QrixPut(ByteSpan(request), QrixFuncQcapsRequest::FID, 0xFFFF);
-  uint32_t status = QrixSend(device, QRIX_FUNC_QCAPS, request, sizeof request, response, sizeof response, 0,
-                             nullptr, 0, nullptr);
-  *flags = status == 0 ? uint32_t(QrixGet(ConstByteSpan(response), QrixFuncQcapsResponse::FLAGS_EXT)) : 0;
+  QrixExchange ex(handle, QRIX_FUNC_QCAPS, QrixFuncQcapsRequest::SIZE, QrixFuncQcapsResponse::SIZE);
+  if (ex.Status() != 0) return TAMSEL_STATUS_INVALID_HANDLE;
+  ex.Put(QrixFuncQcapsRequest::FID, 0xFFFF);
+  uint32_t status = ex.Send();
+  const uint32_t got = ex.Get32(QrixFuncQcapsResponse::FLAGS_EXT);
+  status = ex.Result(status);
+  *flags = status == 0 ? got : 0;
   return status;
 }
 

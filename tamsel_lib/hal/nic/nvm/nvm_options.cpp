@@ -12,6 +12,7 @@
 #include "output/statuses.h"
 #include "tamsel_lib/hal/nic/nvm/nvm_option_rules.h"
 #include "tamsel_lib/hal/nic/channel/qrix_channel.h"
+#include "tamsel_lib/hal/nic/channel/qrix_exchange.h"
 #include "tamsel_lib/hal/nic/base/tamsel_text.h"
 #include "tamsel_lib/hal/nic/nvm/nvm_messages.h"
 
@@ -19,27 +20,12 @@ namespace {
 
 uint64_t gOptionRequests = 0;
 
-TamselDevice* DeviceOf(uint32_t handle) { return TamselFindDevice(handle); }
-
-// A request of `size` bytes with a zeroed header (the channel writes its own fields).
-struct Message {
-  std::vector<uint8_t> Request, Response;
-  Message(size_t request, size_t response) : Request(request, 0), Response(response, 0) {}
-  ByteSpan Req() { return ByteSpan(Request); }
-  ConstByteSpan Resp() const { return ConstByteSpan(Response); }
-};
-
-uint32_t Send(uint32_t handle, uint16_t type, Message& m) {
-  TamselDevice* d = DeviceOf(handle);
-  if (!d) return TAMSEL_STATUS_INVALID_HANDLE;
-  return QrixSend(d, type, m.Request.data(), uint16_t(m.Request.size()), m.Response.data(),
-                  uint16_t(m.Response.size()), 0, nullptr, 0, nullptr);
-}
-
-uint32_t FuncQcaps(uint32_t handle, uint16_t fid, Message* m) {
-  *m = Message(QrixFuncQcapsRequest::SIZE, QrixFuncQcapsResponse::SIZE);
-  QrixPut(m->Req(), QrixFuncQcapsRequest::FID, fid);
-  return Send(handle, QRIX_FUNC_QCAPS, *m);
+// The capabilities of a function; *status is the send status (the reader checks its fields).
+QrixExchange FuncQcaps(uint32_t handle, uint16_t fid, uint32_t* status) {
+  QrixExchange ex(handle, QRIX_FUNC_QCAPS, QrixFuncQcapsRequest::SIZE, QrixFuncQcapsResponse::SIZE);
+  ex.Put(QrixFuncQcapsRequest::FID, fid);
+  *status = ex.Send();
+  return ex;
 }
 
 bool IsDigits(const std::string& s) {
@@ -185,13 +171,11 @@ uint32_t TamselNicNvmOptionGetSetVariable(uint32_t handle, NvmOption* o) {
     LibDebug("Invalid NVM option Length %d/NumberOfBytes %d exceeds Value buffer size", o->Length, o->NumberOfBytes);
     return TAMSEL_STATUS_INVALID_PARAMETER;
   }
-  TamselDevice* d = DeviceOf(handle);
-  if (!d) return TAMSEL_STATUS_INVALID_HANDLE;
   bool get = o->Operation == NVM_OPTION_OP_GET;
   uint16_t type = get ? QRIX_NVM_GET_VARIABLE : QRIX_NVM_SET_VARIABLE;
-  uint8_t request[QrixNvmVariable::REQUEST_LENGTH] = {};
-  uint8_t response[QrixNvmVariable::RESPONSE_LENGTH] = {};
-  ByteSpan r(request);
+  QrixExchange ex(handle, type, QrixNvmVariable::REQUEST_LENGTH, QrixNvmVariable::RESPONSE_LENGTH);
+  if (ex.Status() != 0) return TAMSEL_STATUS_INVALID_HANDLE;
+  const ByteSpan r = ex.Req();
   QrixPut(r, QrixNvmVariable::DATA_LEN, o->Length);
   QrixPut(r, QrixNvmVariable::OPTION_NUM, o->Option);
   QrixPut(r, QrixNvmVariable::DIMENSIONS, o->Dimensions);
@@ -204,25 +188,30 @@ uint32_t TamselNicNvmOptionGetSetVariable(uint32_t handle, NvmOption* o) {
            o->Index[1], o->Index[2], o->Index[3], o->Flags);
   ++gOptionRequests;
   if (get) std::memset(o->Value, 0, sizeof o->Value);
-  return QrixSendDma(d, type, request, sizeof request, response, sizeof response, QrixNvmVariable::HOST_ADDR.Offset,
-                     get ? QRIX_DMA_DEVICE_TO_HOST : QRIX_DMA_HOST_TO_DEVICE, o->Value, o->NumberOfBytes);
+  // The value travels by DMA; the answer itself carries nothing read here.
+  return ex.SendDma(QrixNvmVariable::HOST_ADDR.Offset, get ? QRIX_DMA_DEVICE_TO_HOST : QRIX_DMA_HOST_TO_DEVICE,
+                    o->Value, o->NumberOfBytes);
 }
 
 // ---- Instances. ----
 
 uint32_t niciNvmHostTypeFlags(uint32_t handle, uint16_t* flags) {
-  Message m(QrixFuncQcfg::REQUEST_LENGTH, QrixFuncQcfg::RESPONSE_LENGTH);
-  LeWrite<uint16_t>(m.Req(), QrixFuncQcfg::FID, QrixFuncQcfg::FID_SELF);
-  uint32_t status = Send(handle, QRIX_FUNC_QCFG, m);
-  *flags = status == 0 ? LeGet16(m.Resp(), QrixFuncQcfg::FLAGS) : 0;
+  QrixExchange ex(handle, QRIX_FUNC_QCFG, QrixFuncQcfg::REQUEST_LENGTH, QrixFuncQcfg::RESPONSE_LENGTH);
+  ex.Put(QrixFuncQcfg::FID, QrixFuncQcfg::FID_SELF);
+  uint32_t status = ex.Send();
+  const uint16_t got = ex.Get16(QrixFuncQcfg::FLAGS);
+  status = ex.Result(status);
+  *flags = status == 0 ? got : 0;
   return status;
 }
 
 uint32_t niciNvmOwnPort(const NvmOptionDevice& device, uint16_t* port) {
-  Message m(0, 0);
-  uint32_t status = FuncQcaps(device.Handle, 0xFFFF, &m);
+  uint32_t status = 0;
+  const QrixExchange caps = FuncQcaps(device.Handle, 0xFFFF, &status);
+  const uint16_t id = caps.Get16(QrixFuncQcapsResponse::PORT_ID);
+  status = caps.Result(status);
   if (status == 0) {
-    *port = uint16_t(QrixGet(m.Resp(), QrixFuncQcapsResponse::PORT_ID));
+    *port = id;
     return 0;
   }
   if (status != TAMSEL_FW_STATUS_UNSUPPORTED) return status;
@@ -237,14 +226,14 @@ uint32_t niciNvmOwnPort(const NvmOptionDevice& device, uint16_t* port) {
 }
 
 uint32_t niciNvmOwnFunctionIndex(const NvmOptionDevice& device, uint16_t* index) {
-  Message m(0, 0);
-  uint32_t status = FuncQcaps(device.Handle, 0xFFFF, &m);
+  uint32_t status = 0;
+  const QrixExchange caps = FuncQcaps(device.Handle, 0xFFFF, &status);
   if (status == TAMSEL_FW_STATUS_UNSUPPORTED) {
     *index = device.PciFunction;
     return 0;
   }
-  if (status != 0) return status;
-  uint16_t fid = uint16_t(QrixGet(m.Resp(), QrixFuncQcapsResponse::FID));
+  const uint16_t fid = caps.Get16(QrixFuncQcapsResponse::FID);
+  if ((status = caps.Result(status)) != 0) return status;
   *index = fid ? uint16_t(fid - 1) : 0;
   return 0;
 }
@@ -365,11 +354,14 @@ namespace {
 
 // The MAC address of a virtual function, from its capabilities, in the option's byte order.
 uint32_t ReadVfMac(const NvmOptionDevice& device, uint16_t fid, NvmOptionReading* r) {
-  Message m(0, 0);
-  uint32_t status = FuncQcaps(device.Handle, fid, &m);
+  uint32_t status = 0;
+  const QrixExchange caps = FuncQcaps(device.Handle, fid, &status);
   if (status != 0) return status;
+  const ConstByteSpan bytes = caps.GetBytes(QrixFuncQcapsResponse::MAC);
+  if ((status = caps.ReadStatus()) != 0) return status;
   uint8_t mac[6];
-  for (int i = 0; i < 6; ++i) mac[i] = LeGet8(m.Resp(), QrixFuncQcapsResponse::MAC.Offset + i);
+  static_assert(QrixFuncQcapsResponse::MAC.Width == sizeof mac);
+  std::copy(bytes.begin(), bytes.end(), mac);
   r->Bytes = {mac[1], mac[0], 0, 0, mac[5], mac[4], mac[3], mac[2]};
   r->Number = 0;
   for (int i = 7; i >= 0; --i) r->Number = (r->Number << 8) | r->Bytes[i];
@@ -841,12 +833,12 @@ uint32_t niciNvmPlanSetDefault(const NvmOptionDevice& device, const NvmOptionRow
 namespace {
 
 uint32_t WriteVfMac(const NvmOptionDevice& device, const NvmOption& o) {
-  Message m(QrixFuncCfgWriteRequest::SIZE, QRIX_PLAIN_RESPONSE_SIZE);
-  QrixPut(m.Req(), QrixFuncCfgWriteRequest::ENABLES, QrixFuncCfgWriteRequest::ENABLES_DEFAULT_MAC);
-  QrixPut(m.Req(), QrixFuncCfgWriteRequest::TARGET_FID, o.Index[0]);
+  QrixExchange ex(device.Handle, QRIX_REQ_FUNC_CFG_WRITE, QrixFuncCfgWriteRequest::SIZE, QRIX_PLAIN_RESPONSE_SIZE);
+  ex.Put(QrixFuncCfgWriteRequest::ENABLES, QrixFuncCfgWriteRequest::ENABLES_DEFAULT_MAC);
+  ex.Put(QrixFuncCfgWriteRequest::TARGET_FID, o.Index[0]);
   const uint8_t mac[6] = {o.Value[1], o.Value[0], o.Value[7], o.Value[6], o.Value[5], o.Value[4]};
-  for (int i = 0; i < 6; ++i) LePut8(m.Req(), QrixFuncCfgWriteRequest::MAC.Offset + i, mac[i]);
-  return Send(device.Handle, QRIX_REQ_FUNC_CFG_WRITE, m);
+  ex.PutBytes(QrixFuncCfgWriteRequest::MAC, mac);
+  return ex.Send();
 }
 
 void WriteFailureMessage(uint32_t status, const NvmOptionRow& row, const NvmOption& o, NvmOptionMessages* msg) {
@@ -928,7 +920,7 @@ uint32_t niciNvmApplySet(const NvmOptionDevice& device, const NvmOptionRow& row,
 // ---- Adapter-wide requests. ----
 
 bool niciNvmFactoryDefaultsSupported(uint32_t handle) {
-  TamselDevice* d = DeviceOf(handle);
+  TamselDevice* d = QrixNicDevice(handle, nullptr);
   if (!d) return false;
   uint8_t response[QrixVerGetResponse::SIZE] = {};
   if (QrixInterfaceHandshake(d, response) != 0) {
@@ -940,56 +932,62 @@ bool niciNvmFactoryDefaultsSupported(uint32_t handle) {
 
 bool niciNvmRebootCapable(const NvmOptionDevice& device) {
   if (device.DeviceFamily < 0x1003) return false;
-  Message m(0, 0);
-  uint32_t status = FuncQcaps(device.Handle, 0xFFFF, &m);
+  uint32_t status = 0;
+  const QrixExchange caps = FuncQcaps(device.Handle, 0xFFFF, &status);
   if (status == TAMSEL_FW_STATUS_UNSUPPORTED) return true;
-  if (status != 0) return false;
-  return (QrixGet(m.Resp(), QrixFuncQcapsResponse::FLAGS_EXT) & QrixFuncQcapsResponse::FLAGS_EXT_REBOOT_CAPABLE) != 0;
+  const uint64_t flags = caps.Get(QrixFuncQcapsResponse::FLAGS_EXT);
+  if (caps.Result(status) != 0) return false;
+  return (flags & QrixFuncQcapsResponse::FLAGS_EXT_REBOOT_CAPABLE) != 0;
 }
 
 uint32_t niciNvmRebootStatus(uint32_t handle, uint32_t query, uint8_t* answer) {
-  Message m(QrixRebootStatusRequest::SIZE, QrixRebootStatusResponse::SIZE);
-  QrixPut(m.Req(), QrixRebootStatusRequest::QUERY, query);
-  uint32_t status = Send(handle, QRIX_REQ_REBOOT_STATUS, m);
-  *answer = status == 0 ? uint8_t(QrixGet(m.Resp(), query ? QrixRebootStatusResponse::QUERY_1
-                                                             : QrixRebootStatusResponse::QUERY_0))
-                        : 0;
+  QrixExchange ex(handle, QRIX_REQ_REBOOT_STATUS, QrixRebootStatusRequest::SIZE, QrixRebootStatusResponse::SIZE);
+  ex.Put(QrixRebootStatusRequest::QUERY, query);
+  uint32_t status = ex.Send();
+  const uint8_t got = ex.Get8(query ? QrixRebootStatusResponse::QUERY_1 : QrixRebootStatusResponse::QUERY_0);
+  status = ex.Result(status);
+  *answer = status == 0 ? got : 0;
   return status;
 }
 
 uint32_t nicRestoreNvmFactoryDefaults(uint32_t handle, uint16_t selection, uint8_t* answer) {
-  Message m(QrixNvmFactoryDefaultsRequest::SIZE, QrixNvmFactoryDefaultsResponse::SIZE);
-  QrixPut(m.Req(), QrixNvmFactoryDefaultsRequest::MODE, 0);
-  QrixPut(m.Req(), QrixNvmFactoryDefaultsRequest::SELECTION, selection);
-  uint32_t status = Send(handle, QRIX_NVM_FACTORY_DEFAULTS, m);
-  *answer = status == 0 ? uint8_t(QrixGet(m.Resp(), selection == NVM_FACTORY_SELECT_ONBOARD
-                                                          ? QrixNvmFactoryDefaultsResponse::FLAG
-                                                          : QrixNvmFactoryDefaultsResponse::RESULT))
-                        : 0;
+  QrixExchange ex(handle, QRIX_NVM_FACTORY_DEFAULTS, QrixNvmFactoryDefaultsRequest::SIZE,
+                  QrixNvmFactoryDefaultsResponse::SIZE);
+  ex.Put(QrixNvmFactoryDefaultsRequest::MODE, 0);
+  ex.Put(QrixNvmFactoryDefaultsRequest::SELECTION, selection);
+  uint32_t status = ex.Send();
+  const uint8_t got = ex.Get8(selection == NVM_FACTORY_SELECT_ONBOARD ? QrixNvmFactoryDefaultsResponse::FLAG
+                                                                      : QrixNvmFactoryDefaultsResponse::RESULT);
+  status = ex.Result(status);
+  *answer = status == 0 ? got : 0;
   return status;
 }
 
 uint32_t niciNvmRemoveOnboardSupported(uint32_t handle, bool* supported) {
-  Message m(0, 0);
   *supported = false;
-  uint32_t status = FuncQcaps(handle, 0xFFFF, &m);
-  if (status == 0)
-    *supported =
-        (QrixGet(m.Resp(), QrixFuncQcapsResponse::FLAGS_EXT3) & QrixFuncQcapsResponse::FLAGS_EXT3_REMOVE_ONBOARD) != 0;
+  uint32_t status = 0;
+  const QrixExchange caps = FuncQcaps(handle, 0xFFFF, &status);
+  const uint64_t flags = caps.Get(QrixFuncQcapsResponse::FLAGS_EXT3);
+  status = caps.Result(status);
+  if (status == 0) *supported = (flags & QrixFuncQcapsResponse::FLAGS_EXT3_REMOVE_ONBOARD) != 0;
   return status;
 }
 
 uint32_t niciNvmFirmwareSync(uint32_t handle, uint32_t* syncStatus) {
-  Message m(QrixFwSyncRequest::SIZE, QrixFwSyncResponse::SIZE);
-  QrixPut(m.Req(), QrixFwSyncRequest::ACTION, QrixFwSyncRequest::ACTION_SYNC_ALL);
-  uint32_t status = Send(handle, QRIX_REQ_FW_SYNC, m);
-  *syncStatus = status == 0 ? uint32_t(QrixGet(m.Resp(), QrixFwSyncResponse::STATUS)) : 0;
+  QrixExchange ex(handle, QRIX_REQ_FW_SYNC, QrixFwSyncRequest::SIZE, QrixFwSyncResponse::SIZE);
+  ex.Put(QrixFwSyncRequest::ACTION, QrixFwSyncRequest::ACTION_SYNC_ALL);
+  uint32_t status = ex.Send();
+  const uint32_t got = ex.Get32(QrixFwSyncResponse::STATUS);
+  status = ex.Result(status);
+  *syncStatus = status == 0 ? got : 0;
   return status;
 }
 
 uint32_t niciNvmHealthWord(uint32_t handle, uint32_t* word) {
-  Message m(QrixFwHealthCheck::REQUEST_LENGTH, QrixFwHealthCheck::RESPONSE_LENGTH);
-  uint32_t status = Send(handle, QRIX_FW_HEALTH_CHECK, m);
-  *word = status == 0 ? LeGet32(m.Resp(), QrixFwHealthCheck::FW_STATUS) : 0;
+  QrixExchange ex(handle, QRIX_FW_HEALTH_CHECK, QrixFwHealthCheck::REQUEST_LENGTH, QrixFwHealthCheck::RESPONSE_LENGTH);
+  uint32_t status = ex.Send();
+  const uint32_t got = ex.Get32(QrixFwHealthCheck::FW_STATUS);
+  status = ex.Result(status);
+  *word = status == 0 ? got : 0;
   return status;
 }

@@ -9,6 +9,7 @@
 
 #include "output/messages.h"
 #include "tamsel_lib/hal/nic/channel/qrix_channel.h"
+#include "tamsel_lib/hal/nic/channel/qrix_exchange.h"
 #include "tamsel_lib/hal/nic/base/tamsel_bytes.h"
 #include "tamsel_lib/hal/nic/base/tamsel_device.h"
 #include "tamsel_lib/hal/nic/base/tamsel_status.h"
@@ -24,54 +25,23 @@ constexpr uint32_t kRawWriteChunk = 4096;
 constexpr uint32_t kRawWriteBlock = 0x40000;
 constexpr uint32_t kPositionOffsetLimit = 1u << 24;
 
-// One request of the NVM family: a zeroed request and response of the given lengths. The
-// buffers are sized from the longest NVM layouts; the constructor runs at compile time, so a
-// length that does not fit them stops the build.
-struct NvmMessage {
-  uint8_t Request[QRIX_NVM_REQUEST_MAX] = {};
-  uint8_t Response[QRIX_NVM_RESPONSE_MAX] = {};
-  uint16_t RequestLength;
-  uint16_t ResponseLength;
-  consteval NvmMessage(size_t requestLength, size_t responseLength)
-      : RequestLength(Fit(requestLength, sizeof Request)), ResponseLength(Fit(responseLength, sizeof Response)) {}
-  static consteval uint16_t Fit(size_t length, size_t capacity) {
-    if (length > capacity) throw "NVM message longer than its buffer";
-    return static_cast<uint16_t>(length);
-  }
-  ByteSpan Req() { return ByteSpan(Request, RequestLength); }
-  ConstByteSpan Resp() const { return ConstByteSpan(Response, ResponseLength); }
-};
-
-// The request type also goes into the header: the channel reads the type of 0xFFFF
-// (QRIX_NVM_RAW_WRITE_BLK) from there.
-uint32_t Send(TamselDevice* d, uint16_t type, NvmMessage& m) {
-  LeWrite<uint16_t>(m.Req(), QrixRequestHeader::REQ_TYPE, type);
-  return QrixSend(d, type, m.Request, m.RequestLength, m.Response, m.ResponseLength, 0, nullptr, 0, nullptr);
-}
-
-uint32_t SendDma(TamselDevice* d, uint16_t type, NvmMessage& m, uint16_t direction, uint8_t* data, uint32_t length) {
-  LeWrite<uint16_t>(m.Req(), QrixRequestHeader::REQ_TYPE, type);
-  return QrixSendDma(d, type, m.Request, m.RequestLength, m.Response, m.ResponseLength,
-                     static_cast<uint16_t>(QRIX_HOST_ADDR.Offset), direction, data, length);
-}
-
 uint32_t ReadChunk(TamselDevice* d, uint16_t index, uint32_t offset, uint8_t* buffer, uint32_t length) {
-  NvmMessage m(QrixNvmReadRequest::SIZE, QRIX_PLAIN_RESPONSE_SIZE);
-  QrixPut(m.Req(), QrixNvmReadRequest::DIR_IDX, index);
-  QrixPut(m.Req(), QrixNvmReadRequest::OFFSET, offset);
-  QrixPut(m.Req(), QrixNvmReadRequest::LEN, length);
-  return SendDma(d, QRIX_NVM_READ, m, QRIX_DMA_DEVICE_TO_HOST, buffer, length);
+  QrixExchange m(d, QRIX_NVM_READ, QrixNvmReadRequest::SIZE, QRIX_PLAIN_RESPONSE_SIZE);
+  m.Put(QrixNvmReadRequest::DIR_IDX, index);
+  m.Put(QrixNvmReadRequest::OFFSET, offset);
+  m.Put(QrixNvmReadRequest::LEN, length);
+  return m.SendDma(QRIX_HOST_ADDR.Offset, QRIX_DMA_DEVICE_TO_HOST, buffer, length);
 }
 
 uint32_t ModifyChunk(TamselDevice* d, uint32_t index, uint16_t flags, uint32_t offset, const uint8_t* data,
                      uint32_t length, uint8_t* scratch) {
-  NvmMessage m(QrixNvmModifyRequest::SIZE, QRIX_PLAIN_RESPONSE_SIZE);
-  QrixPut(m.Req(), QrixNvmModifyRequest::DIR_IDX, static_cast<uint16_t>(index));
-  QrixPut(m.Req(), QrixNvmModifyRequest::FLAGS, flags);
-  QrixPut(m.Req(), QrixNvmModifyRequest::OFFSET, offset);
-  QrixPut(m.Req(), QrixNvmModifyRequest::LEN, length);
+  QrixExchange m(d, QRIX_NVM_MODIFY, QrixNvmModifyRequest::SIZE, QRIX_PLAIN_RESPONSE_SIZE);
+  m.Put(QrixNvmModifyRequest::DIR_IDX, static_cast<uint16_t>(index));
+  m.Put(QrixNvmModifyRequest::FLAGS, flags);
+  m.Put(QrixNvmModifyRequest::OFFSET, offset);
+  m.Put(QrixNvmModifyRequest::LEN, length);
   memcpy(scratch, data, length);
-  return SendDma(d, QRIX_NVM_MODIFY, m, QRIX_DMA_HOST_TO_DEVICE, scratch, length);
+  return m.SendDma(QRIX_HOST_ADDR.Offset, QRIX_DMA_HOST_TO_DEVICE, scratch, length);
 }
 
 // The chunked reader shared by the three item readers.
@@ -92,33 +62,36 @@ uint32_t ReadInChunks(TamselDevice* d, uint32_t index, uint32_t offset, uint8_t*
 }  // namespace
 
 uint32_t niciNvmSetRecoveryMode(uint32_t handle, bool on) {
-  TamselDevice* d = TamselFindDevice(handle);
+  TamselDevice* d = QrixNicDevice(handle, nullptr);
   if (d == nullptr) return TAMSEL_STATUS_INVALID_HANDLE;
   d->RecoveryMode = on;
   return 0;
 }
 
 bool niciNvmRecoveryMode(uint32_t handle) {
-  const TamselDevice* d = TamselFindDevice(handle);
+  const TamselDevice* d = QrixNicDevice(handle, nullptr);
   return d != nullptr && d->RecoveryMode;
 }
 
 uint32_t niciNvmGetDirectoryInformation(uint32_t handle, uint32_t* count, uint32_t* entryLength) {
-  TamselDevice* d = TamselFindDevice(handle);
+  TamselDevice* d = QrixNicDevice(handle, nullptr);
   if (d == nullptr) return TAMSEL_STATUS_INVALID_HANDLE;
-  NvmMessage m(QrixRequestHeader::SIZE, QrixNvmDirInfoResponse::SIZE);
-  uint32_t status = Send(d, QRIX_NVM_GET_DIR_INFO, m);
+  QrixExchange m(d, QRIX_NVM_GET_DIR_INFO, QrixRequestHeader::SIZE, QrixNvmDirInfoResponse::SIZE);
+  uint32_t status = m.Send();
   // A failed response carries error detail where a good one carries the count: never read it.
   if (status != 0) return status;
-  *count = static_cast<uint32_t>(QrixGet(m.Resp(), QrixNvmDirInfoResponse::ENTRIES));
-  *entryLength = static_cast<uint32_t>(QrixGet(m.Resp(), QrixNvmDirInfoResponse::ENTRY_LENGTH));
+  const uint32_t entries = m.Get32(QrixNvmDirInfoResponse::ENTRIES);
+  const uint32_t length = m.Get32(QrixNvmDirInfoResponse::ENTRY_LENGTH);
+  if ((status = m.ReadStatus()) != 0) return status;
+  *count = entries;
+  *entryLength = length;
   return 0;
 }
 
 namespace {
 // Directory info and the 4096-byte entry block.
 uint32_t ReadDirBlock(uint32_t handle, uint32_t* count, uint32_t* entryLength, std::vector<uint8_t>* block) {
-  TamselDevice* d = TamselFindDevice(handle);
+  TamselDevice* d = QrixNicDevice(handle, nullptr);
   if (d == nullptr) return TAMSEL_STATUS_INVALID_HANDLE;
   uint32_t status = niciNvmGetDirectoryInformation(handle, count, entryLength);
   if (status != 0) {
@@ -131,8 +104,8 @@ uint32_t ReadDirBlock(uint32_t handle, uint32_t* count, uint32_t* entryLength, s
   }
   LibDebug("# DIR entires:%d\n", *count);
   block->assign(NVM_DIR_BLOCK_SIZE, 0);
-  NvmMessage m(QrixNvmDirEntriesRequest::SIZE, QRIX_PLAIN_RESPONSE_SIZE);
-  status = SendDma(d, QRIX_NVM_GET_DIR_ENTRIES, m, QRIX_DMA_DEVICE_TO_HOST, block->data(),
+  QrixExchange m(d, QRIX_NVM_GET_DIR_ENTRIES, QrixNvmDirEntriesRequest::SIZE, QRIX_PLAIN_RESPONSE_SIZE);
+  status = m.SendDma(QRIX_HOST_ADDR.Offset, QRIX_DMA_DEVICE_TO_HOST, block->data(),
                    static_cast<uint32_t>(block->size()));
   if (status != 0) {
     uint32_t errorCode = LeGet16(m.Resp(), QrixResponseHeader::ERROR_CODE);
@@ -197,7 +170,7 @@ uint32_t niciNvmGetDirectoryEntry(uint32_t handle, uint16_t type, uint16_t ordin
 }
 
 uint32_t niciLinuxGetItem(uint32_t handle, uint32_t index, uint32_t offset, uint8_t* buffer, uint32_t length) {
-  TamselDevice* d = TamselFindDevice(handle);
+  TamselDevice* d = QrixNicDevice(handle, nullptr);
   if (d == nullptr) return TAMSEL_STATUS_INVALID_HANDLE;
   uint32_t status = ReadInChunks(d, index, offset, buffer, length, kLinuxChunk);
   if (status != 0) LibDebug("niciLinuxGetItem failed with status 0x%x\n", status);
@@ -206,7 +179,7 @@ uint32_t niciLinuxGetItem(uint32_t handle, uint32_t index, uint32_t offset, uint
 
 uint32_t niciNvmImageGetItemFromDirInChunks(uint32_t handle, uint32_t index, uint32_t offset, uint8_t* buffer,
                                             uint32_t length) {
-  TamselDevice* d = TamselFindDevice(handle);
+  TamselDevice* d = QrixNicDevice(handle, nullptr);
   if (d == nullptr) return TAMSEL_STATUS_INVALID_HANDLE;
   uint32_t chunk = kLargeChunk;
   if (d->RecoveryMode) {
@@ -219,7 +192,7 @@ uint32_t niciNvmImageGetItemFromDirInChunks(uint32_t handle, uint32_t index, uin
 }
 
 uint32_t nicNvmGetItemFromEeprom(uint32_t handle, uint32_t index, uint32_t offset, uint8_t* buffer, uint32_t length) {
-  TamselDevice* d = TamselFindDevice(handle);
+  TamselDevice* d = QrixNicDevice(handle, nullptr);
   if (d == nullptr) return TAMSEL_STATUS_INVALID_HANDLE;
   if (length != 0 && buffer == nullptr) return TAMSEL_STATUS_MISSING_BUFFER;
   // The position packs (index + 1) into the top byte and the offset into the low 24 bits: an
@@ -249,20 +222,20 @@ uint32_t niciNvmReadItemWithFallback(uint32_t handle, uint32_t index, uint32_t o
 
 uint32_t qrixiNvmCreate(uint32_t handle, uint16_t type, uint16_t ordinal, uint16_t extension, uint16_t attribute,
                         uint32_t itemLength) {
-  TamselDevice* d = TamselFindDevice(handle);
+  TamselDevice* d = QrixNicDevice(handle, nullptr);
   if (d == nullptr) return TAMSEL_STATUS_INVALID_HANDLE;
-  NvmMessage m(QrixNvmWriteRequest::SIZE, QRIX_PLAIN_RESPONSE_SIZE);
-  QrixPut(m.Req(), QrixNvmWriteRequest::DIR_TYPE, type);
-  QrixPut(m.Req(), QrixNvmWriteRequest::DIR_ORDINAL, ordinal);
-  QrixPut(m.Req(), QrixNvmWriteRequest::DIR_EXT, extension);
-  QrixPut(m.Req(), QrixNvmWriteRequest::DIR_ATTR, attribute);
-  QrixPut(m.Req(), QrixNvmWriteRequest::DIR_DATA_LENGTH, 0);
-  QrixPut(m.Req(), QrixNvmWriteRequest::DIR_ITEM_LENGTH, itemLength);
-  return Send(d, QRIX_NVM_WRITE, m);
+  QrixExchange m(d, QRIX_NVM_WRITE, QrixNvmWriteRequest::SIZE, QRIX_PLAIN_RESPONSE_SIZE);
+  m.Put(QrixNvmWriteRequest::DIR_TYPE, type);
+  m.Put(QrixNvmWriteRequest::DIR_ORDINAL, ordinal);
+  m.Put(QrixNvmWriteRequest::DIR_EXT, extension);
+  m.Put(QrixNvmWriteRequest::DIR_ATTR, attribute);
+  m.Put(QrixNvmWriteRequest::DIR_DATA_LENGTH, 0);
+  m.Put(QrixNvmWriteRequest::DIR_ITEM_LENGTH, itemLength);
+  return m.Send();
 }
 
 uint32_t qrixiNvmModiy(uint32_t handle, uint32_t index, uint32_t offset, const uint8_t* data, uint32_t length) {
-  TamselDevice* d = TamselFindDevice(handle);
+  TamselDevice* d = QrixNicDevice(handle, nullptr);
   if (d == nullptr) return TAMSEL_STATUS_INVALID_HANDLE;
   if (length != 0 && data == nullptr) return TAMSEL_STATUS_MISSING_BUFFER;
   if (index > 0xFFFF || static_cast<uint64_t>(offset) + length > 0xFFFFFFFFull) return TAMSEL_STATUS_INVALID_PARAMETER;
@@ -282,7 +255,7 @@ uint32_t qrixiNvmModiy(uint32_t handle, uint32_t index, uint32_t offset, const u
 
 uint32_t niciNvmAdaptiveModify(uint32_t handle, uint32_t index, uint32_t offset, const uint8_t* data,
                                uint32_t length, bool smallChunks) {
-  TamselDevice* d = TamselFindDevice(handle);
+  TamselDevice* d = QrixNicDevice(handle, nullptr);
   if (d == nullptr) return TAMSEL_STATUS_INVALID_HANDLE;
   if (length != 0 && data == nullptr) return TAMSEL_STATUS_MISSING_BUFFER;
   if (index > 0xFFFF || static_cast<uint64_t>(offset) + length > 0xFFFFFFFFull) return TAMSEL_STATUS_INVALID_PARAMETER;
@@ -317,18 +290,18 @@ uint32_t niciNvmAdaptiveModify(uint32_t handle, uint32_t index, uint32_t offset,
 }
 
 uint32_t qrixiNvmDefragmentNVM(uint32_t handle) {
-  TamselDevice* d = TamselFindDevice(handle);
+  TamselDevice* d = QrixNicDevice(handle, nullptr);
   if (d == nullptr) return TAMSEL_STATUS_INVALID_HANDLE;
-  NvmMessage m(QrixNvmDefragRequest::SIZE, QRIX_PLAIN_RESPONSE_SIZE);
-  QrixPut(m.Req(), QrixNvmDefragRequest::FLAGS, QrixNvmDefragRequest::FLAGS_DEFRAG);
-  return Send(d, QRIX_NVM_DEFRAG, m);
+  QrixExchange m(d, QRIX_NVM_DEFRAG, QrixNvmDefragRequest::SIZE, QRIX_PLAIN_RESPONSE_SIZE);
+  m.Put(QrixNvmDefragRequest::FLAGS, QrixNvmDefragRequest::FLAGS_DEFRAG);
+  return m.Send();
 }
 
 uint32_t niciNvmFlush(uint32_t handle) {
-  TamselDevice* d = TamselFindDevice(handle);
+  TamselDevice* d = QrixNicDevice(handle, nullptr);
   if (d == nullptr) return TAMSEL_STATUS_INVALID_HANDLE;
-  NvmMessage m(QrixRequestHeader::SIZE, QRIX_PLAIN_RESPONSE_SIZE);
-  return Send(d, QRIX_NVM_FLUSH, m);
+  QrixExchange m(d, QRIX_NVM_FLUSH, QrixRequestHeader::SIZE, QRIX_PLAIN_RESPONSE_SIZE);
+  return m.Send();
 }
 
 uint32_t niciNvmImageWriteItem(uint32_t handle, uint16_t type, uint16_t ordinal, uint16_t extension,
@@ -364,17 +337,17 @@ bool IsFragmentedOrFull(uint32_t status) {
 // QRIX_NVM_WRITE carrying data: the firmware creates the item and fills it in one step.
 uint32_t CreateWithData(uint32_t handle, const NvmItemWrite& w, uint32_t itemLength, const uint8_t* data,
                         uint32_t length) {
-  TamselDevice* d = TamselFindDevice(handle);
+  TamselDevice* d = QrixNicDevice(handle, nullptr);
   if (d == nullptr) return TAMSEL_STATUS_INVALID_HANDLE;
-  NvmMessage m(QrixNvmWriteRequest::SIZE, QRIX_PLAIN_RESPONSE_SIZE);
-  QrixPut(m.Req(), QrixNvmWriteRequest::DIR_TYPE, w.Type);
-  QrixPut(m.Req(), QrixNvmWriteRequest::DIR_ORDINAL, w.Ordinal);
-  QrixPut(m.Req(), QrixNvmWriteRequest::DIR_EXT, w.Extension);
-  QrixPut(m.Req(), QrixNvmWriteRequest::DIR_ATTR, w.Attribute);
-  QrixPut(m.Req(), QrixNvmWriteRequest::DIR_DATA_LENGTH, length);
-  QrixPut(m.Req(), QrixNvmWriteRequest::DIR_ITEM_LENGTH, itemLength);
+  QrixExchange m(d, QRIX_NVM_WRITE, QrixNvmWriteRequest::SIZE, QRIX_PLAIN_RESPONSE_SIZE);
+  m.Put(QrixNvmWriteRequest::DIR_TYPE, w.Type);
+  m.Put(QrixNvmWriteRequest::DIR_ORDINAL, w.Ordinal);
+  m.Put(QrixNvmWriteRequest::DIR_EXT, w.Extension);
+  m.Put(QrixNvmWriteRequest::DIR_ATTR, w.Attribute);
+  m.Put(QrixNvmWriteRequest::DIR_DATA_LENGTH, length);
+  m.Put(QrixNvmWriteRequest::DIR_ITEM_LENGTH, itemLength);
   std::vector<uint8_t> scratch(data, data + length);
-  return SendDma(d, QRIX_NVM_WRITE, m, QRIX_DMA_HOST_TO_DEVICE, scratch.data(), length);
+  return m.SendDma(QRIX_HOST_ADDR.Offset, QRIX_DMA_HOST_TO_DEVICE, scratch.data(), length);
 }
 
 uint32_t WriteRange(uint32_t handle, const NvmItemWrite& w, uint32_t index, uint32_t offset, const uint8_t* data,
@@ -489,12 +462,14 @@ uint32_t niciNvmWriteItemSafely(uint32_t handle, const NvmItemWrite& w, const ui
 }
 
 uint32_t niciNvmGetDevInfo(uint32_t handle, uint8_t flag, uint8_t (&info)[QrixNvmDevInfoResponse::SIZE]) {
-  TamselDevice* d = TamselFindDevice(handle);
+  TamselDevice* d = QrixNicDevice(handle, nullptr);
   if (d == nullptr) return TAMSEL_STATUS_INVALID_HANDLE;
-  NvmMessage m(QrixNvmDevInfoRequest::SIZE, QrixNvmDevInfoResponse::SIZE);
-  QrixPut(m.Req(), QrixNvmDevInfoRequest::FLAGS, flag);
-  uint32_t status = Send(d, QRIX_NVM_GET_DEV_INFO, m);
-  if (status == 0) memcpy(info, m.Response, sizeof info);
+  QrixExchange m(d, QRIX_NVM_GET_DEV_INFO, QrixNvmDevInfoRequest::SIZE, QrixNvmDevInfoResponse::SIZE);
+  m.Put(QrixNvmDevInfoRequest::FLAGS, flag);
+  uint32_t status = m.Send();
+  // The callers read the answer's fields from the copy: it must hold them all.
+  if (status == 0 && !m.Require(QrixLastField(QrixNvmDevInfoResponse::FIELDS))) status = m.ReadStatus();
+  if (status == 0) memcpy(info, m.Resp().data(), sizeof info);
   return status;
 }
 
@@ -507,16 +482,16 @@ uint32_t niciNvmGetNvramSize(uint32_t handle, uint32_t* size) {
 }
 
 uint32_t niciNvmRawRead(uint32_t handle, uint32_t address, uint8_t* buffer, uint32_t length, uint32_t chunk) {
-  TamselDevice* d = TamselFindDevice(handle);
+  TamselDevice* d = QrixNicDevice(handle, nullptr);
   if (d == nullptr) return TAMSEL_STATUS_INVALID_HANDLE;
   if (chunk == 0 || (length != 0 && buffer == nullptr)) return TAMSEL_STATUS_INVALID_PARAMETER;
   if (static_cast<uint64_t>(address) + length > 0x100000000ull) return TAMSEL_STATUS_INVALID_PARAMETER;
   for (uint32_t done = 0; done < length;) {
     uint32_t n = std::min(chunk, length - done);
-    NvmMessage m(QrixNvmRawRequest::SIZE, QRIX_PLAIN_RESPONSE_SIZE);
-    QrixPut(m.Req(), QrixNvmRawRequest::NVM_ADDR, address + done);
-    QrixPut(m.Req(), QrixNvmRawRequest::LEN, n);
-    uint32_t status = SendDma(d, QRIX_NVM_RAW_DUMP, m, QRIX_DMA_DEVICE_TO_HOST, buffer + done, n);
+    QrixExchange m(d, QRIX_NVM_RAW_DUMP, QrixNvmRawRequest::SIZE, QRIX_PLAIN_RESPONSE_SIZE);
+    m.Put(QrixNvmRawRequest::NVM_ADDR, address + done);
+    m.Put(QrixNvmRawRequest::LEN, n);
+    uint32_t status = m.SendDma(QRIX_HOST_ADDR.Offset, QRIX_DMA_DEVICE_TO_HOST, buffer + done, n);
     if (status != 0) {
       LibDebug("QRIX_NVM_RAW_DUMP failed at offset 0x%x, length 0x%x", address + done, n);
       return status;
@@ -527,7 +502,7 @@ uint32_t niciNvmRawRead(uint32_t handle, uint32_t address, uint8_t* buffer, uint
 }
 
 uint32_t nicNvmFwRawProgramCommand(uint32_t handle, uint32_t address, const uint8_t* data, uint32_t length) {
-  TamselDevice* d = TamselFindDevice(handle);
+  TamselDevice* d = QrixNicDevice(handle, nullptr);
   if (d == nullptr) return TAMSEL_STATUS_INVALID_HANDLE;
   if (length != 0 && data == nullptr) return TAMSEL_STATUS_MISSING_BUFFER;
   if (static_cast<uint64_t>(address) + length > 0x100000000ull) return TAMSEL_STATUS_INVALID_PARAMETER;
@@ -536,11 +511,11 @@ uint32_t nicNvmFwRawProgramCommand(uint32_t handle, uint32_t address, const uint
     uint32_t blockEnd = std::min<uint32_t>(length, block + kRawWriteBlock);
     for (uint32_t done = block; done < blockEnd;) {
       uint32_t n = std::min(kRawWriteChunk, blockEnd - done);
-      NvmMessage m(QrixNvmRawRequest::SIZE, QRIX_PLAIN_RESPONSE_SIZE);
-      QrixPut(m.Req(), QrixNvmRawRequest::NVM_ADDR, address + done);
-      QrixPut(m.Req(), QrixNvmRawRequest::LEN, n);
+      QrixExchange m(d, QRIX_NVM_RAW_WRITE_BLK, QrixNvmRawRequest::SIZE, QRIX_PLAIN_RESPONSE_SIZE);
+      m.Put(QrixNvmRawRequest::NVM_ADDR, address + done);
+      m.Put(QrixNvmRawRequest::LEN, n);
       memcpy(scratch.data(), data + done, n);
-      uint32_t status = SendDma(d, QRIX_NVM_RAW_WRITE_BLK, m, QRIX_DMA_HOST_TO_DEVICE, scratch.data(), n);
+      uint32_t status = m.SendDma(QRIX_HOST_ADDR.Offset, QRIX_DMA_HOST_TO_DEVICE, scratch.data(), n);
       if (status != 0) {
         LibDebug("NVM raw block write not successful.");
         return status;
