@@ -14,6 +14,7 @@
 #include "tamsel_lib/hal/nic/base/nic_device_tables.h"
 #include "tamsel_lib/hal/nic/nvm/nvm_store.h"
 #include "tamsel_lib/hal/nic/channel/qrix_channel.h"
+#include "tamsel_lib/hal/nic/channel/qrix_exchange.h"
 #include "tamsel_lib/hal/nic/base/tamsel_bytes.h"
 #include "tamsel_lib/hal/nic/base/tamsel_status.h"
 #include "tamsel_lib/hal/nic/module/module_messages.h"
@@ -91,11 +92,6 @@ uint32_t ReadDriverRegister(TamselDevice* device, const char* method, uint32_t o
 
 // ---- Firmware requests of discovery. ----
 
-void StartRequest(uint8_t* request, size_t length, uint16_t type) {
-  std::memset(request, 0, length);
-  LeWrite<uint16_t>(ByteSpan(request, length), QrixRequestHeader::REQ_TYPE, type);
-}
-
 const char* HealthWord(uint32_t health) {
   if (health == TAMSEL_HEALTH_HEALTHY) return "healthy";
   if (health == TAMSEL_HEALTH_DEGRADED) return "degraded";
@@ -116,23 +112,21 @@ double LaneRateForSpeed(uint16_t speed) {
 }
 
 uint32_t QueryLink(TamselDevice* device) {
-  uint8_t request[QrixPortPhyQcfg::REQUEST_LENGTH];
-  uint8_t response[QrixPortPhyQcfg::RESPONSE_LENGTH] = {};
-  StartRequest(request, sizeof request, QRIX_PORT_PHY_QCFG);
-  LeWrite<uint16_t>(ByteSpan(request), QrixPortPhyQcfg::PORT_ID, QrixPortPhyQcfg::PORT_ID_OWN);
-  uint32_t status = QrixSend(device, QRIX_PORT_PHY_QCFG, request, sizeof request, response, sizeof response, 0,
-                             nullptr, 0, nullptr);
-  if (status != 0) return status;
-  ConstByteSpan r(response);
+  namespace R = QrixPortPhyQcfgResponse;
+  QrixExchange ex(device, QRIX_PORT_PHY_QCFG, QrixPortPhyQcfgRequest::SIZE, R::SIZE);
+  ex.Put(QrixPortPhyQcfgRequest::PORT_ID, QrixPortPhyQcfg::PORT_ID_OWN);
+  if (uint32_t status = ex.Send()) return status;
+  // Nothing of a short answer is kept: its missing fields would read as a link that is down.
+  if (!ex.Require(R::SUPPORT_SPEEDS2)) return ex.ReadStatus();
   TamselDeviceInfo& info = device->Info;
-  info.LinkState = LeGet8(r, QrixPortPhyQcfg::LINK);
-  info.LinkSpeed = LeGet16(r, QrixPortPhyQcfg::LINK_SPEED);
-  info.SupportedSpeeds = LeGet16(r, QrixPortPhyQcfg::SUPPORT_SPEEDS);
-  info.ModuleStatus = LeGet8(r, QrixPortPhyQcfg::MODULE_STATUS);
-  info.MediaType = LeGet8(r, QrixPortPhyQcfg::MEDIA_TYPE);
-  info.PortOptionFlags = LeGet8(r, QrixPortPhyQcfg::OPTION_FLAGS);
-  info.SupportedPam4Speeds = LeGet8(r, QrixPortPhyQcfg::SUPPORT_PAM4_SPEEDS);
-  info.SupportedSpeeds2 = LeGet16(r, QrixPortPhyQcfg::SUPPORT_SPEEDS2);
+  info.LinkState = ex.Get8(R::LINK);
+  info.LinkSpeed = ex.Get16(R::LINK_SPEED);
+  info.SupportedSpeeds = ex.Get16(R::SUPPORT_SPEEDS);
+  info.ModuleStatus = ex.Get8(R::MODULE_STATUS);
+  info.MediaType = ex.Get8(R::MEDIA_TYPE);
+  info.PortOptionFlags = ex.Get8(R::OPTION_FLAGS);
+  info.SupportedPam4Speeds = ex.Get8(R::SUPPORT_PAM4_SPEEDS);
+  info.SupportedSpeeds2 = ex.Get16(R::SUPPORT_SPEEDS2);
   info.LaneSignallingRate = LaneRateForSpeed(info.LinkSpeed);
   return 0;
 }
@@ -424,18 +418,15 @@ const char* niciSerialSlot(uint32_t position) {
 
 uint32_t niciKrvnNicGetBaseMacAddress(TamselDevice* PtrDevice, uint8_t mac[6]) {
   if (!PtrDevice) return TAMSEL_STATUS_INVALID_PARAMETER;
-  uint8_t request[QrixNvmVariable::REQUEST_LENGTH];
-  uint8_t response[QrixNvmVariable::RESPONSE_LENGTH] = {};
+  QrixExchange ex(PtrDevice, QRIX_NVM_GET_VARIABLE, QrixNvmVariable::REQUEST_LENGTH, QrixNvmVariable::RESPONSE_LENGTH);
   uint8_t value[8] = {};
-  StartRequest(request, sizeof request, QRIX_NVM_GET_VARIABLE);
-  ByteSpan r(request);
-  QrixPut(r, QrixNvmVariable::DATA_LEN, 64);
-  QrixPut(r, QrixNvmVariable::OPTION_NUM, 1);
-  QrixPut(r, QrixNvmVariable::DIMENSIONS, 1);
-  QrixPut(r, QrixNvmVariable::INDEX_0, 0);
-  QrixPut(r, QrixNvmVariable::FLAGS, QrixNvmVariable::FLAGS_CURRENT);
-  uint32_t status = QrixSendDma(PtrDevice, QRIX_NVM_GET_VARIABLE, request, sizeof request, response, sizeof response,
-                                QrixNvmVariable::HOST_ADDR.Offset, QRIX_DMA_DEVICE_TO_HOST, value, sizeof value);
+  ex.Put(QrixNvmVariable::DATA_LEN, 64);
+  ex.Put(QrixNvmVariable::OPTION_NUM, 1);
+  ex.Put(QrixNvmVariable::DIMENSIONS, 1);
+  ex.Put(QrixNvmVariable::INDEX_0, 0);
+  ex.Put(QrixNvmVariable::FLAGS, QrixNvmVariable::FLAGS_CURRENT);
+  // The value comes back by DMA; the answer itself carries nothing read here.
+  const uint32_t status = ex.SendDma(QrixNvmVariable::HOST_ADDR, QRIX_DMA_DEVICE_TO_HOST, value);
   TamselDeviceInfo& info = PtrDevice->Info;
   nicFormatSerialNumber(status == 0 ? value : nullptr, info.SerialNumber, info.BaseMac, mac);
   return status;
@@ -443,15 +434,15 @@ uint32_t niciKrvnNicGetBaseMacAddress(TamselDevice* PtrDevice, uint8_t mac[6]) {
 
 uint32_t niciKrvnNicGetMacAddress(TamselDevice* PtrDevice) {
   if (!PtrDevice) return TAMSEL_STATUS_INVALID_PARAMETER;
-  uint8_t request[QrixFuncQcfg::REQUEST_LENGTH];
-  uint8_t response[QrixFuncQcfg::RESPONSE_LENGTH] = {};
-  StartRequest(request, sizeof request, QRIX_FUNC_QCFG);
-  LeWrite<uint16_t>(ByteSpan(request), QrixFuncQcfg::FID, QrixFuncQcfg::FID_SELF);
-  uint32_t status =
-      QrixSend(PtrDevice, QRIX_FUNC_QCFG, request, sizeof request, response, sizeof response, 0, nullptr, 0, nullptr);
+  QrixExchange ex(PtrDevice, QRIX_FUNC_QCFG, QrixFuncQcfg::REQUEST_LENGTH, QrixFuncQcfg::RESPONSE_LENGTH);
+  ex.Put(QrixFuncQcfg::FID, QrixFuncQcfg::FID_SELF);
+  uint32_t status = ex.Send();
+  // A MAC the answer does not hold reads as zeros, like one of a failed query.
+  const ConstByteSpan bytes = ex.GetBytes(QrixFuncQcfg::MAC_ADDRESS);
+  status = ex.Result(status);
   uint8_t mac[6] = {};
-  if (status == 0)
-    for (int i = 0; i < 6; ++i) mac[i] = LeGet8(ConstByteSpan(response), QrixFuncQcfg::MAC_ADDRESS + i);
+  static_assert(QrixFuncQcfg::MAC_ADDRESS.Width == sizeof mac);
+  if (status == 0) std::copy(bytes.begin(), bytes.end(), mac);
   std::snprintf(PtrDevice->Info.CurrentMac, TAMSEL_MAC_TEXT_CHARS, "%02X:%02X:%02X:%02X:%02X:%02X", mac[0], mac[1],
                 mac[2], mac[3], mac[4], mac[5]);
   return status;
@@ -476,13 +467,10 @@ uint32_t niciDetailedHealthCheck(TamselDevice* PtrDevice, bool* PtrOperational) 
         niciNvmReadItemWithFallback(PtrDevice->ProductHandle, index, 0, image.data(), entry.DataLength) == 0;
     return 0;
   }
-  uint8_t request[QrixFwHealthCheck::REQUEST_LENGTH];
-  uint8_t response[QrixFwHealthCheck::RESPONSE_LENGTH] = {};
-  StartRequest(request, sizeof request, QRIX_FW_HEALTH_CHECK);
-  uint32_t status = QrixSend(PtrDevice, QRIX_FW_HEALTH_CHECK, request, sizeof request, response, sizeof response, 0,
-                             nullptr, 0, nullptr);
-  if (status != 0) return status;
-  uint32_t word = LeGet32(ConstByteSpan(response), QrixFwHealthCheck::FW_STATUS);
+  QrixExchange ex(PtrDevice, QRIX_FW_HEALTH_CHECK, QrixFwHealthCheck::REQUEST_LENGTH, QrixFwHealthCheck::RESPONSE_LENGTH);
+  if (uint32_t status = ex.Send()) return status;
+  const uint32_t word = ex.Get32(QrixFwHealthCheck::FW_STATUS);
+  if (uint32_t status = ex.ReadStatus()) return status;
   if (word & QrixFwHealthCheck::DEGRADED_MASK) {
     LibDebug("FW Image Status is Degraded (Requires firmware sync)");
     *PtrOperational = false;
@@ -493,7 +481,7 @@ uint32_t niciDetailedHealthCheck(TamselDevice* PtrDevice, bool* PtrOperational) 
 }
 
 uint32_t niciReadFirmwareStatus(uint32_t handle, uint32_t* value) {
-  TamselDevice* device = TamselFindDevice(handle);
+  TamselDevice* device = QrixNicDevice(handle, nullptr);
   if (!device || !value) return TAMSEL_STATUS_INVALID_HANDLE;
   NicFwStatusRegister reg = nicFirmwareStatusRegister(device->ChipGeneration);
   if (reg.Access == NIC_FW_STATUS_NONE) return TAMSEL_STATUS_FAILED;
@@ -531,7 +519,7 @@ uint32_t niciCheckAdapterHealth(TamselDevice* PtrDevice, bool detailed, NicHealt
 
 uint32_t TamselNicInterfaceHandshake(const uint32_t* PtrProductHandle, uint8_t* PtrResponse192) {
   if (!State().Initialized) return TAMSEL_STATUS_NOT_INITIALIZED;
-  TamselDevice* device = PtrProductHandle ? TamselFindDevice(*PtrProductHandle) : nullptr;
+  TamselDevice* device = PtrProductHandle ? QrixNicDevice(*PtrProductHandle, nullptr) : nullptr;
   if (!device) return TAMSEL_STATUS_INVALID_HANDLE;
   uint32_t status = QrixInterfaceHandshake(device, PtrResponse192);
   SyncRecord(device);
@@ -540,7 +528,7 @@ uint32_t TamselNicInterfaceHandshake(const uint32_t* PtrProductHandle, uint8_t* 
 
 uint32_t TamselNicRefreshHealth(const uint32_t* PtrProductHandle, uint32_t* PtrHealth) {
   if (!State().Initialized) return TAMSEL_STATUS_NOT_INITIALIZED;
-  TamselDevice* device = PtrProductHandle ? TamselFindDevice(*PtrProductHandle) : nullptr;
+  TamselDevice* device = PtrProductHandle ? QrixNicDevice(*PtrProductHandle, nullptr) : nullptr;
   if (!device || !PtrHealth) return TAMSEL_STATUS_INVALID_HANDLE;
   uint32_t status = 0;
   if (device->Info.HealthState == TAMSEL_HEALTH_HEALTHY &&
@@ -570,7 +558,7 @@ bool LocationMatches(const DeviceNode& node, uint32_t bus, uint32_t device, uint
 }  // namespace
 
 uint32_t TamselNicSetAdapterFunctionsState(const uint32_t* PtrProductHandle, uint32_t count, bool enable) {
-  TamselDevice* device = PtrProductHandle ? TamselFindDevice(*PtrProductHandle) : nullptr;
+  TamselDevice* device = PtrProductHandle ? QrixNicDevice(*PtrProductHandle, nullptr) : nullptr;
   DeviceInstallServices* services = Platform().Devices;
   if (!device || !services) return TAMSEL_STATUS_FAILED;
   const uint32_t bus = device->Info.Bus;
