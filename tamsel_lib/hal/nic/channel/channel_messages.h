@@ -274,6 +274,7 @@ constexpr uint16_t REQUEST_LENGTH = 24;
 constexpr uint16_t RESPONSE_LENGTH = 176;
 inline constexpr QrixField FID{"fid", 16, 2};  // in the request
 constexpr uint16_t FID_SELF = 0xFFFF;
+inline constexpr QrixField FID_FIELD = FID;  // the name code written before FID was a field uses
 inline constexpr QrixField FLAGS{"flags", 14, 2};
 inline constexpr QrixField MAC_ADDRESS{"mac_address", 16, 6};
 constexpr uint16_t FLAGS_SECURE_MODE = 0x0080;
