@@ -251,9 +251,9 @@ uint32_t niciQosTcRateLimits(uint32_t handle, const NicIeeeEts& ets, uint32_t (&
 
 uint32_t niciQosEtsConfigurable(uint32_t handle, bool* configurable) {
   QrixExchange ex(handle, QRIX_FUNC_QCFG, QrixFuncQcfg::REQUEST_LENGTH, QrixFuncQcfg::RESPONSE_LENGTH);
-  ex.Put({"fid", QrixFuncQcfg::FID, 2}, QrixFuncQcfg::FID_SELF);
+  ex.Put(QrixFuncQcfg::FID, QrixFuncQcfg::FID_SELF);
   uint32_t status = ex.Send();
-  *configurable = ex.Get16({"flags", QrixFuncQcfg::FLAGS, 2}) & QRIX_FUNC_QCFG_FLAGS_ETS_HOST_CONFIGURABLE;
+  *configurable = ex.Get16(QrixFuncQcfg::FLAGS) & QRIX_FUNC_QCFG_FLAGS_ETS_HOST_CONFIGURABLE;
   return Finish(ex, status);
 }
 
