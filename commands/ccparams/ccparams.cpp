@@ -207,7 +207,9 @@ uint32_t RunSet(const CcArgs& a, NicDevice* device) {
       report(Format("%-30s  %-8u  Failed with error 0x%x", name, line.Value, status), true);
   }
   // Every line has its own status; the run as a whole fails when one of them did.
-  return failed ? CCPARAMS_CMD_STATUS_LINES_FAILED : 0;
+  if (!failed) return 0;
+  PrintError("Not every congestion control parameter of the file was set.");
+  return CCPARAMS_CMD_STATUS_LINES_FAILED;
 }
 
 // ---- Dynamic congestion control ----

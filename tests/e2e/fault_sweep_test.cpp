@@ -29,6 +29,9 @@ struct SweepRow {
   std::vector<std::vector<std::string>> Setup;  // runs that make the old state
   std::vector<std::string> Args;                // the command swept
   std::vector<uint16_t> Types;                  // items checked (ordinal 0, extension 0); empty: every item
+  // Option keys of the adapter's state ("opt.<number>.<dims>.<i0>.<i1>.<i2>.<i3>") that must hold
+  // their old values or their new ones together, never some of each.
+  std::vector<std::string> Options = {};
 };
 
 const SweepRow kRows[] = {
@@ -73,6 +76,11 @@ const SweepRow kRows[] = {
     {"DSC dump of one level", {}, {"-i", "1", "linkdiag", "--dscdump", "--lane", "0", "--diag_level", "12", "-f", "d.dmp"}, {}},
     {"firmware reset", {}, {"-i", "1", "fw", "--reset"}, {}},
     {"live patch activation", {}, {"-i", "1", "fw", "--livepatch", "--activate", "common_fw"}, {}},
+    {"persistent ingress CoSQ set", {}, {"-i", "1", "qos", "--ingress", "--cosq", "--set", "--state", "7", "--mode",
+     "16", "-p"}, {}, {"opt.821.1.0.0.0.0", "opt.847.1.0.0.0.0", "opt.848.1.0.0.0.0"}},
+    {"persistent egress CoSQ set", {}, {"-i", "1", "qos", "--egress", "--cosq", "--set", "--state", "3", "-p"}, {},
+     {"opt.822.1.0.0.0.0"}},
+    {"congestion control set", {}, {"-i", "1", "ccparams", "--set", "-f", "cc.CFG"}, {}},
 };
 
 void PrintTo(const SweepRow& row, std::ostream* os) { *os << row.Name; }
@@ -102,6 +110,15 @@ class FaultSweep : public ::testing::TestWithParam<SweepRow> {
       out[{e.Type, e.Ordinal, e.Extension}] = std::string(data.begin(), data.end());
     }
     return out;
+  }
+  // The values of the option keys in the adapter's state ("" for a key it does not hold).
+  std::vector<std::string> OptionValues(const std::vector<std::string>& keys) const {
+    std::vector<std::string> values(keys.size());
+    std::ifstream in(box.SimDir + "/" + kAdapter + ".state");
+    for (std::string line; std::getline(in, line);)
+      for (size_t i = 0; i < keys.size(); ++i)
+        if (line.rfind(keys[i] + "=", 0) == 0) values[i] = line.substr(keys[i].size() + 1);
+    return values;
   }
   void Restore(const std::string& from) const {
     std::filesystem::remove_all(box.SimDir);
@@ -145,17 +162,20 @@ TEST_P(FaultSweep, EveryFailedRequestLeavesTheNvmConsistent) {
     const std::vector<uint8_t> pkg = pkgtest::Build(update);
     box.WriteFile("update.pkg", std::string(pkg.begin(), pkg.end()));
   }
+  box.WriteFile("cc.CFG", "rtt = 20\ninit_cr = 512\n");
   box.WriteFile("vpd.txt", ";PN=\n;SN=\nProduct Name = s, \"Swept Adapter\"\nPN = s, SWEEP-1\nSN = s, SWEEP0001\n");
   for (const auto& args : row.Setup) ASSERT_EQ(0, box.Run(args).ExitStatus);
   const std::string baseline = box.Root + "/baseline";
   std::filesystem::copy(box.SimDir, baseline, std::filesystem::copy_options::recursive);
   const ItemContents before = Items(row.Types);
+  const std::vector<std::string> optionsBefore = OptionValues(row.Options);
 
   // The clean run: what the command sends, and what the items hold when it succeeds.
   ASSERT_EQ(0, box.RunSim({"log", "on"}).ExitStatus);
   E2eResult clean = box.Run(row.Args);
   const std::vector<std::string> requests = AdapterRequests();
   const ItemContents after = Items(row.Types);
+  const std::vector<std::string> optionsAfter = OptionValues(row.Options);
   const bool refused = clean.ExitStatus != 0;  // a command refused as a whole changes nothing
   if (refused) {
     EXPECT_EQ(before, after);
@@ -184,6 +204,13 @@ TEST_P(FaultSweep, EveryFailedRequestLeavesTheNvmConsistent) {
       EXPECT_LE(nth, FaultSeen()) << "the fault did not fire: the requests differ from the clean run";
     }
     const ItemContents now = Items(row.Types);
+    const std::vector<std::string> optionsNow = OptionValues(row.Options);
+    if (r.ExitStatus == 0) {
+      EXPECT_EQ(optionsNow, optionsAfter) << all;
+    } else {
+      EXPECT_TRUE(optionsNow == optionsBefore || optionsNow == optionsAfter) << "options hold part of the new settings\n"
+                                                                             << all;
+    }
     if (r.ExitStatus == 0) {
       EXPECT_FALSE(refused) << all;
       EXPECT_TRUE(now == after) << Describe(now) << "\n" << all;
