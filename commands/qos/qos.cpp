@@ -529,7 +529,8 @@ uint32_t Validate(const QosArgs& a, const QosOption** operation) {
 
 // Parse, the word-count rules (they need the number of words), the operation; the invalid-syntax
 // result prints its message and the help text.
-uint32_t RunQos(NicDevice* device, uint32_t wordCount, char** words) {
+uint32_t RunQos(uint32_t wordCount, char** words) {
+  NicDevice* device = gPtrCurrentDevice;
   QosArgs args;
   uint32_t status = zclParseCommandWords(kQos, device, wordCount, words, &args);
   if (status != 0) {
@@ -555,11 +556,4 @@ uint32_t RunQos(NicDevice* device, uint32_t wordCount, char** words) {
 
 }  // namespace
 
-uint32_t nicQosCommand(uint32_t wordCount, char** words) { return RunQos(gPtrCurrentDevice, wordCount, words); }
-
-uint32_t nicQosHelp() {
-  zclPrintCommandHelp(kQos, gPtrCurrentDevice);
-  return 0;
-}
-
-COMMAND_INDEX nicQosIndex() { return zclCommandIndex(kQos); }
+VELMAR_COMMAND_RUN_BY(nicQos, kQos, RunQos)
