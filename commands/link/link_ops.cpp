@@ -245,10 +245,10 @@ void LaneRows(NicDevice* device, ViewRows* rows) {
   static const struct {
     uint16_t Option;
     const char* Label;
-  } kLaneOptions[] = {{304, "Rx Lane Polarity"},
-                      {305, "Tx Lane Polarity"},
-                      {302, "Rx Lane Map to connector"},
-                      {303, "Tx Lane Map to connector"}};
+  } kLaneOptions[] = {{NVM_OPT_RX_LANE_POLARITY, "Rx Lane Polarity"},
+                      {NVM_OPT_TX_LANE_POLARITY, "Tx Lane Polarity"},
+                      {NVM_OPT_RX_LANE_SWAP, "Rx Lane Map to connector"},
+                      {NVM_OPT_TX_LANE_SWAP, "Tx Lane Map to connector"}};
   const NvmOptionDevice d = nicNvmOptionDeviceOf(device);
   // Chips before generation 5 have four lanes, the others eight.
   const size_t lanes = d.ChipGeneration < 5 ? 4 : 8;

@@ -99,8 +99,10 @@ uint32_t Advice(const NvmOptionDevice& d, const NvmOptionRow& row, std::string* 
   static const char* const kReboot = "Please reboot the system to apply the configuration";
   static const char* const kColdBoot = "Please cold boot the system to apply the configuration";
   if (!niciNvmRebootCapable(d)) {
-    if (row.Option == 214 || row.Option == 21) *advice = kColdBoot;
-    else if (row.Option == 938 || row.Option == 701) *advice = "";
+    if (row.Option == NVM_OPT_LINK_TRAINING || row.Option == NVM_OPT_ENABLE_POWER_REDUCTION)
+      *advice = kColdBoot;
+    else if (row.Option == NVM_OPT_COS_PRECEDENCE_ORDER || row.Option == NVM_OPT_LLDP_CFG)
+      *advice = "";
     else *advice = kReboot;
     return 0;
   }
@@ -308,9 +310,10 @@ bool SkipInScript(const NvmOptionDevice& d, const NvmOptionRow& row, uint16_t ho
     return true;
   };
   uint64_t v = 0;
-  if (row.Option == 518) return !(hostFlags & 0x0020);
-  if (row.Option == 13) return !read(19, &v) || v == 0;
-  if (row.Option == 21) return read(301, &v) && (v == 2 || (v & 0xFC) != 0);
+  if (row.Option == NVM_OPT_MH_PORT_BREAKOUT_MODE) return !(hostFlags & 0x0020);
+  if (row.Option == NVM_OPT_PORT_HIDE) return !read(NVM_OPT_PORT_HIDE_CAPABLE, &v) || v == 0;
+  if (row.Option == NVM_OPT_ENABLE_POWER_REDUCTION)
+    return read(NVM_OPT_NETWORK_PORT_MODE, &v) && (v == 2 || (v & 0xFC) != 0);
   return false;
 }
 

@@ -286,10 +286,9 @@ void Packages(BasicView& v) {
 }
 
 void ConfigVersions(BasicView& v) {
-  constexpr uint16_t kNvmCfgVersion = 602;
   if (!v.Answered(niciActiveNvmConfigVersion(v.Handle, &v.ActiveConfig))) v.ActiveConfig.clear();
   v.Out.Row("Active NVM config version", OrNotAvailable(v.ActiveConfig));
-  v.NvmConfig = OptionText(v, kNvmCfgVersion);
+  v.NvmConfig = OptionText(v, NVM_OPT_NVM_CFG_VERSION);
   v.Out.Row("NVM config version", OrNotAvailable(v.NvmConfig));
 }
 
@@ -331,7 +330,6 @@ void RebootRequired(BasicView& v) {
 // The hardware configuration profile, where the NVM holds one (an item of type 76 with data).
 void Profile(BasicView& v) {
   constexpr uint16_t kProfileItemType = 76;
-  constexpr uint16_t kProfileId = 1199, kProfileVersion = 1200;
   uint32_t index = 0;
   NvmDirEntry entry{};
   if (!v.Answered(niciNvmGetDirectoryEntry(v.Handle, kProfileItemType, 0, 0, &index, &entry)) || entry.DataLength == 0)
@@ -339,9 +337,9 @@ void Profile(BasicView& v) {
   const NvmOptionRow* row = nullptr;
   NvmOptionReading profile;
   uint32_t status = 0;
-  const bool haveId = ReadOption(v.Options, kProfileId, &row, &profile, &status);
+  const bool haveId = ReadOption(v.Options, NVM_OPT_PROFILE_ID, &row, &profile, &status);
   v.Answered(status);
-  const std::string version = OptionText(v, kProfileVersion);
+  const std::string version = OptionText(v, NVM_OPT_PROFILE_VERSION);
   const bool both = haveId && !version.empty();
   v.Out.Row("HCRM Profile ID", both ? niciFormat("%llu", static_cast<unsigned long long>(profile.Number)) : kNotAvailable);
   v.Out.Row("HCRM Profile Version", both ? version : kNotAvailable);
@@ -386,8 +384,7 @@ void ImageAndCrashDump(BasicView& v) {
     // A driver without the query has no crash dump to offer: no row.
     if (status != DRIVER_METHOD_MISSING) v.Out.Row("Crash Dump Available in DDR", status == 0 && size != 0 ? "Yes" : "No");
   } else {
-    constexpr uint16_t kSecuritySoc = 27;
-    v.Out.Row("Secure SOC Enabled", OptionSet(v, kSecuritySoc) ? "Yes" : "No");
+    v.Out.Row("Secure SOC Enabled", OptionSet(v, NVM_OPT_SECURITY_SOC) ? "Yes" : "No");
   }
 }
 
@@ -654,9 +651,8 @@ bool AttestationBoard(NicDevice* device, bool secureSocCounts, uint32_t* status)
   const NicBoardInfo board = nicLookupBoard(info->DeviceId, info->SubsystemId);
   *status = 0;
   if (board.FamilyCode >= NIC_FAMILY_CODE_ARDEN) return true;
-  constexpr uint16_t kSecuritySoc = 27;
   uint32_t read = 0;
-  if (secureSocCounts && OptionSet(nicNvmOptionDeviceOf(device), kSecuritySoc, &read)) return true;
+  if (secureSocCounts && OptionSet(nicNvmOptionDeviceOf(device), NVM_OPT_SECURITY_SOC, &read)) return true;
   PrintError("Command is not supported on %s device", board.FamilyName);
   *status = SHOW_CMD_STATUS_NOT_SUPPORTED;
   return false;

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Checks the NVM option catalogue data file and writes it out as the C++ constant tables of
-tamsel_lib/hal/nic/nvm_option_catalogue.h.
+tamsel_lib/hal/nic/nvm/nvm_option_catalogue.h, and, when OUTPUT_H is given, as a header of named
+option numbers with their widths (NVM_OPT_MF_MODE, NVM_OPT_MF_MODE_BITS, ...) for code that asks
+for one option by itself.
 
-Usage: gen_nvm_options.py DATA_FILE OUTPUT_CPP
+Usage: gen_nvm_options.py DATA_FILE OUTPUT_CPP [OUTPUT_H]
 
 Any fault in the data stops the build with "FILE:LINE: message"; nothing is written then.
 The data file format is described at the top of the data file itself.
@@ -347,24 +349,63 @@ def emit(rows, tables, port_modes, source):
     return "\n".join(out) + "\n"
 
 
+def constant_name(name):
+    return "NVM_OPT_" + name.upper().replace("#", "N")
+
+
+def emit_ids(rows, source):
+    """The named option numbers; _BITS (and _ELEM_BITS for arrays) where every row of the number
+    has the same width, since a width that differs by chip is only known from the device's row."""
+    by_number = {}
+    for row in rows:
+        by_number.setdefault(row["option"], []).append(row)
+    out = [f"// Generated from {os.path.basename(source)} by gen_nvm_options.py at build time; edit the data file.",
+           "// Option numbers by catalogue name; NAME_BITS is the width of the value and NAME_ELEM_BITS that",
+           "// of one element, where every row of the number has the same width.",
+           "#pragma once", "#include <cstdint>", ""]
+    seen = {}
+    for option in sorted(by_number):
+        group = by_number[option]
+        first = group[0]
+        names = [(constant_name(first["name"]), "uint16_t", option)]
+        if all(r["bits"] == first["bits"] and r["elem"] == first["elem"] for r in group):
+            names.append((constant_name(first["name"]) + "_BITS", "uint16_t", first["bits"]))
+            if first["elem"]:
+                names.append((constant_name(first["name"]) + "_ELEM_BITS", "uint16_t", first["elem"]))
+        for name, kind, value in names:
+            other = seen.get(name)
+            if other is not None:
+                raise DataError(first["line"], f"option {option} {first['name']}: constant {name} is also made "
+                                               f"for option {other['option']} (line {other['line']})")
+            seen[name] = first
+            out.append(f"constexpr {kind} {name} = {value};")
+    return "\n".join(out) + "\n"
+
+
+def write(target, text):
+    temp = target + ".tmp"
+    with open(temp, "w", encoding="utf-8") as f:
+        f.write(text)
+    os.replace(temp, target)
+
+
 def main(argv):
-    if len(argv) != 3:
-        print("usage: gen_nvm_options.py DATA_FILE OUTPUT_CPP", file=sys.stderr)
+    if len(argv) not in (3, 4):
+        print("usage: gen_nvm_options.py DATA_FILE OUTPUT_CPP [OUTPUT_H]", file=sys.stderr)
         return 2
     source, target = argv[1], argv[2]
     try:
         rows, tables, port_modes = parse(source)
+        ids = emit_ids(rows, source) if len(argv) == 4 else None
     except DataError as e:
         print(f"{source}:{e.line}: {e}", file=sys.stderr)
         return 1
     except OSError as e:
         print(f"{source}: {e.strerror}", file=sys.stderr)
         return 1
-    text = emit(rows, tables, port_modes, source)
-    temp = target + ".tmp"
-    with open(temp, "w", encoding="utf-8") as f:
-        f.write(text)
-    os.replace(temp, target)
+    write(target, emit(rows, tables, port_modes, source))
+    if ids is not None:
+        write(argv[3], ids)
     return 0
 
 

@@ -29,7 +29,7 @@ class NvmOptionsGenerator : public ::testing::Test {
     std::ofstream(dir / "options.txt") << data;
     std::string command = std::string(VELMAR_PYTHON) + " " + VELMAR_SOURCE_DIR +
                           "/commands/nvm/options/gen_nvm_options.py " + (dir / "options.txt").string() + " " +
-                          (dir / "out.cpp").string() + " 2>&1";
+                          (dir / "out.cpp").string() + " " + (dir / "out.h").string() + " 2>&1";
     GenResult r{-1, ""};
     FILE* p = popen(command.c_str(), "r");
     if (p == nullptr) return r;
@@ -64,6 +64,33 @@ TEST_F(NvmOptionsGenerator, GoodDataBecomesTheTable) {
   std::string text((std::istreambuf_iterator<char>(in)), {});
   EXPECT_NE(std::string::npos, text.find("const size_t gNvmOptionRowCount = 3;"));
   EXPECT_NE(std::string::npos, text.find("{4, \"High\", 0x18, 1}"));
+}
+
+// The named numbers: a width only where every row of the number agrees on it.
+TEST_F(NvmOptionsGenerator, GoodDataNamesItsOptionsWithTheirWidths) {
+  GenResult r = Run(std::string(kTables) + kGoodRow + kWideRows +
+                    "8 lanes# | dir=portCfg bits=32 elem=8 flags=public,rw chips=0x1F act=none | L.\n");
+  ASSERT_EQ(0, r.Status) << r.Output;
+  std::ifstream in(dir / "out.h");
+  std::string text((std::istreambuf_iterator<char>(in)), {});
+  for (const char* line : {"constexpr uint16_t NVM_OPT_ALPHA = 5;\n", "constexpr uint16_t NVM_OPT_ALPHA_BITS = 1;\n",
+                           "constexpr uint16_t NVM_OPT_BETA = 6;\n", "constexpr uint16_t NVM_OPT_LANESN_BITS = 32;\n",
+                           "constexpr uint16_t NVM_OPT_LANESN_ELEM_BITS = 8;\n"})
+    EXPECT_NE(std::string::npos, text.find(line)) << line << text;
+  EXPECT_EQ(std::string::npos, text.find("NVM_OPT_BETA_BITS")) << text;
+
+  // Two options that would get one constant name.
+  for (const char* rows : {"9 alpha_bits | dir=sharedCfg bits=1 flags=public,rw chips=0x1F act=none | A.\n",
+                           "9 lanesN | dir=portCfg bits=1 flags=public,rw chips=0x1F act=none | L.\n"}) {
+    fs::remove(dir / "out.cpp");
+    fs::remove(dir / "out.h");
+    r = Run(std::string(kTables) + kGoodRow + kWideRows +
+            "8 lanes# | dir=portCfg bits=32 elem=8 flags=public,rw chips=0x1F act=none | L.\n" + rows);
+    EXPECT_NE(0, r.Status) << rows;
+    EXPECT_NE(std::string::npos, r.Output.find("options.txt:14: option 9")) << r.Output;
+    EXPECT_FALSE(fs::exists(dir / "out.cpp"));
+    EXPECT_FALSE(fs::exists(dir / "out.h"));
+  }
 }
 
 TEST_F(NvmOptionsGenerator, BadRowsStopTheBuildWithTheirLine) {

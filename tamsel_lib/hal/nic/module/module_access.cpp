@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "generated/nvm_option_ids.h"
 #include "output/messages.h"
 #include "tamsel_lib/hal/nic/channel/qrix_channel.h"
 #include "tamsel_lib/hal/nic/channel/qrix_exchange.h"
@@ -220,9 +221,6 @@ uint32_t ReadPortOption(uint32_t handle, uint16_t option, uint16_t index, uint16
   return status;
 }
 
-constexpr uint16_t OPTION_TX_LASER_PIN = 319;
-constexpr uint16_t OPTION_PORT_NUM = 512;
-
 }  // namespace
 
 uint32_t niciModuleTxLaserPin(uint32_t handle, uint32_t* pin) {
@@ -234,10 +232,11 @@ uint32_t niciModuleTxLaserPin(uint32_t handle, uint32_t* pin) {
   if (status == TAMSEL_FW_STATUS_UNSUPPORTED) {
     TamselDevice* device = ex.Device();
     if (device == nullptr) return TAMSEL_STATUS_INVALID_HANDLE;
-    status = ReadPortOption(handle, OPTION_PORT_NUM, device->Info.Function, 8, &port);
+    status = ReadPortOption(handle, NVM_OPT_PORT_NUM, device->Info.Function, NVM_OPT_PORT_NUM_BITS, &port);
   }
   if (status != 0) return status;
-  return ReadPortOption(handle, OPTION_TX_LASER_PIN, static_cast<uint16_t>(port), 8, pin);
+  return ReadPortOption(handle, NVM_OPT_SFP_P_TX_LASER_CONTROL_GPIO_PIN_NUMBER, static_cast<uint16_t>(port),
+                        NVM_OPT_SFP_P_TX_LASER_CONTROL_GPIO_PIN_NUMBER_BITS, pin);
 }
 
 uint32_t niciModuleCdbHistogramSupported(uint32_t handle, uint16_t port, bool* histogram) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "generated/nvm_option_ids.h"
 #include "output/field_printer.h"
 #include "output/messages.h"
 #include "output/statuses.h"
@@ -195,7 +196,7 @@ void niciNvmGetSetOptionsDetailedHelp(const NvmOptionRow& row, uint32_t chipBit,
   Field(out, "Option Number", {niciFormat("%u", row.Option)}, false);
   Field(out, "Scope", {niciNvmScopeWord(row.DirType)}, false);
   Field(out, "Access", {(row.Flags & NVM_OPTION_FLAG_READ_ONLY) != 0 ? "Read-Only" : "Read-Write"}, false);
-  if (row.ElemNumBits != 0 && row.Option != 603) {
+  if (row.ElemNumBits != 0 && row.Option != NVM_OPT_FACTORY_CFG_NAME) {
     const uint32_t count = row.NumBits / row.ElemNumBits;
     std::string pattern = "x";
     for (uint32_t i = 1; i < count; ++i) pattern += ":x";

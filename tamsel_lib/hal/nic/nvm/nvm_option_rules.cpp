@@ -18,46 +18,6 @@
 
 namespace {
 
-// Option numbers the rules read or write.
-enum : uint16_t {
-  OPT_PORT_HIDE = 13,
-  OPT_PORT_HIDE_CAPABLE = 19,
-  OPT_NPAR_1_2_CAPABLE = 20,
-  OPT_ENABLE_POWER_REDUCTION = 21,
-  OPT_PORT_OPERATION_CAPABILITY = 23,
-  OPT_PORT_OPERATION_MODE = 24,
-  OPT_SECURITY_SOC = 27,
-  OPT_MAGIC_PACKET_WOL = 152,
-  OPT_DCBX_MODE = 155,
-  OPT_MF_MODE = 157,
-  OPT_WOL_CAPABLE = 159,
-  OPT_NPAR_CAPABLE = 160,
-  OPT_RDMA_CAPABLE = 161,
-  OPT_DEFAULT_EVB_MODE = 168,
-  OPT_DRV_LINK_SPEED = 203,
-  OPT_FW_LINK_SPEED_D0 = 205,
-  OPT_EEE_PWR_SAVE_MODE = 208,
-  OPT_FW_LINK_SPEED_D3 = 210,
-  OPT_LLDP_NEAREST_BRIDGE = 269,
-  OPT_SPDM_MCTP_SMBUS = 272,
-  OPT_SPDM_MCTP_PCIEVDM = 273,
-  OPT_DISABLE_LLDP_NEAREST_BRIDGE = 274,
-  OPT_FORWARD_ERROR_CORRECTION = 328,
-  OPT_ENABLE_SRIOV = 401,
-  OPT_NUMBER_OF_VFS_PER_PF = 404,
-  OPT_MSIX_VECTORS_PER_VF = 406,
-  OPT_BW_RESERVATION = 501,
-  OPT_NUM_PARTITIONS_PER_PORT = 503,
-  OPT_SUPPORT_RDMA = 506,
-  OPT_BW_RESERVATION_VALID = 508,
-  OPT_PORT_NUM = 512,
-  OPT_STAG_TPID_VALID = 514,
-  OPT_STAG_TPID = 515,
-  OPT_MH_PORT_BREAKOUT_MODE = 518,
-  OPT_CRITICAL_TEMPERATURE = 675,
-  OPT_ENABLE_ADAPTER_ERROR_RECOVERY = 918,
-};
-
 constexpr uint64_t MF_MODE_NPAR_1_2 = 9;
 constexpr uint32_t MAX_VFS = 128;           // virtual functions of the whole adapter
 constexpr uint32_t MAX_PARTITIONS = 16;     // PCI functions of the whole adapter
@@ -128,7 +88,7 @@ uint32_t PortCount(const Check& c, uint32_t* ports) {
 // The port of a physical function, from its port_num option.
 uint32_t PortOfFunction(const NvmOptionDevice& d, uint16_t function, uint16_t* port) {
   uint64_t v = 0;
-  uint32_t status = ReadAt(d, OPT_PORT_NUM, {true, function}, &v);
+  uint32_t status = ReadAt(d, NVM_OPT_PORT_NUM, {true, function}, &v);
   *port = uint16_t(v);
   return status;
 }
@@ -178,27 +138,29 @@ struct DependencyRule {
 };
 
 const DependencyRule kDependencies[] = {
-    {OPT_PORT_HIDE, OPT_PORT_HIDE_CAPABLE, Needs::NonZero, nullptr, 0,
+    {NVM_OPT_PORT_HIDE, NVM_OPT_PORT_HIDE_CAPABLE, Needs::NonZero, nullptr, 0,
      "Port hide configuration is not supported on this hardware.", kNotOnConfig, NVM_CMD_STATUS_NOT_ON_THIS_CONFIG},
-    {OPT_MF_MODE, OPT_NPAR_CAPABLE, Needs::NonZero, nullptr, 0, "MF mode configuration is not supported on this hardware",
-     nullptr, NVM_CMD_STATUS_MF_MODE_UNSUPPORTED},
-    {OPT_SUPPORT_RDMA, OPT_RDMA_CAPABLE, Needs::NonZero, nullptr, 0, "Please enable 'rdma_capable' to set '%s'", nullptr,
-     NVM_CMD_STATUS_RDMA_CAPABLE_NEEDED},
-    {OPT_MAGIC_PACKET_WOL, OPT_WOL_CAPABLE, Needs::NonZero, "Failed to get nvm option SHARED_WOL_CAPABLE_NUM", 0,
-     "Failed to configure magic_packet_wol as wol_capable is disabled.", nullptr, NVM_CMD_STATUS_WOL_DISABLED},
-    {OPT_DCBX_MODE, OPT_DISABLE_LLDP_NEAREST_BRIDGE, Needs::NotOne, nullptr, 0,
+    {NVM_OPT_MF_MODE, NVM_OPT_NPAR_CAPABLE, Needs::NonZero, nullptr, 0,
+     "MF mode configuration is not supported on this hardware", nullptr, NVM_CMD_STATUS_MF_MODE_UNSUPPORTED},
+    {NVM_OPT_SUPPORT_RDMA, NVM_OPT_RDMA_CAPABLE, Needs::NonZero, nullptr, 0, "Please enable 'rdma_capable' to set '%s'",
+     nullptr, NVM_CMD_STATUS_RDMA_CAPABLE_NEEDED},
+    {NVM_OPT_MAGIC_PACKET_WOL, NVM_OPT_WOL_CAPABLE, Needs::NonZero, "Failed to get nvm option SHARED_WOL_CAPABLE_NUM",
+     0, "Failed to configure magic_packet_wol as wol_capable is disabled.", nullptr, NVM_CMD_STATUS_WOL_DISABLED},
+    {NVM_OPT_DCBX_MODE, NVM_OPT_DISABLE_LLDP_NEAREST_BRIDGE, Needs::NotOne, nullptr, 0,
      "disable_lldp_nearest_bridge is set to true, cannot configure dcbx_mode", nullptr,
      NVM_CMD_STATUS_DCBX_LLDP_DISABLED},
-    {OPT_LLDP_NEAREST_BRIDGE, OPT_DISABLE_LLDP_NEAREST_BRIDGE, Needs::NotOne, nullptr, 0,
+    {NVM_OPT_LLDP_NEAREST_BRIDGE, NVM_OPT_DISABLE_LLDP_NEAREST_BRIDGE, Needs::NotOne, nullptr, 0,
      "disable_lldp_nearest_bridge is set to true, cannot configure lldp_nearest_bridge", nullptr,
      NVM_CMD_STATUS_LLDP_LLDP_DISABLED},
-    {OPT_FORWARD_ERROR_CORRECTION, OPT_FW_LINK_SPEED_D0, Needs::NonZero, "Failed to get nvm option PORT_LINK_SPEED_FW_NUM",
-     0, "Failed to configure forward_error_correction as firmware_link_speed_d0 is set to autoneg.", nullptr,
+    {NVM_OPT_FORWARD_ERROR_CORRECTION, NVM_OPT_FIRMWARE_LINK_SPEED_D0, Needs::NonZero,
+     "Failed to get nvm option PORT_LINK_SPEED_FW_NUM", 0,
+     "Failed to configure forward_error_correction as firmware_link_speed_d0 is set to autoneg.", nullptr,
      NVM_CMD_STATUS_FEC_AUTONEG},
-    {OPT_BW_RESERVATION, OPT_BW_RESERVATION_VALID, Needs::One, "Failed to get nvm option FUNC_BW_RESERVATION_VALID_NUM", 0,
+    {NVM_OPT_BW_RESERVATION, NVM_OPT_BW_RESERVATION_VALID, Needs::One,
+     "Failed to get nvm option FUNC_BW_RESERVATION_VALID_NUM", 0,
      "Setting option %s value not honored as bw_reservation_valid is set to zero.", nullptr,
      NVM_CMD_STATUS_BW_RESERVATION_INVALID},
-    {OPT_STAG_TPID, OPT_STAG_TPID_VALID, Needs::NonZero, "Failed to configure nvm option stag_tpid.",
+    {NVM_OPT_STAG_TPID, NVM_OPT_STAG_TPID_VALID, Needs::NonZero, "Failed to configure nvm option stag_tpid.",
      NVM_CMD_STATUS_STAG_TPID_READ, "stag_tpid_valid option is disabled. Cannot configure stag_tpid.", nullptr,
      NVM_CMD_STATUS_STAG_TPID_INVALID},
 };
@@ -225,10 +187,10 @@ struct FamilyRule {
 };
 
 const FamilyRule kFamilies[] = {
-    {OPT_MAGIC_PACKET_WOL, 0, 0x1003},     {OPT_SPDM_MCTP_SMBUS, 0x1003, 0xFFFF},
-    {OPT_SPDM_MCTP_PCIEVDM, 0x1003, 0xFFFF}, {122, 0x1003, 0xFFFF},
-    {125, 0x1003, 0xFFFF},                 {128, 0x1003, 0xFFFF},
-    {516, 0x1003, 0xFFFF},                 {517, 0x1003, 0xFFFF},
+    {NVM_OPT_MAGIC_PACKET_WOL, 0, 0x1003},       {NVM_OPT_SPDM_MCTP_SMBUS, 0x1003, 0xFFFF},
+    {NVM_OPT_SPDM_MCTP_PCIEVDM, 0x1003, 0xFFFF}, {NVM_OPT_4EP_TX_MIN_RATE, 0x1003, 0xFFFF},
+    {NVM_OPT_4EP_TX_MAX_RATE, 0x1003, 0xFFFF},   {NVM_OPT_4QG_RX_MAX_RATE, 0x1003, 0xFFFF},
+    {NVM_OPT_PTP_TSIO_PIN_CFG, 0x1003, 0xFFFF},  {NVM_OPT_PTP_SYNC_IN_FREQ, 0x1003, 0xFFFF},
 };
 
 // ---- Option-specific rules. ----
@@ -261,7 +223,7 @@ uint32_t LinkSpeed(const Check& c, uint64_t value) {
   NicPortPhyConfig phy;
   if (nicGetPortPhyConfig(c.Device.Handle, c.Instance.Index, &phy) != 0)
     return c.Refuse(NVM_CMD_STATUS_PHY_CONFIG_FAILED, "Retrieving per port phy configuration is unsuccessful.");
-  if (c.Row.Option != OPT_DRV_LINK_SPEED && phy.MediaType == MEDIA_TWISTED_PAIR)
+  if (c.Row.Option != NVM_OPT_DRV_LINK_SPEED && phy.MediaType == MEDIA_TWISTED_PAIR)
     return c.Refuse(NVM_CMD_STATUS_TWISTED_PAIR_AUTONEG, "A 10GBaseT board only allows Autoneg.");
   const char* name = niciNvmValueName(c.Row, int32_t(value));
   if (!name) return c.Refuse(TAMSEL_STATUS_NIC_NVM_ITEM_NOT_FOUND, "Failed to get list of supported speeds.");
@@ -279,9 +241,9 @@ uint32_t MediaRule(const Check& c) {
   if (nicGetPortPhyConfig(c.Device.Handle, c.Instance.Index, &phy) != 0)
     return c.Refuse(NVM_CMD_STATUS_PHY_CONFIG_FAILED, "Retrieving per port phy configuration is unsuccessful.");
   bool twisted = phy.MediaType == MEDIA_TWISTED_PAIR;
-  if (c.Row.Option == OPT_FORWARD_ERROR_CORRECTION && twisted)
+  if (c.Row.Option == NVM_OPT_FORWARD_ERROR_CORRECTION && twisted)
     return c.Refuse(NVM_CMD_STATUS_FEC_TWISTED_PAIR, niciFormat("'%s' is not supported for 1G and 10G link speeds", c.Row.Name));
-  if (c.Row.Option == OPT_EEE_PWR_SAVE_MODE && !twisted)
+  if (c.Row.Option == NVM_OPT_EEE_PWR_SAVE_MODE && !twisted)
     return c.Refuse(NVM_CMD_STATUS_EEE_NOT_TWISTED_PAIR, niciFormat("'%s' only supported for 10GBASE-T controllers", c.Row.Name));
   return 0;
 }
@@ -289,7 +251,7 @@ uint32_t MediaRule(const Check& c) {
 uint32_t PortOperationMode(const Check& c, uint64_t value) {
   if (value == 0) return 0;
   uint64_t capability = 0;
-  if (uint32_t status = Read(c, OPT_PORT_OPERATION_CAPABILITY, &capability)) return status;
+  if (uint32_t status = Read(c, NVM_OPT_PORT_OPERATION_CAPABILITY, &capability)) return status;
   uint64_t bit = value >= 1 && value <= 13 ? 1ull << (value - 1) : 0;
   if ((capability & bit) == 0) return c.Refuse(NVM_CMD_STATUS_PORT_OPERATION_MODE, "Unsupported value by hardware.");
   return 0;
@@ -311,7 +273,7 @@ uint32_t Partitions(const Check& c, uint64_t value) {
 uint32_t VfsOfEveryPf(const Check& c, std::vector<uint64_t>* vfs) {
   vfs->assign(c.Device.PfCount, 0);
   for (uint16_t pf = 0; pf < c.Device.PfCount; ++pf)
-    if (uint32_t status = ReadAt(c.Device, OPT_NUMBER_OF_VFS_PER_PF, {true, pf}, &(*vfs)[pf])) return status;
+    if (uint32_t status = ReadAt(c.Device, NVM_OPT_NUMBER_OF_VFS_PER_PF, {true, pf}, &(*vfs)[pf])) return status;
   return 0;
 }
 
@@ -361,7 +323,7 @@ uint32_t MfMode(const Check& c, uint64_t value) {
       return c.Refuse(status, "Unsussessful to configure port_mf_mode");
     uint64_t capable = 0;
     if (flags & QrixFuncQcapsResponse::FLAGS_EXT_NPAR_1_2)
-      if (uint32_t status = Read(c, OPT_NPAR_1_2_CAPABLE, &capable)) return status;
+      if (uint32_t status = Read(c, NVM_OPT_NPAR_1_2_CAPABLE, &capable)) return status;
     if (capable == 0)
       return c.Refuse(NVM_CMD_STATUS_NPAR_1_2_UNSUPPORTED, "Configure NPAR_1.2 is not supported on this hardware.");
   }
@@ -389,7 +351,7 @@ uint32_t MfMode(const Check& c, uint64_t value) {
   }
   if (value > 1) {
     uint64_t sriov = 0;
-    if (uint32_t status = ReadAt(c.Device, OPT_ENABLE_SRIOV, {}, &sriov)) return status;
+    if (uint32_t status = ReadAt(c.Device, NVM_OPT_ENABLE_SRIOV, {}, &sriov)) return status;
     std::vector<uint16_t> many;
     for (size_t pf = 0; sriov != 0 && pf < vfs.size(); ++pf)
       if (vfs[pf] > 8) many.push_back(uint16_t(pf));
@@ -408,8 +370,8 @@ uint32_t MfMode(const Check& c, uint64_t value) {
   WriteEveryInstance(c, ports, value);
   if (value == MF_MODE_NPAR_1_2) {
     // NPAR 1.2 runs without DCBX and with the VEB switch on the port.
-    const NvmOptionRow* dcbx = niciNvmFindOptionRow(OPT_DCBX_MODE, c.Device.ChipBit);
-    const NvmOptionRow* evb = niciNvmFindOptionRow(OPT_DEFAULT_EVB_MODE, c.Device.ChipBit);
+    const NvmOptionRow* dcbx = niciNvmFindOptionRow(NVM_OPT_DCBX_MODE, c.Device.ChipBit);
+    const NvmOptionRow* evb = niciNvmFindOptionRow(NVM_OPT_DEFAULT_EVB_MODE, c.Device.ChipBit);
     c.Plan->Failures.assign(c.Plan->Writes.size(), {});
     if (dcbx) {
       c.Plan->Writes.push_back(niciNvmScalarWrite(*dcbx, c.Instance, 0));
@@ -428,8 +390,8 @@ uint32_t MsixPerVf(const Check& c, uint64_t value) {
   uint16_t port = 0;
   uint32_t status = PortOfFunction(c.Device, c.Instance.Index, &port);
   uint64_t mode = 0;
-  const NvmOptionRow* mf = niciNvmFindOptionRow(OPT_MF_MODE, c.Device.ChipBit);
-  if (status == 0 && mf) status = ReadAt(c.Device, OPT_MF_MODE, {true, port}, &mode);
+  const NvmOptionRow* mf = niciNvmFindOptionRow(NVM_OPT_MF_MODE, c.Device.ChipBit);
+  if (status == 0 && mf) status = ReadAt(c.Device, NVM_OPT_MF_MODE, {true, port}, &mode);
   if (status != 0) {
     LibDebug("Check for NPAR failed. 0x%x", status);
     return c.Refuse(status, "Unable to read the port's multi-function mode.");
@@ -457,7 +419,7 @@ uint32_t HostTypeRule(const Check& c) {
 }  // namespace
 
 bool niciNvmRuleGatedValue(const NvmOptionRow& row, uint64_t value) {
-  return row.Option == OPT_MF_MODE && value == MF_MODE_NPAR_1_2;
+  return row.Option == NVM_OPT_MF_MODE && value == MF_MODE_NPAR_1_2;
 }
 
 uint32_t niciNvmCheckSetRules(const NvmOptionDevice& device, const NvmOptionRow& row, NvmOptionInstance instance,
@@ -469,55 +431,55 @@ uint32_t niciNvmCheckSetRules(const NvmOptionDevice& device, const NvmOptionRow&
   for (const FamilyRule& f : kFamilies)
     if (f.Option == row.Option && (device.DeviceFamily < f.Lowest || device.DeviceFamily > f.Highest))
       return c.Refuse(NVM_CMD_STATUS_NOT_ON_THIS_HARDWARE, niciFormat(kNotOnHardware, row.Name));
-  if (row.Option == OPT_ENABLE_POWER_REDUCTION && (device.DeviceFamily == 0x1002 || device.DeviceFamily == 0x1003))
+  if (row.Option == NVM_OPT_ENABLE_POWER_REDUCTION && (device.DeviceFamily == 0x1002 || device.DeviceFamily == 0x1003))
     return c.Refuse(NVM_CMD_STATUS_NOT_ON_THIS_HARDWARE, niciFormat(kNotOnHardware, row.Name));
-  if (row.Option == OPT_ENABLE_ADAPTER_ERROR_RECOVERY && device.DeviceFamily == 0x1001) {
+  if (row.Option == NVM_OPT_ENABLE_ADAPTER_ERROR_RECOVERY && device.DeviceFamily == 0x1001) {
     uint64_t soc = 0;
-    if (uint32_t status = Read(c, OPT_SECURITY_SOC, &soc))
+    if (uint32_t status = Read(c, NVM_OPT_SECURITY_SOC, &soc))
       return c.Refuse(status, "Failed to get nvm option SHARED_SECURITY_SOC_NUM");
     if (soc != 0)
       return c.Refuse(NVM_CMD_STATUS_NOT_ON_THIS_HARDWARE,
                       niciFormat("Setting option(%s) does not support on this hardware", row.Name));
   }
   // The port's media decides before any setting the option depends on.
-  if (row.Option == OPT_EEE_PWR_SAVE_MODE || row.Option == OPT_FORWARD_ERROR_CORRECTION)
+  if (row.Option == NVM_OPT_EEE_PWR_SAVE_MODE || row.Option == NVM_OPT_FORWARD_ERROR_CORRECTION)
     if (uint32_t status = MediaRule(c)) return status;
   for (const DependencyRule& rule : kDependencies)
     if (rule.Option == row.Option)
       if (uint32_t status = CheckDependency(c, rule)) return status;
 
   switch (row.Option) {
-    case OPT_PORT_HIDE: return PortHide(c, value);
-    case OPT_PORT_HIDE_CAPABLE: return PortHideCapable(c);
-    case OPT_PORT_OPERATION_MODE: return PortOperationMode(c, value);
-    case OPT_MF_MODE: return MfMode(c, value);
-    case OPT_DRV_LINK_SPEED:
-    case OPT_FW_LINK_SPEED_D0:
-    case OPT_FW_LINK_SPEED_D3: return LinkSpeed(c, value);
-    case OPT_LLDP_NEAREST_BRIDGE: {
+    case NVM_OPT_PORT_HIDE: return PortHide(c, value);
+    case NVM_OPT_PORT_HIDE_CAPABLE: return PortHideCapable(c);
+    case NVM_OPT_PORT_OPERATION_MODE: return PortOperationMode(c, value);
+    case NVM_OPT_MF_MODE: return MfMode(c, value);
+    case NVM_OPT_DRV_LINK_SPEED:
+    case NVM_OPT_FIRMWARE_LINK_SPEED_D0:
+    case NVM_OPT_FIRMWARE_LINK_SPEED_D3: return LinkSpeed(c, value);
+    case NVM_OPT_LLDP_NEAREST_BRIDGE: {
       if (value != 0) return 0;
       uint64_t dcbx = 0;
-      if (uint32_t status = Read(c, OPT_DCBX_MODE, &dcbx))
+      if (uint32_t status = Read(c, NVM_OPT_DCBX_MODE, &dcbx))
         return c.Refuse(status, "Failed to get nvm option PORT_DCBX_MODE_NUM");
       if (dcbx != 0)
         return c.Refuse(NVM_CMD_STATUS_LLDP_DCBX_ENABLED, "dcbx_mode is enabled, cannot disable lldp_nearest_bridge");
       return 0;
     }
-    case OPT_NUMBER_OF_VFS_PER_PF: return VfsPerPf(c, value);
-    case OPT_MSIX_VECTORS_PER_VF: return MsixPerVf(c, value);
-    case OPT_NUM_PARTITIONS_PER_PORT: return Partitions(c, value);
-    case OPT_SUPPORT_RDMA:
+    case NVM_OPT_NUMBER_OF_VFS_PER_PF: return VfsPerPf(c, value);
+    case NVM_OPT_MSIX_VECTORS_PER_VF: return MsixPerVf(c, value);
+    case NVM_OPT_NUM_PARTITIONS_PER_PORT: return Partitions(c, value);
+    case NVM_OPT_SUPPORT_RDMA:
       if (device.ChipGeneration == 4 && instance.Index >= 4 && value == 1)
         return c.Refuse(NVM_CMD_STATUS_RDMA_NOT_ON_PF, niciFormat("Setting %s is not suported on this PF.", row.Name));
       return 0;
-    case OPT_CRITICAL_TEMPERATURE:
+    case NVM_OPT_TEMPERATURE_CRITICAL_THRESHOLD_IN_DEGREES_CELSIUS:
       if (value >= 256)
         return c.Refuse(NVM_CMD_STATUS_TEMPERATURE_RANGE,
                         "Failed to configure temperature_critical_threshold_in_degrees_celsius. Valid values are in "
                         "the range from 0 to 255.");
       return 0;
-    case OPT_STAG_TPID: return StagTpid(c, value);
-    case OPT_MH_PORT_BREAKOUT_MODE: return HostTypeRule(c);
+    case NVM_OPT_STAG_TPID: return StagTpid(c, value);
+    case NVM_OPT_MH_PORT_BREAKOUT_MODE: return HostTypeRule(c);
     default: return 0;
   }
 }

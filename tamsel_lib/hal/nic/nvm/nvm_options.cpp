@@ -78,18 +78,25 @@ uint64_t MaskOf(uint32_t bits) { return bits >= 64 ? ~0ull : (1ull << bits) - 1;
 
 // Options whose elements are signed (transmit filter taps).
 bool SignedElements(uint16_t n) {
-  return (n >= 958 && n <= 960) || (n >= 962 && n <= 967) || (n >= 972 && n <= 974) || (n >= 976 && n <= 981) ||
-         (n >= 1301 && n <= 1330);
+  return (n >= NVM_OPT_NRZ_TXFIR_PRE_COEFS && n <= NVM_OPT_NRZ_TXFIR_POST_COEFS) ||
+         (n >= NVM_OPT_PAM4_TXFIR_PRE_COEFS && n <= NVM_OPT_PAM4_TXFIR_POST3_COEFS) ||
+         (n >= NVM_OPT_LANE_NRZ_C2M_TXFIR_PRE && n <= NVM_OPT_LANE_NRZ_C2M_TXFIR_POST) ||
+         (n >= NVM_OPT_LANE_PAM4_C2M_TXFIR_PRE && n <= NVM_OPT_LANE_PAM4_C2M_TXFIR_POST3) ||
+         (n >= NVM_OPT_LANE_PAM4_112_TXFIR_PRE && n <= NVM_OPT_LANE_PAM4_224_TXFIR_POST2);
 }
 
 // Options given and shown highest element first (lane lists, rates, pin lists, allocations).
 bool HighestElementFirst(uint16_t n) {
-  static const uint16_t kNumbers[] = {122, 123, 125, 126, 128, 129, 163, 302, 303, 304, 305, 516, 698, 699, 951};
+  static const uint16_t kNumbers[] = {
+      NVM_OPT_4EP_TX_MIN_RATE,    NVM_OPT_2EP_TX_MIN_RATE,          NVM_OPT_4EP_TX_MAX_RATE,   NVM_OPT_2EP_TX_MAX_RATE,
+      NVM_OPT_4QG_RX_MAX_RATE,    NVM_OPT_2QG_RX_MAX_RATE,          NVM_OPT_MHB_PF_ALLOCATION, NVM_OPT_RX_LANE_SWAP,
+      NVM_OPT_TX_LANE_SWAP,       NVM_OPT_RX_LANE_POLARITY,         NVM_OPT_TX_LANE_POLARITY,  NVM_OPT_PTP_TSIO_PIN_CFG,
+      NVM_OPT_MSI_X_MAX_START_VF, NVM_OPT_MSI_X_MAX_VECTORS_PER_VF, NVM_OPT_MOD_MUX_SEL0};
   return std::find(std::begin(kNumbers), std::end(kNumbers), n) != std::end(kNumbers);
 }
 
 // Options whose parts are joined by "." (versions) instead of ":".
-char PartSeparator(uint16_t n) { return n == 602 || n == 1200 ? '.' : ':'; }
+char PartSeparator(uint16_t n) { return n == NVM_OPT_NVM_CFG_VERSION || n == NVM_OPT_PROFILE_VERSION ? '.' : ':'; }
 
 bool IsMacOption(uint16_t n) { return n == NVM_OPT_MAC_ADDRESS || n == NVM_OPT_BMC_MAC_ADDRESS; }
 
@@ -114,7 +121,7 @@ NvmOption Transfer(const NvmOptionRow& row, NvmOptionInstance instance, int elem
 // Options given highest element first on this adapter: the fixed ones, and the configuration
 // version on generations 5 and 6, whose element 2 holds the major number.
 bool HighestFirst(const NvmOptionDevice& device, const NvmOptionRow& row) {
-  return HighestElementFirst(row.Option) || (row.Option == 602 && device.ChipGeneration >= 5);
+  return HighestElementFirst(row.Option) || (row.Option == NVM_OPT_NVM_CFG_VERSION && device.ChipGeneration >= 5);
 }
 
 // The transfer of one element as the firmware addresses it: after the instance, except that the
@@ -125,12 +132,14 @@ NvmOption ElementTransfer(const NvmOptionDevice& device, const NvmOptionRow& row
                           int element) {
   NvmOption o = Transfer(row, instance, element);
   uint16_t n = row.Option;
-  if (!instance.Scoped && device.ChipGeneration < 5 && (n == 2 || n == 3 || n == 602)) {
+  if (!instance.Scoped && device.ChipGeneration < 5 &&
+      (n == NVM_OPT_POWER_DISSIPATED || n == NVM_OPT_POWER_CONSUMED || n == NVM_OPT_NVM_CFG_VERSION)) {
     o.Dimensions = 2;
     o.Index[0] = 0;
     o.Index[1] = uint16_t(element);
   }
-  if ((n == 104 || n == 403) && device.DeviceType > 7) o.Index[o.Dimensions - 1] = uint16_t(element + 1);
+  if ((n == NVM_OPT_PF_PCI_BAR2_SIZE || n == NVM_OPT_VF_PCI_BAR2_SIZE) && device.DeviceType > 7)
+    o.Index[o.Dimensions - 1] = uint16_t(element + 1);
   return o;
 }
 
@@ -436,7 +445,9 @@ const char* PinName(int64_t v) {
 
 // Rates per endpoint, multiplexer selections and PF allocations show their parts as "a : b".
 bool SpacedParts(uint16_t n) {
-  return n == 122 || n == 123 || n == 125 || n == 126 || n == 128 || n == 129 || n == 163 || n == 951;
+  return n == NVM_OPT_4EP_TX_MIN_RATE || n == NVM_OPT_2EP_TX_MIN_RATE || n == NVM_OPT_4EP_TX_MAX_RATE ||
+         n == NVM_OPT_2EP_TX_MAX_RATE || n == NVM_OPT_4QG_RX_MAX_RATE || n == NVM_OPT_2QG_RX_MAX_RATE ||
+         n == NVM_OPT_MHB_PF_ALLOCATION || n == NVM_OPT_MOD_MUX_SEL0;
 }
 
 // Elements in the order the option is given: highest first for some options.
@@ -461,12 +472,12 @@ std::string JoinElements(const NvmOptionDevice& device, const NvmOptionRow& row,
 
 std::string niciNvmDisplayText(const NvmOptionDevice& device, const NvmOptionRow& row, const NvmOptionReading& r) {
   if (niciNvmIsArray(row)) {
-    if (row.Option == 104 || row.Option == 403) {
+    if (row.Option == NVM_OPT_PF_PCI_BAR2_SIZE || row.Option == NVM_OPT_VF_PCI_BAR2_SIZE) {
       std::string s;
       for (int64_t e : r.Elements) s += std::string(s.empty() ? "" : " : ") + BarName(e);
       return s;
     }
-    if (row.Option == 516) {
+    if (row.Option == NVM_OPT_PTP_TSIO_PIN_CFG) {
       std::string s;
       for (int64_t e : GivenOrder(device, row, r.Elements)) s += std::string(s.empty() ? "" : " : ") + PinName(e);
       return s;
@@ -478,9 +489,9 @@ std::string niciNvmDisplayText(const NvmOptionDevice& device, const NvmOptionRow
   if (row.Option == NVM_OPT_COS_PRECEDENCE_ORDER) return CosText(r.Number);
   if (row.Option == NVM_OPT_FACTORY_CFG_NAME) return r.Text;
   if (const char* name = niciNvmValueName(row, int32_t(r.Number))) return name;
-  if (row.Option == 521) return niciFormat("%u", uint32_t(r.Number));
-  if (row.Option == 1150 || row.NumBits > 64) return HexBytes(r);
-  if (row.Option == 970) return r.Number ? "True" : "False";
+  if (row.Option == NVM_OPT_TIMED_TX_MAX_OVERTIME) return niciFormat("%u", uint32_t(r.Number));
+  if (row.Option == NVM_OPT_AFM_RX_SRAM_AR_3 || row.NumBits > 64) return HexBytes(r);
+  if (row.Option == NVM_OPT_ENABLE_ROCE_BIDI_OPTIMIZATION) return r.Number ? "True" : "False";
   return niciFormat("0x%llx (%llu)", (unsigned long long)r.Number, (unsigned long long)r.Number);
 }
 
@@ -635,29 +646,35 @@ bool InList(uint16_t n, std::initializer_list<uint16_t> list) {
 
 // Lane lists, power budgets, transmit filter taps, flow-manager splits and versions.
 bool IsListedMultiPart(uint16_t n) {
-  return n == 2 || n == 3 || (n >= 302 && n <= 307) || (n >= 958 && n <= 960) || (n >= 962 && n <= 967) ||
-         (n >= 972 && n <= 974) || (n >= 976 && n <= 981) || (n >= 1102 && n <= 1150) || n == 602 || n == 1200;
+  return n == NVM_OPT_POWER_DISSIPATED || n == NVM_OPT_POWER_CONSUMED ||
+         (n >= NVM_OPT_RX_LANE_SWAP && n <= NVM_OPT_DRIVER_CURRENT) ||
+         (n >= NVM_OPT_NRZ_TXFIR_PRE_COEFS && n <= NVM_OPT_NRZ_TXFIR_POST_COEFS) ||
+         (n >= NVM_OPT_PAM4_TXFIR_PRE_COEFS && n <= NVM_OPT_PAM4_TXFIR_POST3_COEFS) ||
+         (n >= NVM_OPT_LANE_NRZ_C2M_TXFIR_PRE && n <= NVM_OPT_LANE_NRZ_C2M_TXFIR_POST) ||
+         (n >= NVM_OPT_LANE_PAM4_C2M_TXFIR_PRE && n <= NVM_OPT_LANE_PAM4_C2M_TXFIR_POST3) ||
+         (n >= NVM_OPT_TX_L2_CTX_TCAM_PARTITIONS && n <= NVM_OPT_AFM_RX_SRAM_AR_3) || n == NVM_OPT_NVM_CFG_VERSION ||
+         n == NVM_OPT_PROFILE_VERSION;
 }
 
 MultiPart MultiPartOf(uint16_t n) {
-  if (n == 104)
+  if (n == NVM_OPT_PF_PCI_BAR2_SIZE)
     return {"Invalid value. Valid format to configure %s is x:x:x", NVM_CMD_STATUS_BAR_PARTS, 0,
             "PF/VF BAR configuration failed.", NVM_CMD_STATUS_BAR_FAILED};
-  if (n == 403)
+  if (n == NVM_OPT_VF_PCI_BAR2_SIZE)
     return {"Invalid value. Valid format to configure %s is  Bar4:Bar2:Bar0", NVM_CMD_STATUS_BAR_FORMAT, 0,
             "PF/VF BAR configuration failed.", NVM_CMD_STATUS_BAR_FAILED};
-  if (n == 163)
+  if (n == NVM_OPT_MHB_PF_ALLOCATION)
     return {"Invalid value. Valid format to configure %s is x:x:x:x:x", NVM_CMD_STATUS_MHB_FORMAT, 0,
             "Setting shared MHB PF allocation failed.", NVM_CMD_STATUS_MHB_FAILED};
-  if (InList(n, {123, 126, 129}))
+  if (InList(n, {NVM_OPT_2EP_TX_MIN_RATE, NVM_OPT_2EP_TX_MAX_RATE, NVM_OPT_2QG_RX_MAX_RATE}))
     return {"Invalid value. Valid format to configure %s is x:x", NVM_CMD_STATUS_TWO_PART_FORMAT, 0, nullptr, 0};
-  if (n == 951)
+  if (n == NVM_OPT_MOD_MUX_SEL0)
     return {"Invalid value. Valid format to configure %s is x:x", NVM_CMD_STATUS_TWO_PART_FORMAT, 0,
             "Setting option(mod_mux_sel0) value failed", NVM_CMD_STATUS_OPTION_WRITE_FAILED};
-  if (InList(n, {122, 125, 128, 516}))
+  if (InList(n, {NVM_OPT_4EP_TX_MIN_RATE, NVM_OPT_4EP_TX_MAX_RATE, NVM_OPT_4QG_RX_MAX_RATE, NVM_OPT_PTP_TSIO_PIN_CFG}))
     return {"Invalid value. Valid format to configure %s is x:x:x:x", NVM_CMD_STATUS_FOUR_PART_FORMAT,
-            n == 516 ? 6u : 101u, nullptr, 0};
-  if (n >= 1301 && n <= 1320)
+            n == NVM_OPT_PTP_TSIO_PIN_CFG ? 6u : 101u, nullptr, 0};
+  if (n >= NVM_OPT_LANE_PAM4_112_TXFIR_PRE && n <= NVM_OPT_LANE_PAM4_112_LPO_TXFIR_POST2)
     return {"Invalid value format", NVM_CMD_STATUS_VALUE_FORMAT, 0, "Setting TXFIR option failed.",
             NVM_CMD_STATUS_TXFIR_FAILED};
   if (IsListedMultiPart(n))
@@ -670,12 +687,12 @@ MultiPart MultiPartOf(uint16_t n) {
 uint32_t CheckParts(const NvmOptionRow& row, const std::vector<int64_t>& values, NvmOptionMessages* msg) {
   int64_t sum = 0;
   for (int64_t v : values) sum += v;
-  if (row.Option == 163 && sum > 16) {
+  if (row.Option == NVM_OPT_MHB_PF_ALLOCATION && sum > 16) {
     msg->Errors.push_back("Invalid configuration. The sum of all the endpoints");
     msg->Errors.push_back("       should be less than or equal to 16.");
     return NVM_CMD_STATUS_MHB_SUM;
   }
-  if (row.Option == 516 && sum != 0) {
+  if (row.Option == NVM_OPT_PTP_TSIO_PIN_CFG && sum != 0) {
     // Pins 2 and 3 have no SyncE clock output, and no two pins share a function.
     for (size_t pin = 2; pin < values.size() && pin <= 3; ++pin)
       if (values[pin] == 5 || values[pin] == 6) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "generated/nvm_option_ids.h"
 #include "tamsel_lib/hal/nic/nvm/nvm_option_catalogue.h"
 
 constexpr size_t NVM_OPTION_VALUE_BYTES = 512;
@@ -15,15 +16,6 @@ constexpr uint16_t NVM_OPTION_OP_GET = 1;
 constexpr uint16_t NVM_OPTION_OP_SET = 2;
 constexpr uint8_t NVM_OPTION_FLAG_FACTORY = 0x01;        // get: read the factory default
 constexpr uint8_t NVM_OPTION_FLAG_WRITE_FACTORY = 0x10;  // set: put the factory default back
-
-// Option numbers the rules name.
-constexpr uint16_t NVM_OPT_MAC_ADDRESS = 1;
-constexpr uint16_t NVM_OPT_NETWORK_PORT_MODE = 301;
-constexpr uint16_t NVM_OPT_NUMBER_OF_VFS_PER_PF = 404;
-constexpr uint16_t NVM_OPT_PORT_NUM = 512;
-constexpr uint16_t NVM_OPT_BMC_MAC_ADDRESS = 601;
-constexpr uint16_t NVM_OPT_FACTORY_CFG_NAME = 603;
-constexpr uint16_t NVM_OPT_COS_PRECEDENCE_ORDER = 938;
 
 // One option transfer (one element of an array option).
 struct NvmOption {

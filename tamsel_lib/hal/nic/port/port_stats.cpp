@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "generated/nvm_option_ids.h"
 #include "output/messages.h"
 #include "tamsel_lib/hal/nic/nvm/nvm_options.h"
 #include "tamsel_lib/hal/nic/channel/qrix_channel.h"
@@ -317,8 +318,6 @@ uint32_t niciGetPcieStats(uint32_t handle, uint16_t length, std::vector<uint8_t>
 
 namespace {
 
-constexpr uint16_t NVM_OPT_MF_MODE = 157;
-constexpr uint16_t NVM_OPT_ENABLE_SRIOV = 401;
 constexpr uint16_t HOST_TYPE_MULTI_HOST = 0x0020;
 constexpr uint16_t HOST_TYPE_MULTI_ROOT = 0x2000;
 
@@ -355,10 +354,12 @@ uint32_t niciPortCountersShared(uint32_t handle, bool* shared, bool* known) {
   const uint16_t hostType = cfg.Get16(QrixFuncQcfg::FLAGS);
   if ((status = cfg.Result(status)) != 0) return status;
   uint64_t mode = 0, sriov = 0, vfs = 0;
-  if ((status = ReadOption(handle, NVM_OPT_MF_MODE, 5, true, port, &mode)) != 0) return status;
-  if ((status = ReadOption(handle, NVM_OPT_ENABLE_SRIOV, 1, false, 0, &sriov)) != 0) return status;
+  if ((status = ReadOption(handle, NVM_OPT_MF_MODE, NVM_OPT_MF_MODE_BITS, true, port, &mode)) != 0) return status;
+  if ((status = ReadOption(handle, NVM_OPT_ENABLE_SRIOV, NVM_OPT_ENABLE_SRIOV_BITS, false, 0, &sriov)) != 0)
+    return status;
   if (sriov != 0 && fid != 0 &&
-      (status = ReadOption(handle, NVM_OPT_NUMBER_OF_VFS_PER_PF, 8, true, static_cast<uint16_t>(fid - 1), &vfs)) != 0)
+      (status = ReadOption(handle, NVM_OPT_NUMBER_OF_VFS_PER_PF, NVM_OPT_NUMBER_OF_VFS_PER_PF_BITS, true,
+                           static_cast<uint16_t>(fid - 1), &vfs)) != 0)
     return status;
   *known = true;
   *shared = (hostType & (HOST_TYPE_MULTI_HOST | HOST_TYPE_MULTI_ROOT)) != 0 || NparMode(mode) || vfs != 0;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "generated/nvm_option_ids.h"
 #include "tamsel_lib/hal/nic/qos/qos_messages.h"
 
 constexpr uint8_t NIC_IEEE_TSA_STRICT = 0;
@@ -83,11 +84,8 @@ constexpr uint8_t NIC_COSQ_VALID_MODE = 0x02;
 constexpr uint8_t NIC_COSQ_INGRESS = 0;
 constexpr uint8_t NIC_COSQ_EGRESS = 1;
 
-// NVM options of the persistent CoSQ parameters.
-constexpr uint16_t NVM_OPT_RX_COSQ_ENABLE = 821;
-constexpr uint16_t NVM_OPT_TX_COSQ_ENABLE = 822;
-constexpr uint16_t NVM_OPT_COSQ_MODE = 847;
-constexpr uint16_t NVM_OPT_COSQ_MODE_VALID = 848;
+// NVM options of the persistent CoSQ parameters: NVM_OPT_RX_COSQ_ENABLE, NVM_OPT_TX_COSQ_ENABLE,
+// NVM_OPT_COSQ_MODE and NVM_OPT_COSQ_MODE_VALID of the catalogue.
 
 // Run-time refusals of a CoSQ set: base + the firmware's cmd_err (2 to 9).
 constexpr uint32_t TAMSEL_QOS_INGRESS_REFUSAL_BASE = 0x0B00C000;
