@@ -10,27 +10,19 @@
 #include <string>
 #include <vector>
 
-#include "e2e/e2e_harness.h"
+#include "e2e/e2e_fixture.h"
 
 namespace {
 
 const std::string kGen6 = "1", kGen5 = "3", kGen3 = "9";
 
-class QosCommand : public ::testing::Test {
+class QosCommand : public E2eDefaultHostTest {
  protected:
-  void SetUp() override {
-    E2eResult r = box.Run({"-i", "1", "nvm", "--verify"});  // creates the default host
-    ASSERT_EQ(0, r.ExitStatus) << r.Out << r.Err;
-  }
   E2eResult Qos(const std::vector<std::string>& words, const std::string& device = kGen6, bool json = false) const {
     std::vector<std::string> args = {"-i", device, "qos"};
     if (json) args.insert(args.begin(), "-j");
     args.insert(args.end(), words.begin(), words.end());
     return box.Run(args);
-  }
-  void Sim(const std::vector<std::string>& args) const {
-    E2eResult r = box.RunSim(args);
-    ASSERT_EQ(0, r.ExitStatus) << r.Out << r.Err;
   }
   void Set(const std::vector<std::string>& keys) const {
     std::vector<std::string> args = {"set", "adapter0"};
@@ -60,15 +52,9 @@ class QosCommand : public ::testing::Test {
       if (line.rfind(key, 0) == 0) return line.substr(key.size(), line.rfind(':') - key.size());
     return "(none)";
   }
-  static std::string All(const E2eResult& r) { return r.Out + r.Err; }
   static bool Exit(const E2eResult& r, const std::string& status) {
     return r.ExitStatus != 0 && All(r).find("EXIT CODE : " + status) != std::string::npos;
   }
-  static nlohmann::json Collections(const E2eResult& r) {
-    return nlohmann::json::parse(r.Out.substr(r.Out.find('{')))["velmar"]["collections"];
-  }
-
-  E2eSandbox box;
 };
 
 TEST_F(QosCommand, WordCountAndCombinationRules) {
