@@ -1,6 +1,5 @@
 // The ccparams command: the RoCE congestion control parameters of the selected port, dumped into
 // a CFG file and set from one, and the dynamic congestion control blobs.
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -20,6 +19,7 @@
 #include "tamsel_lib/hal/nic/cc/cc_cfg.h"
 #include "tamsel_lib/hal/nic/cc/cc_messages.h"
 #include "tamsel_lib/hal/nic/cc/cc_ops.h"
+#include "tamsel_lib/hal/nic/base/tamsel_text.h"
 #include "tamsel_lib/platform/host.h"
 #include "tamsel_lib/platform/host_files.h"
 
@@ -39,16 +39,6 @@ constexpr size_t kDynCcTableMax = 16u << 20;  // the firmware's table buffer is 
 
 uint32_t Handle(const NicDevice* d) { return d->PtrDeviceInfo->ProductHandle; }
 
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...) {
-  char text[512];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
-  va_end(args);
-  return text;
-}
-
 bool RowOnChip(const NvmOptionRow& row, const NicDevice* device) {
   return niciNvmRowSupports(row, niciNvmChipBit(device->PtrDeviceInfo->ChipGeneration));
 }
@@ -60,20 +50,20 @@ std::string HeaderText(NicDevice* device, const std::string& partNumber, const N
   const NicBoardInfo board = nicLookupBoard(info->DeviceId, info->SubsystemId);
   std::string serial = h.SerialNumber.empty() ? info->SerialNumber : h.SerialNumber;
   std::string text = "# Port X persistent congestion control parameters as currently defined for:\n";
-  text += Format("#    Device Type     : %s (%s)\n", board.FamilyName,
+  text += niciFormat("#    Device Type     : %s (%s)\n", board.FamilyName,
                  h.ProductName.empty() ? device->ProductString : h.ProductName.c_str());
-  text += Format("#    Serial Number   : %s\n", serial.c_str());
-  text += Format("#    Part Number     : %s\n", partNumber.c_str());
+  text += niciFormat("#    Serial Number   : %s\n", serial.c_str());
+  text += niciFormat("#    Part Number     : %s\n", partNumber.c_str());
   if (h.PackageVersion.empty() || h.RoceVersion.empty())
     text += "#    Package Version : Not Available\n";
   else
-    text += Format("#    Package Version : %s running RoCE firmware version %s\n", h.PackageVersion.c_str(),
+    text += niciFormat("#    Package Version : %s running RoCE firmware version %s\n", h.PackageVersion.c_str(),
                    h.RoceVersion.c_str());
   uint16_t port = 0;
   if (niciCcPortId(Handle(device), &port) == 0)
-    text += Format("#    Port Number     : %d\n", port);
+    text += niciFormat("#    Port Number     : %d\n", port);
   else
-    text += Format("#    Port Number     : %s\n", "Not Available");
+    text += niciFormat("#    Port Number     : %s\n", "Not Available");
   return text;
 }
 
@@ -89,7 +79,7 @@ uint32_t RunDump(const CcArgs&, NicDevice* device) {
   // The part number may come from the adapter's VPD: it names the file only once sanitised.
   const std::string part = niciCcFileNamePart(header.PartNumber);
   const HostLocalTime t = Host().LocalTime();
-  const std::string name = Format("%s_congestion_control_%02u%02u%02u_%02u%02u%02u_%u.CFG", part.c_str(),
+  const std::string name = niciFormat("%s_congestion_control_%02u%02u%02u_%02u%02u%02u_%u.CFG", part.c_str(),
                                   unsigned(t.Year), unsigned(t.Month), unsigned(t.Day), unsigned(t.Hour),
                                   unsigned(t.Minute), unsigned(t.Second), Host().ProcessId());
   HostOutputFile out;
@@ -108,11 +98,11 @@ uint32_t RunDump(const CcArgs&, NicDevice* device) {
     if (status == 0) {
       text += niciCcCfgLine(p.Name, value) + "\n";
     } else if (status == (TAMSEL_FW_CMD_STATUS_BASE | 1)) {
-      text += Format("%s = %s\n", p.Name, CC_CFG_NOT_CONFIGURED);
+      text += niciFormat("%s = %s\n", p.Name, CC_CFG_NOT_CONFIGURED);
     } else {
       // The row stays in the file as a comment, so nothing is missing without a word.
-      text += Format("# %s : could not be read (0x%x)\n", p.Name, status);
-      unread.push_back(Format("%s (0x%x)", p.Name, status));
+      text += niciFormat("# %s : could not be read (0x%x)\n", p.Name, status);
+      unread.push_back(niciFormat("%s (0x%x)", p.Name, status));
     }
   }
   if (!HostOutputWrite(&out, text.data(), text.size()) || !HostOutputCommit(&out)) {
@@ -176,35 +166,36 @@ uint32_t RunSet(const CcArgs& a, NicDevice* device) {
   for (const CcCfgLine& line : niciCcParseCfg(text)) {
     const char* name = line.Name.c_str();
     if (line.Kind == CcCfgLineKind::BadSyntax) {
-      report(Format("%-30s  %-8s  Invalid syntax. Then format should be <name> = <value>.", name, " "), true);
+      report(niciFormat("%-30s  %-8s  Invalid syntax. Then format should be <name> = <value>.", name, " "), true);
       continue;
     }
     if (line.Kind == CcCfgLineKind::NotNumeric) {
       // A dump's own "Not configured" line has nothing to set.
-      report(Format("%-30s  %-8s  Value should be a numeric.", name, " "), !line.NotConfigured);
+      report(niciFormat("%-30s  %-8s  Value should be a numeric.", name, " "), !line.NotConfigured);
       continue;
     }
     if (line.Name == "advanced" || line.Name == "vlan_tx") continue;
     const NvmCcParamRow* p = niciCcFindParam(line.Name);
     if (p == nullptr) {
-      report(Format("%-30s  %-8u  Invalid congestion control parameter", name, line.Value), true);
+      report(niciFormat("%-30s  %-8u  Invalid congestion control parameter", name, line.Value), true);
       continue;
     }
     const NvmOptionRow& row = *p->Row;
     if (line.Value < row.Min || line.Value > row.Max) {
-      report(Format("%-30s  %-8u  Invalid value. The valid range is from %u to %u", name, line.Value, row.Min, row.Max),
+      report(niciFormat("%-30s  %-8u  Invalid value. The valid range is from %u to %u", name, line.Value, row.Min,
+                        row.Max),
              true);
       continue;
     }
     if (!RowOnChip(row, device)) {
-      report(Format("%-30s  %-8u  Not supported on this hardware", name, line.Value), true);
+      report(niciFormat("%-30s  %-8u  Not supported on this hardware", name, line.Value), true);
       continue;
     }
     const uint32_t status = niciCcWriteParam(Handle(device), row, port, line.Value);
     if (status == 0)
-      report(Format("%-30s  %-8u  Success", name, line.Value), false);
+      report(niciFormat("%-30s  %-8u  Success", name, line.Value), false);
     else
-      report(Format("%-30s  %-8u  Failed with error 0x%x", name, line.Value, status), true);
+      report(niciFormat("%-30s  %-8u  Failed with error 0x%x", name, line.Value, status), true);
   }
   // Every line has its own status; the run as a whole fails when one of them did.
   if (!failed) return 0;

@@ -1,8 +1,6 @@
 // The qos command: the DCB state of the selected port (ETS, PFC, application priorities and TC
 // rate limits), its DSCP-to-priority map, the ingress and egress CoSQ parameters at run time or
 // in NVM, and the timed transmit pacing profile.
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -18,6 +16,7 @@
 #include "syntax/option_parser.h"
 #include "tamsel_lib/hal/nic/base/nic_device_info.h"
 #include "tamsel_lib/hal/nic/qos/qos_ops.h"
+#include "tamsel_lib/hal/nic/base/tamsel_text.h"
 
 namespace {
 
@@ -30,16 +29,6 @@ struct QosArgs {
 using QosOption = COMMAND_OPTION<QosArgs>;
 
 uint32_t Handle(const NicDevice* d) { return d->PtrDeviceInfo->ProductHandle; }
-
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...) {
-  char text[256];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
-  va_end(args);
-  return text;
-}
 
 // The adapter's host interface name; empty when discovery found none.
 const char* InterfaceName(const NicDevice* device) {
@@ -59,16 +48,16 @@ void PrintApps(const std::vector<NicDcbApp>& apps, FieldPrinter& out) {
   out.Text("IEEE 8021QAZ APP TLV:");
   for (size_t i = 0; i < apps.size() && i < NIC_DCB_MAX_APPS; ++i) {
     const NicDcbApp& app = apps[i];
-    out.Text(Format("\t APP#%zu:", i));
-    out.Text(Format("\t  Priority: %d", app.Priority));
-    out.Text(Format("\t  Sel: %d", app.Selector));
+    out.Text(niciFormat("\t APP#%zu:", i));
+    out.Text(niciFormat("\t  Priority: %d", app.Priority));
+    out.Text(niciFormat("\t  Sel: %d", app.Selector));
     switch (app.Selector) {
-      case NIC_DCB_APP_SEL_ETHERTYPE: out.Text(Format("\t  Ethertype: 0x%x", app.Protocol)); break;
-      case NIC_DCB_APP_SEL_TCP: out.Text(Format("\t  TCP or SCTP Port: %d", app.Protocol)); break;
-      case NIC_DCB_APP_SEL_UDP: out.Text(Format("\t  UDP or DCCP: %d", app.Protocol)); break;
-      case NIC_DCB_APP_SEL_ANY_PORT: out.Text(Format("\t  TCP, SCTP, UDP, or DCCP: %d", app.Protocol)); break;
-      case NIC_DCB_APP_SEL_DSCP: out.Text(Format("\t  DSCP: %d", app.Protocol)); break;
-      case NIC_DCB_APP_SEL_MPLS: out.Text(Format("\t  MPLS: %d", app.Protocol)); break;
+      case NIC_DCB_APP_SEL_ETHERTYPE: out.Text(niciFormat("\t  Ethertype: 0x%x", app.Protocol)); break;
+      case NIC_DCB_APP_SEL_TCP: out.Text(niciFormat("\t  TCP or SCTP Port: %d", app.Protocol)); break;
+      case NIC_DCB_APP_SEL_UDP: out.Text(niciFormat("\t  UDP or DCCP: %d", app.Protocol)); break;
+      case NIC_DCB_APP_SEL_ANY_PORT: out.Text(niciFormat("\t  TCP, SCTP, UDP, or DCCP: %d", app.Protocol)); break;
+      case NIC_DCB_APP_SEL_DSCP: out.Text(niciFormat("\t  DSCP: %d", app.Protocol)); break;
+      case NIC_DCB_APP_SEL_MPLS: out.Text(niciFormat("\t  MPLS: %d", app.Protocol)); break;
       default: break;
     }
     out.Text(" ");
@@ -79,10 +68,10 @@ void PrintEtsAndPfc(const NicDcbParams& dcb, FieldPrinter& out) {
   const NicIeeeEts& ets = dcb.Ets;
   const size_t tcs = ets.TcCount < 8 ? ets.TcCount : 8;
   std::string prioMap, bandwidth, tsaMap, pfc;
-  for (int p = 0; p < 8; ++p) prioMap += Format("%d:%i ", p, ets.PrioTc[p]);
-  for (size_t tc = 0; tc < tcs; ++tc) bandwidth += Format("%i%% ", ets.TcTxBandwidth[tc]);
+  for (int p = 0; p < 8; ++p) prioMap += niciFormat("%d:%i ", p, ets.PrioTc[p]);
+  for (size_t tc = 0; tc < tcs; ++tc) bandwidth += niciFormat("%i%% ", ets.TcTxBandwidth[tc]);
   for (size_t tc = 0; tc < tcs; ++tc)
-    tsaMap += Format("%zu:%s ", tc, ets.TcTsa[tc] == NIC_IEEE_TSA_ETS ? "ets" : "strict");
+    tsaMap += niciFormat("%zu:%s ", tc, ets.TcTsa[tc] == NIC_IEEE_TSA_ETS ? "ets" : "strict");
   const std::string etsTitle = "IEEE 8021QAZ ETS Configuration TLV:";
   out.Begin("IEEE 8021QAZ ETS Configuration TLV", &etsTitle);
   const std::string prioLine = "\t PRIO_MAP: " + prioMap, bwLine = "\t TC Bandwidth: " + bandwidth,
@@ -92,7 +81,7 @@ void PrintEtsAndPfc(const NicDcbParams& dcb, FieldPrinter& out) {
   out.Row("TSA_MAP", tsaMap, &tsaLine);
   out.End();
   for (int p = 0; p < 8; ++p)
-    if (dcb.Pfc.PfcEnable & (1u << p)) pfc += Format("%i ", p);
+    if (dcb.Pfc.PfcEnable & (1u << p)) pfc += niciFormat("%i ", p);
   if (pfc.empty()) pfc = "none";
   const std::string pfcTitle = "IEEE 8021QAZ PFC TLV:", pfcLine = "\t PFC enabled: " + pfc;
   out.Begin("IEEE 8021QAZ PFC TLV", &pfcTitle);
@@ -128,7 +117,7 @@ uint32_t ShowEts(NicDevice* device) {
         status = GetqosFailed();
       } else {
         std::string limits;
-        for (uint32_t r : rates) limits += Format("%u%% ", r);
+        for (uint32_t r : rates) limits += niciFormat("%u%% ", r);
         const std::string line = "TC Rate Limit: " + limits;
         out.Row("TC Rate Limit", limits, &line);
       }
@@ -195,13 +184,13 @@ uint32_t ShowDscp2Prio(NicDevice* device) {
       std::string screen, list;
       for (size_t i = 0; i < byPriority[p].size(); ++i) {
         const bool last = i + 1 == byPriority[p].size();
-        screen += Format(last ? "%d" : "%d,", byPriority[p][i]);
-        list += Format(last ? "%d" : "%d, ", byPriority[p][i]);
+        screen += niciFormat(last ? "%d" : "%d,", byPriority[p][i]);
+        list += niciFormat(last ? "%d" : "%d, ", byPriority[p][i]);
       }
       PrintText("\n\t  priority:%d dscp:%s", p, screen.c_str());
       if (gJsonEnabled) {
         // The priority's DSCP values travel with it.
-        json.Begin(Format("priority %d dscp", p).c_str());
+        json.Begin(niciFormat("priority %d dscp", p).c_str());
         json.Row("dscp", list);
         json.End();
       }
@@ -319,7 +308,7 @@ uint32_t ShowCosq(const QosArgs& a, NicDevice* device, uint8_t direction, JSON_N
     else
       PrintLine(" %-3d %-10s", tc, state);
     if (!gJsonEnabled) continue;
-    json.Begin(Format("TC-%d", tc).c_str());
+    json.Begin(niciFormat("TC-%d", tc).c_str());
     json.Row("State", state);
     if (ingress) json.Row("Mode", mode);
     json.End();
