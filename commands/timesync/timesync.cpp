@@ -108,18 +108,23 @@ uint32_t RunDll(const TimesyncArgs& a, NicDevice* device) {
 
 // ---- PTP extended parameters ----
 
-// The adapter's PFs in list order: the devices with the device's serial number.
+// The adapter's PFs in list order: the devices with the device's serial number, or on its PCI
+// segment and bus. The serial a function gets when its base MAC cannot be read groups nothing:
+// it would join functions of different adapters, and leave out those of this one.
+bool SameAdapter(const TamselDeviceInfo& a, const TamselDeviceInfo& b) {
+  if (a.Segment == b.Segment && a.Bus == b.Bus) return true;
+  return std::strncmp(a.SerialNumber, NIC_SERIAL_NONE, 32) != 0 && std::strncmp(a.SerialNumber, b.SerialNumber, 32) == 0;
+}
+
 struct AdapterPfs {
   std::vector<uint16_t> FirstVfId;
   std::vector<uint16_t> ActiveVfs;
 };
 
 uint32_t ListAdapterPfs(const NicDevice* device, AdapterPfs* pfs) {
-  const char* serial = device->PtrDeviceInfo->SerialNumber;
   for (uint32_t i = 0; i < zclGetDeviceCount(); ++i) {
     const NicDevice* other = zclGetDevice(i);
-    if (other == nullptr || other->PtrDeviceInfo == nullptr ||
-        std::strncmp(other->PtrDeviceInfo->SerialNumber, serial, 32) != 0)
+    if (other == nullptr || other->PtrDeviceInfo == nullptr || !SameAdapter(*device->PtrDeviceInfo, *other->PtrDeviceInfo))
       continue;
     NicPfVfRange range;
     const uint32_t status = niciGetPfVfRange(other->PtrDeviceInfo->ProductHandle, &range);

@@ -81,6 +81,12 @@ const SweepRow kRows[] = {
     {"persistent egress CoSQ set", {}, {"-i", "1", "qos", "--egress", "--cosq", "--set", "--state", "3", "-p"}, {},
      {"opt.822.1.0.0.0.0"}},
     {"congestion control set", {}, {"-i", "1", "ccparams", "--set", "-f", "cc.CFG"}, {}},
+    // Traffic and time-sync settings live in the running firmware: every failed step is reported.
+    {"tunnel VXLAN port add", {}, {"-i", "1", "tunnel", "--cfg", "--vxlan", "--add", "--type", "ipv6", "--dest_port", "4790"},
+     {}},
+    {"timesync PTP roles", {}, {"-i", "1", "timesync", "--ptp", "--set", "-p", "1", "-v", "1", "-P", "0"}, {}},
+    {"timesync SyncE", {}, {"-i", "1", "timesync", "--synce", "--set", "-Q", "25MHz", "-C", "enable"}, {}},
+    {"PCIe compliance mode", {}, {"-i", "1", "pcie", "--compliance", "--state", "1"}, {}},
 };
 
 void PrintTo(const SweepRow& row, std::ostream* os) { *os << row.Name; }

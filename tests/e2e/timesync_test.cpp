@@ -214,6 +214,21 @@ TEST_F(TimesyncCommand, PtpRefusals) {
   EXPECT_TRUE(Exit(r, "0C011018"));
 }
 
+// The adapter's PFs are found by serial number or by PCI bus: a function whose base MAC could
+// not be read at discovery still counts with its adapter, and functions of other adapters
+// whose reads failed too do not join it.
+TEST_F(TimesyncCommand, PfsOfAnAdapterWhoseSerialIsUnreadable) {
+  Sim({"fault", "add", "adapter=*", "request=0xfff1", "when=every", "action=fw_error", "error_code=0x2"});
+  Sim({"log", "on"});
+  E2eResult r = Timesync("--ptp --set -p 1 -v 1");
+  EXPECT_TRUE(Has(r, "PTP Extended parameters set succeed")) << All(r);
+  const std::vector<std::string> sent = Logged("0x01a0");
+  ASSERT_EQ(1u, sent.size());
+  EXPECT_EQ(0x91u, Le(sent[0], 18, 2));
+  r = Timesync("--ptp --set -p 2");
+  EXPECT_TRUE(Has(r, "Primary PF ID (2) out of range (0 - 1)")) << All(r);
+}
+
 TEST_F(TimesyncCommand, SynceShowAndSet) {
   E2eResult r = Timesync("--synce --show");
   ASSERT_EQ(0, r.ExitStatus) << All(r);
