@@ -160,7 +160,9 @@ TEST_F(TimesyncCommand, PtpRolesAreDecodedIntoPfsAndVfs) {
     SCOPED_TRACE(kSets[i].Words);
     EXPECT_EQ(kSets[i].Enables, Le(sent[i], 16, 2));
     EXPECT_EQ(kSets[i].Primary, Le(sent[i], 18, 2));
-    if (kSets[i].Enables & 2) EXPECT_EQ(kSets[i].Secondary, Le(sent[i], 20, 2));
+    if (kSets[i].Enables & 2) {
+      EXPECT_EQ(kSets[i].Secondary, Le(sent[i], 20, 2));
+    }
   }
   // The replaced functions moved into the history; ids at 0x90 and above decode to PF 1.
   Timesync("--ptp --set -p 1 -v 1");
