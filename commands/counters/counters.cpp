@@ -15,6 +15,7 @@
 #include "output/statuses.h"
 #include "tamsel_lib/hal/nic/base/nic_device_info.h"
 #include "tamsel_lib/hal/nic/port/port_stats.h"
+#include "tamsel_lib/hal/nic/nvm/nvm_port_sharing.h"
 #include "tamsel_lib/hal/nic/base/tamsel_text.h"
 #include "tamsel_lib/hal/nic/port/port_messages.h"
 

@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "generated/nvm_option_ids.h"
 #include "output/messages.h"
-#include "tamsel_lib/hal/nic/nvm/nvm_options.h"
 #include "tamsel_lib/hal/nic/channel/qrix_channel.h"
 #include "tamsel_lib/hal/nic/channel/qrix_exchange.h"
 #include "tamsel_lib/hal/nic/base/tamsel_bytes.h"
@@ -313,59 +311,6 @@ uint32_t niciGetPcieStats(uint32_t handle, uint16_t length, std::vector<uint8_t>
   }
   *filled = static_cast<uint16_t>(QrixGet(response, QrixPcieQstatsResponse::STATS_SIZE));
   LibDebug("ptrQrixResp->pcie_stat_size = %d", *filled);
-  return 0;
-}
-
-namespace {
-
-constexpr uint16_t HOST_TYPE_MULTI_HOST = 0x0020;
-constexpr uint16_t HOST_TYPE_MULTI_ROOT = 0x2000;
-
-bool NparMode(uint64_t mode) { return mode == 2 || mode == 3 || mode == 4 || mode == 9; }
-
-uint32_t ReadOption(uint32_t handle, uint16_t option, uint16_t bits, bool scoped, uint16_t index, uint64_t* value) {
-  NvmOption o;
-  o.Option = option;
-  o.Length = bits;
-  o.NumberOfBytes = static_cast<uint16_t>((bits + 7) / 8);
-  o.Dimensions = scoped ? 1 : 0;
-  o.Index[0] = index;
-  uint32_t status = TamselNicNvmOptionGetSetVariable(handle, &o);
-  *value = status == 0 ? LeGet64(ConstByteSpan(o.Value, 8), 0) & ((uint64_t{1} << bits) - 1) : 0;
-  return status;
-}
-
-}  // namespace
-
-uint32_t niciPortCountersShared(uint32_t handle, bool* shared, bool* known) {
-  *shared = false;
-  *known = false;
-  uint32_t status;
-  TamselDevice* device = QrixNicDevice(handle, &status);
-  if (!device) return status;
-  const QrixExchange caps = Qcaps(device, &status);
-  const uint16_t port = caps.Get16(QrixFuncQcapsResponse::PORT_ID);
-  const uint16_t fid = caps.Get16(QrixFuncQcapsResponse::FID);
-  if ((status = caps.Result(status)) != 0) return status;
-
-  QrixExchange cfg(device, QRIX_FUNC_QCFG, QrixFuncQcfg::REQUEST_LENGTH, QrixFuncQcfg::RESPONSE_LENGTH);
-  cfg.Put(QrixFuncQcfg::FID, QrixFuncQcfg::FID_SELF);
-  status = Traced(cfg, cfg.Send());
-  const uint16_t hostType = cfg.Get16(QrixFuncQcfg::FLAGS);
-  if ((status = cfg.Result(status)) != 0) return status;
-  uint64_t mode = 0, sriov = 0, vfs = 0;
-  if ((status = ReadOption(handle, NVM_OPT_MF_MODE, NVM_OPT_MF_MODE_BITS, true, port, &mode)) != 0) return status;
-  if ((status = ReadOption(handle, NVM_OPT_ENABLE_SRIOV, NVM_OPT_ENABLE_SRIOV_BITS, false, 0, &sriov)) != 0)
-    return status;
-  if (sriov != 0 && fid != 0 &&
-      (status = ReadOption(handle, NVM_OPT_NUMBER_OF_VFS_PER_PF, NVM_OPT_NUMBER_OF_VFS_PER_PF_BITS, true,
-                           static_cast<uint16_t>(fid - 1), &vfs)) != 0)
-    return status;
-  *known = true;
-  *shared = (hostType & (HOST_TYPE_MULTI_HOST | HOST_TYPE_MULTI_ROOT)) != 0 || NparMode(mode) || vfs != 0;
-  LibDebug("Port %u sharing: host type 0x%x, mf_mode %llu, sriov %llu, vfs %llu", port, hostType,
-           static_cast<unsigned long long>(mode), static_cast<unsigned long long>(sriov),
-           static_cast<unsigned long long>(vfs));
   return 0;
 }
 

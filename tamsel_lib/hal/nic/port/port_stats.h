@@ -91,11 +91,6 @@ struct NicPortExtRxErrors {
 };
 uint32_t niciGetPortExtRxErrors(uint32_t handle, NicPortExtRxErrors* errors);
 
-// Clearing refused with error code 0xFFFF: whether the port is shared (multi-host or
-// multi-root host, NIC partitioning, or virtual functions configured), which is why a firmware
-// refuses the clear. *known is false when the answer could not be read.
-uint32_t niciPortCountersShared(uint32_t handle, bool* shared, bool* known);
-
 // ---- Display rows. ----
 struct NicCounterRow {
   std::string Label;  // screen label
