@@ -10,6 +10,7 @@
 #include "sim/sim_testing.h"
 #include "tamsel_lib/hal/nic/channel/qrix_channel.h"
 #include "tamsel_lib/hal/nic/base/tamsel_bytes.h"
+#include "tamsel_lib/hal/nic/nvm/nvm_messages.h"
 #include "unit/hal/fake_driver.h"
 
 namespace {

@@ -10,6 +10,9 @@
 #include "common/fuzz_support.h"
 #include "tamsel_lib/hal/nic/channel/qrix_channel.h"
 #include "tamsel_lib/hal/nic/base/tamsel_device.h"
+#include "tamsel_lib/hal/nic/port/port_messages.h"
+#include "tamsel_lib/hal/nic/nvm/nvm_messages.h"
+#include "tamsel_lib/hal/nic/debug/debug_messages.h"
 
 namespace {
 

@@ -28,6 +28,7 @@
 #include "tamsel_lib/hal/nic/port/port_messages.h"
 #include "tamsel_lib/hal/nic/base/tamsel_status.h"
 #include "tamsel_lib/hal/nic/base/tamsel_text.h"
+#include "tamsel_lib/hal/nic/module/module_messages.h"
 #include "tamsel_lib/platform/host.h"
 #include "tamsel_lib/platform/host_files.h"
 

@@ -17,6 +17,7 @@
 #include "tamsel_lib/hal/nic/nvm/nvm_store.h"
 #include "tamsel_lib/hal/nic/base/tamsel_device.h"
 #include "tamsel_lib/hal/nic/base/tamsel_status.h"
+#include "tamsel_lib/hal/nic/nvm/nvm_messages.h"
 
 namespace {
 

@@ -15,6 +15,8 @@
 #include "tamsel_lib/hal/nic/channel/qrix_channel.h"
 #include "tamsel_lib/hal/nic/base/tamsel_bytes.h"
 #include "tamsel_lib/hal/nic/base/tamsel_status.h"
+#include "tamsel_lib/hal/nic/nvm/nvm_messages.h"
+#include "tamsel_lib/hal/nic/pcie/pcie_messages.h"
 
 namespace {
 

@@ -10,6 +10,8 @@
 #include "output/log.h"
 #include "tamsel_lib/hal/nic/channel/qrix_channel.h"
 #include "tamsel_lib/hal/nic/base/tamsel_status.h"
+#include "tamsel_lib/hal/nic/nvm/nvm_messages.h"
+#include "tamsel_lib/hal/nic/debug/debug_messages.h"
 #include "unit/hal/fake_driver.h"
 
 namespace {

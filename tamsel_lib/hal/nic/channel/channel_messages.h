@@ -97,109 +97,27 @@ inline QrixResponseError QrixReadResponseError(ConstByteSpan response) {
   return e;
 }
 
-// ---- Request types: one row per named request; constants and the name table come from it. ----
-#define QRIX_REQUEST_TYPES(X)                   \
-  X(QRIX_VER_GET, 0x0000)                       \
-  X(QRIX_ERROR_RECOVERY_QCFG, 0x000C)           \
-  X(QRIX_FUNC_QCAPS, 0x0015)                    \
-  X(QRIX_FUNC_QCFG, 0x0016)                     \
-  X(QRIX_FUNC_CFG, 0x0017)                      \
-  X(QRIX_FUNC_QSTATS, 0x0018)                   \
-  X(QRIX_PORT_QSTATS, 0x0023)                   \
-  X(QRIX_PORT_CLR_STATS, 0x0025)                \
-  X(QRIX_PORT_QSTATS_EXT, 0x00B4)               \
-  X(QRIX_PORT_PFC_ADV_QSTATS, 0x00BA)           \
-  X(QRIX_ROCE_QSTATS, 0x00E6)                   \
-  X(QRIX_ROCE_QSTATS_EXT, 0x00E7)               \
-  X(QRIX_FUNC_QSTATS_EXT, 0x0198)               \
-  X(QRIX_ADPTV_QOS_RX_QSTATS, 0x0264)           \
-  X(QRIX_ADPTV_QOS_TX_QSTATS, 0x0265)           \
-  X(QRIX_PORT_PHY_QCFG, 0x0027)                 \
-  X(QRIX_PORT_PHY_QCAPS, 0x002A)                \
-  X(QRIX_PORT_PHY_I2C_WRITE, 0x002B)            \
-  X(QRIX_PORT_PHY_I2C_READ, 0x002C)             \
-  X(QRIX_PORT_SFP_SIDEBAND_CFG, 0x00D6)         \
-  X(QRIX_PORT_MODULE_DIAG_QSTATS, 0x0236)       \
-  X(QRIX_PORT_PHY_CFG, 0x0020)                  \
-  X(QRIX_PORT_MAC_QCFG, 0x0028)                 \
-  X(QRIX_PORT_PHY_MDIO_MAD_QCFG, 0x0066)        \
-  X(QRIX_PORT_PM_EVENT_LOG, 0x0067)             \
-  X(QRIX_PORT_SFP_SIDEBAND_QCFG, 0x00D7)        \
-  X(QRIX_PORT_TX_FIR_CFG, 0x00BB)               \
-  X(QRIX_PORT_TX_FIR_QCFG, 0x00BC)              \
-  X(QRIX_PORT_FDR_STATS, 0x0232)                \
-  X(QRIX_PORT_VDM_CFG, 0x0233)                  \
-  X(QRIX_PORT_VDM_QCFG, 0x0234)                 \
-  X(QRIX_PORT_VDM_QSTATS, 0x0235)               \
-  X(QRIX_QUEUE_COS2BW_CFG, 0x003A)              \
-  X(QRIX_QUEUE_DSCP2PRI_QCFG, 0x003C)           \
-  X(QRIX_QUEUE_QPORTCFG, 0x0030)               \
-  X(QRIX_QUEUE_PFCENABLE_QCFG, 0x0035)         \
-  X(QRIX_QUEUE_PRI2COS_QCFG, 0x0037)           \
-  X(QRIX_QUEUE_COS2BW_QCFG, 0x0039)            \
-  X(QRIX_QUEUE_ADPTV_QOS_RX_FEATURE_QCFG, 0x0088)\
-  X(QRIX_QUEUE_ADPTV_QOS_RX_FEATURE_CFG, 0x0089)\
-  X(QRIX_QUEUE_ADPTV_QOS_TX_FEATURE_QCFG, 0x008A)\
-  X(QRIX_QUEUE_ADPTV_QOS_TX_FEATURE_CFG, 0x008B)\
-  X(QRIX_QUEUE_QCAPS, 0x008C)                  \
-  X(QRIX_TIMED_TX_PACING_PROFILE_QCFG, 0x01C3) \
-  X(QRIX_DYNAMIC_CC_CFG, 0x025E)               \
-  X(QRIX_FW_RESET, 0x00C0)                      \
-  X(QRIX_FW_HEALTH_CHECK, 0x00C2)               \
-  X(QRIX_FW_SET_STRUCTURED_DATA, 0x00CA)        \
-  X(QRIX_FW_GET_STRUCTURED_DATA, 0x00CB)        \
-  X(QRIX_CFA_FLOW_FLUSH, 0x0105)                \
-  X(QRIX_CFA_ADV_FLOW_MGNT_QCAPS, 0x0124)       \
-  X(QRIX_RSS_CFG, 0x0046)                       \
-  X(QRIX_RSS_QCFG, 0x0047)                      \
-  X(QRIX_TUNNEL_DST_PORT_QUERY, 0x00A0)         \
-  X(QRIX_TUNNEL_DST_PORT_ALLOC, 0x00A1)         \
-  X(QRIX_TUNNEL_DST_PORT_FREE, 0x00A2)          \
-  X(QRIX_TSIO_PIN_QCFG, 0x019C)                 \
-  X(QRIX_TSIO_PIN_CFG, 0x019D)                  \
-  X(QRIX_FUNC_PTP_CFG, 0x019E)                  \
-  X(QRIX_FUNC_PTP_EXT_CFG, 0x01A0)              \
-  X(QRIX_FUNC_PTP_EXT_QCFG, 0x01A1)             \
-  X(QRIX_SYNCE_CFG, 0x01AB)                     \
-  X(QRIX_SYNCE_QCFG, 0x01AC)                    \
-  X(QRIX_PCIE_QSTATS, 0x0204)                   \
-  X(QRIX_STAT_GENERIC_QSTATS, 0x0218)           \
-  X(QRIX_DBG_READ_DIRECT, 0xFF10)               \
-  X(QRIX_DBG_COREDUMP_LIST, 0xFF17)             \
-  X(QRIX_DBG_COREDUMP_INITIATE, 0xFF18)         \
-  X(QRIX_DBG_COREDUMP_RETRIEVE, 0xFF19)         \
-  X(QRIX_DBG_QCAPS, 0xFF20)                     \
-  X(QRIX_DBG_PTRACE, 0xFF2D)                    \
-  X(QRIX_NVM_DEFRAG, 0xFFEC)                    \
-  X(QRIX_NVM_FACTORY_DEFAULTS, 0xFFEE)          \
-  X(QRIX_NVM_FLUSH, 0xFFF0)                     \
-  X(QRIX_NVM_GET_VARIABLE, 0xFFF1)              \
-  X(QRIX_NVM_SET_VARIABLE, 0xFFF2)              \
-  X(QRIX_NVM_INSTALL_UPDATE, 0xFFF3)            \
-  X(QRIX_NVM_MODIFY, 0xFFF4)                    \
-  X(QRIX_NVM_GET_DEV_INFO, 0xFFF6)              \
-  X(QRIX_NVM_GET_DIR_ENTRIES, 0xFFFA)           \
-  X(QRIX_NVM_GET_DIR_INFO, 0xFFFB)              \
-  X(QRIX_NVM_RAW_DUMP, 0xFFFC)                  \
-  X(QRIX_NVM_READ, 0xFFFD)                      \
-  X(QRIX_NVM_WRITE, 0xFFFE)                     \
-  X(QRIX_NVM_RAW_WRITE_BLK, 0xFFFF)
+// ---- Request types. Each area declares the types of its own requests beside their layouts and
+// their rows in its request table (channel/request_catalogue.h); these are the channel's own.
+constexpr uint16_t QRIX_VER_GET = 0x0000;
+constexpr uint16_t QRIX_FUNC_QCAPS = 0x0015;
+constexpr uint16_t QRIX_FUNC_QCFG = 0x0016;
+constexpr uint16_t QRIX_FW_HEALTH_CHECK = 0x00C2;
+constexpr uint16_t QRIX_NVM_GET_VARIABLE = 0xFFF1;
+constexpr uint16_t QRIX_NVM_SET_VARIABLE = 0xFFF2;
 
-#define QRIX_DECLARE_REQUEST_TYPE(name, code) constexpr uint16_t name = code;
-QRIX_REQUEST_TYPES(QRIX_DECLARE_REQUEST_TYPE)
-#undef QRIX_DECLARE_REQUEST_TYPE
-
-// Request types the program sends without a name of its own.
-constexpr uint16_t QRIX_REQ_FUNC_CFG_WRITE = 0x000F;     // function configuration write
-constexpr uint16_t QRIX_REQ_REBOOT_STATUS = 0x00C1;      // boot processor reboot status query
-constexpr uint16_t QRIX_REQ_FW_SYNC = 0x00C3;            // firmware sync
-constexpr uint16_t QRIX_REQ_SET_FW_TIME = 0x00C8;        // set firmware time
-constexpr uint16_t QRIX_REQ_DSC_DUMP = 0x00D9;           // DSC dump (QrixDscDumpRequest)
-constexpr uint16_t QRIX_REQ_TEMPERATURE = 0x00E0;        // temperatures
-constexpr uint16_t QRIX_REQ_FW_CLI = 0xFF1A;             // firmware command line (text at offset 32)
-constexpr uint16_t QRIX_REQ_FF12 = 0xFF12;            // sent by the recovery path
-constexpr uint16_t QRIX_REQ_ERASE = 0xFF15;
-constexpr uint16_t QRIX_REQ_MFG_OTP = 0x0208;            // manufacturing OTP revision ids
+// Named requests of subsystems that have no folder yet; the area that takes one over moves its
+// type and its row (channel/firmware_requests.cpp) into its own folder.
+constexpr uint16_t QRIX_CFA_FLOW_FLUSH = 0x0105;
+constexpr uint16_t QRIX_CFA_ADV_FLOW_MGNT_QCAPS = 0x0124;
+constexpr uint16_t QRIX_DYNAMIC_CC_CFG = 0x025E;
+constexpr uint16_t QRIX_FUNC_PTP_CFG = 0x019E;
+constexpr uint16_t QRIX_FUNC_PTP_EXT_CFG = 0x01A0;
+constexpr uint16_t QRIX_FUNC_PTP_EXT_QCFG = 0x01A1;
+constexpr uint16_t QRIX_TSIO_PIN_QCFG = 0x019C;
+constexpr uint16_t QRIX_TSIO_PIN_CFG = 0x019D;
+constexpr uint16_t QRIX_SYNCE_CFG = 0x01AB;
+constexpr uint16_t QRIX_SYNCE_QCFG = 0x01AC;
 
 // "QRIX_..." name of a request type, or nullptr for a type without a name.
 const char* QrixRequestTypeName(uint32_t requestType);

@@ -8,6 +8,7 @@
 
 #include "output/messages.h"
 #include "tamsel_lib/hal/nic/base/tamsel_status.h"
+#include "tamsel_lib/hal/nic/channel/request_catalogue.h"
 #include "tamsel_lib/platform/driver.h"
 #include "tamsel_lib/platform/platform.h"
 
@@ -288,8 +289,9 @@ uint32_t QrixPassthrough(TamselDevice* PtrDevice, NicQrixPassthrough* PtrPassthr
     indication.DmaOffset = static_cast<uint16_t>(p.DmaOffset & 0xFFFF);
     indication.DmaDirection = static_cast<uint16_t>(p.DmaDirection & 0xFFFF);
   }
-  // The driver serves coredump retrieval only through its own method.
-  if (requestType == QRIX_DBG_COREDUMP_RETRIEVE)
+  // Some requests the driver serves only through their own method (their catalogue row says so).
+  const QrixRequestRow* row = QrixFindRequest(requestType);
+  if (row && row->MethodOnly)
     return QrixPerRequestMethod(PtrDevice, requestType, p.RequestBuffer, p.RequestLength, p.ResponseBuffer,
                                 p.ResponseLength, hasDma ? &indication : nullptr);
   if (p.DmaIndicationCount > 1) {
@@ -303,9 +305,10 @@ uint32_t QrixPassthrough(TamselDevice* PtrDevice, NicQrixPassthrough* PtrPassthr
   if (status == QRIX_PTVB_METHOD_MISSING) {
     LibDebug("Sending QRIX type 0x%x and NumInds %d to FW through WMI V0", requestType, p.DmaIndicationCount);
     uint32_t s = QRIX_PTVB_METHOD_MISSING;
-    if (!hasDma && requestType != QRIX_NVM_INSTALL_UPDATE)
+    const bool noPlain = row && row->NoPlainFallback;
+    if (!hasDma && !noPlain)
       s = QrixPtExchange(PtrDevice, p.RequestBuffer, p.RequestLength, p.ResponseBuffer, p.ResponseLength);
-    if (s == QRIX_PTVB_METHOD_MISSING || hasDma || requestType == QRIX_NVM_INSTALL_UPDATE)
+    if (s == QRIX_PTVB_METHOD_MISSING || hasDma || noPlain)
       s = QrixPerRequestMethod(PtrDevice, requestType, p.RequestBuffer, p.RequestLength, p.ResponseBuffer,
                                p.ResponseLength, hasDma ? &indication : nullptr);
     status = s ? (TAMSEL_FW_STATUS_BASE | s) : 0;

@@ -5,6 +5,17 @@
 
 #include "tamsel_lib/hal/nic/channel/channel_messages.h"
 
+// ---- Request types of this area (their rows: debug/debug_requests.cpp). ----
+constexpr uint16_t QRIX_FW_SET_STRUCTURED_DATA = 0x00CA;
+constexpr uint16_t QRIX_FW_GET_STRUCTURED_DATA = 0x00CB;
+constexpr uint16_t QRIX_DBG_COREDUMP_LIST = 0xFF17;
+constexpr uint16_t QRIX_DBG_COREDUMP_INITIATE = 0xFF18;
+constexpr uint16_t QRIX_DBG_COREDUMP_RETRIEVE = 0xFF19;
+constexpr uint16_t QRIX_DBG_QCAPS = 0xFF20;
+constexpr uint16_t QRIX_DBG_PTRACE = 0xFF2D;
+// Request types the program sends without a name of its own.
+constexpr uint16_t QRIX_REQ_FW_CLI = 0xFF1A;  // firmware command line (text at offset 32)
+
 // ---- Core dump collection: the component list, initiate and retrieve. List and retrieve
 // fill one device-to-host buffer whose address the transport writes into HOST_ADDR. ----
 namespace QrixCoredumpListRequest {

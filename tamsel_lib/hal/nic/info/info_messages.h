@@ -6,6 +6,10 @@
 
 #include "tamsel_lib/hal/nic/channel/channel_messages.h"
 
+// ---- Request types of this area (their rows: info/info_requests.cpp). ----
+// Request types the program sends without a name of its own.
+constexpr uint16_t QRIX_REQ_TEMPERATURE = 0x00E0;  // temperatures
+
 // ---- Temperature query (QRIX_REQ_TEMPERATURE): a bare header asks for it. ----
 namespace QrixTempMonitorResponse {
 inline constexpr QrixField DEVICE{"device_temp", 8, 1};

@@ -7,6 +7,14 @@
 
 #include "tamsel_lib/hal/nic/channel/channel_messages.h"
 
+// ---- Request types of this area (their rows: module/module_requests.cpp). ----
+constexpr uint16_t QRIX_PORT_PHY_QCFG = 0x0027;
+constexpr uint16_t QRIX_PORT_PHY_QCAPS = 0x002A;
+constexpr uint16_t QRIX_PORT_PHY_I2C_WRITE = 0x002B;
+constexpr uint16_t QRIX_PORT_PHY_I2C_READ = 0x002C;
+constexpr uint16_t QRIX_PORT_SFP_SIDEBAND_CFG = 0x00D6;
+constexpr uint16_t QRIX_PORT_MODULE_DIAG_QSTATS = 0x0236;
+
 // ---- QRIX_PORT_PHY_QCFG: link state and PHY configuration of a port. ----
 namespace QrixPortPhyQcfgRequest {
 inline constexpr QrixField PORT_ID{"port_id", 16, 2};  // 0xFFFF: the port of the function asked

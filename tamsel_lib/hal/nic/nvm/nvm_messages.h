@@ -8,6 +8,24 @@
 
 #include "tamsel_lib/hal/nic/channel/channel_messages.h"
 
+// ---- Request types of this area (their rows: nvm/nvm_requests.cpp). ----
+constexpr uint16_t QRIX_NVM_DEFRAG = 0xFFEC;
+constexpr uint16_t QRIX_NVM_FACTORY_DEFAULTS = 0xFFEE;
+constexpr uint16_t QRIX_NVM_FLUSH = 0xFFF0;
+constexpr uint16_t QRIX_NVM_INSTALL_UPDATE = 0xFFF3;
+constexpr uint16_t QRIX_NVM_MODIFY = 0xFFF4;
+constexpr uint16_t QRIX_NVM_GET_DEV_INFO = 0xFFF6;
+constexpr uint16_t QRIX_NVM_GET_DIR_ENTRIES = 0xFFFA;
+constexpr uint16_t QRIX_NVM_GET_DIR_INFO = 0xFFFB;
+constexpr uint16_t QRIX_NVM_RAW_DUMP = 0xFFFC;
+constexpr uint16_t QRIX_NVM_READ = 0xFFFD;
+constexpr uint16_t QRIX_NVM_WRITE = 0xFFFE;
+constexpr uint16_t QRIX_NVM_RAW_WRITE_BLK = 0xFFFF;
+// Request types the program sends without a name of its own.
+constexpr uint16_t QRIX_REQ_FUNC_CFG_WRITE = 0x000F;  // function configuration write
+constexpr uint16_t QRIX_REQ_REBOOT_STATUS = 0x00C1;  // boot processor reboot status query
+constexpr uint16_t QRIX_REQ_FW_SYNC = 0x00C3;  // firmware sync
+
 // ---- NVM store requests. Requests that move data name one host buffer, whose address the
 // transport writes into HOST_ADDR; their responses are the plain 16-byte response. ----
 

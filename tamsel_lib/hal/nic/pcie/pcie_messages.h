@@ -6,6 +6,9 @@
 
 #include "tamsel_lib/hal/nic/channel/channel_messages.h"
 
+// ---- Request types of this area (their rows: pcie/pcie_requests.cpp). ----
+constexpr uint16_t QRIX_FUNC_CFG = 0x0017;
+
 // FLAGS_EXT3 bit of QRIX_FUNC_QCAPS: the function has a PCIe compliance mode.
 constexpr uint32_t QRIX_FUNC_QCAPS_FLAGS_EXT3_PCIE_COMPLIANCE = 1u << 8;
 

@@ -6,6 +6,33 @@
 
 #include "tamsel_lib/hal/nic/channel/channel_messages.h"
 
+// ---- Request types of this area (their rows: port/port_requests.cpp). ----
+constexpr uint16_t QRIX_PORT_PHY_CFG = 0x0020;
+constexpr uint16_t QRIX_PORT_MAC_QCFG = 0x0028;
+constexpr uint16_t QRIX_PORT_PHY_MDIO_MAD_QCFG = 0x0066;
+constexpr uint16_t QRIX_PORT_PM_EVENT_LOG = 0x0067;
+constexpr uint16_t QRIX_PORT_SFP_SIDEBAND_QCFG = 0x00D7;
+constexpr uint16_t QRIX_PORT_TX_FIR_CFG = 0x00BB;
+constexpr uint16_t QRIX_PORT_TX_FIR_QCFG = 0x00BC;
+constexpr uint16_t QRIX_PORT_FDR_STATS = 0x0232;
+constexpr uint16_t QRIX_PORT_VDM_CFG = 0x0233;
+constexpr uint16_t QRIX_PORT_VDM_QCFG = 0x0234;
+constexpr uint16_t QRIX_PORT_VDM_QSTATS = 0x0235;
+constexpr uint16_t QRIX_FUNC_QSTATS = 0x0018;
+constexpr uint16_t QRIX_PORT_QSTATS = 0x0023;
+constexpr uint16_t QRIX_PORT_CLR_STATS = 0x0025;
+constexpr uint16_t QRIX_PORT_QSTATS_EXT = 0x00B4;
+constexpr uint16_t QRIX_PORT_PFC_ADV_QSTATS = 0x00BA;
+constexpr uint16_t QRIX_ROCE_QSTATS = 0x00E6;
+constexpr uint16_t QRIX_ROCE_QSTATS_EXT = 0x00E7;
+constexpr uint16_t QRIX_FUNC_QSTATS_EXT = 0x0198;
+constexpr uint16_t QRIX_ADPTV_QOS_RX_QSTATS = 0x0264;
+constexpr uint16_t QRIX_ADPTV_QOS_TX_QSTATS = 0x0265;
+constexpr uint16_t QRIX_PCIE_QSTATS = 0x0204;
+constexpr uint16_t QRIX_STAT_GENERIC_QSTATS = 0x0218;
+// Request types the program sends without a name of its own.
+constexpr uint16_t QRIX_REQ_DSC_DUMP = 0x00D9;  // DSC dump (QrixDscDumpRequest)
+
 // ---- Port PHY configuration, link state and SerDes diagnostics. ----
 
 // QRIX_PORT_PHY_CFG: the port's state (up, down), speeds, autonegotiation, FEC, link training

@@ -8,6 +8,20 @@
 
 #include "tamsel_lib/hal/nic/channel/channel_messages.h"
 
+// ---- Request types of this area (their rows: qos/qos_requests.cpp). ----
+constexpr uint16_t QRIX_QUEUE_QPORTCFG = 0x0030;
+constexpr uint16_t QRIX_QUEUE_PFCENABLE_QCFG = 0x0035;
+constexpr uint16_t QRIX_QUEUE_PRI2COS_QCFG = 0x0037;
+constexpr uint16_t QRIX_QUEUE_COS2BW_QCFG = 0x0039;
+constexpr uint16_t QRIX_QUEUE_COS2BW_CFG = 0x003A;
+constexpr uint16_t QRIX_QUEUE_DSCP2PRI_QCFG = 0x003C;
+constexpr uint16_t QRIX_QUEUE_ADPTV_QOS_RX_FEATURE_QCFG = 0x0088;
+constexpr uint16_t QRIX_QUEUE_ADPTV_QOS_RX_FEATURE_CFG = 0x0089;
+constexpr uint16_t QRIX_QUEUE_ADPTV_QOS_TX_FEATURE_QCFG = 0x008A;
+constexpr uint16_t QRIX_QUEUE_ADPTV_QOS_TX_FEATURE_CFG = 0x008B;
+constexpr uint16_t QRIX_QUEUE_QCAPS = 0x008C;
+constexpr uint16_t QRIX_TIMED_TX_PACING_PROFILE_QCFG = 0x01C3;
+
 // QRIX_FUNC_QCAPS flags_ext2 (QrixFuncQcapsResponse::FLAGS_EXT2): timed transmit pacing.
 constexpr uint32_t QRIX_FUNC_QCAPS_FLAGS_EXT2_TIMED_TX_PACING = 1u << 29;
 // QRIX_FUNC_QCFG flags (QrixFuncQcfg::FLAGS): the host may configure ETS.

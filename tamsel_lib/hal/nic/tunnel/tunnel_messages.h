@@ -6,6 +6,13 @@
 
 #include "tamsel_lib/hal/nic/channel/channel_messages.h"
 
+// ---- Request types of this area (their rows: tunnel/tunnel_requests.cpp). ----
+constexpr uint16_t QRIX_RSS_CFG = 0x0046;
+constexpr uint16_t QRIX_RSS_QCFG = 0x0047;
+constexpr uint16_t QRIX_TUNNEL_DST_PORT_QUERY = 0x00A0;
+constexpr uint16_t QRIX_TUNNEL_DST_PORT_ALLOC = 0x00A1;
+constexpr uint16_t QRIX_TUNNEL_DST_PORT_FREE = 0x00A2;
+
 // Tunnel types of the destination port requests.
 constexpr uint8_t QRIX_TUNNEL_TYPE_VXLAN_V4 = 9;
 constexpr uint8_t QRIX_TUNNEL_TYPE_VXLAN_V6 = 12;

@@ -6,6 +6,16 @@
 
 #include "tamsel_lib/hal/nic/channel/channel_messages.h"
 
+// ---- Request types of this area (their rows: update/update_requests.cpp). ----
+constexpr uint16_t QRIX_ERROR_RECOVERY_QCFG = 0x000C;
+constexpr uint16_t QRIX_FW_RESET = 0x00C0;
+constexpr uint16_t QRIX_DBG_READ_DIRECT = 0xFF10;
+// Request types the program sends without a name of its own.
+constexpr uint16_t QRIX_REQ_SET_FW_TIME = 0x00C8;  // set firmware time
+constexpr uint16_t QRIX_REQ_MFG_OTP = 0x0208;  // manufacturing OTP revision ids
+constexpr uint16_t QRIX_REQ_FF12 = 0xFF12;  // sent by the recovery path
+constexpr uint16_t QRIX_REQ_ERASE = 0xFF15;
+
 // ---- Manufacturing OTP query (generations 5 and 6): the chip's revision ids. ----
 namespace QrixMfgOtpRequest {
 inline constexpr QrixField SELECTOR{"selector", 16, 2};
