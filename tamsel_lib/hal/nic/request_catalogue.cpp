@@ -15,6 +15,7 @@
   X(QrixQosRequests)      /* qos/qos_requests.cpp */                           \
   X(QrixPcieRequests)     /* pcie/pcie_requests.cpp */                         \
   X(QrixTunnelRequests)   /* tunnel/tunnel_requests.cpp */                     \
+  X(QrixTimesyncRequests) /* timesync/timesync_requests.cpp */                 \
   X(QrixFirmwareRequests) /* channel/firmware_requests.cpp: no area yet */
 
 #define QRIX_DECLARE_TABLE(table) std::span<const QrixRequestRow> table();

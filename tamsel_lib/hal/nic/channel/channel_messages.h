@@ -111,13 +111,6 @@ constexpr uint16_t QRIX_NVM_SET_VARIABLE = 0xFFF2;
 constexpr uint16_t QRIX_CFA_FLOW_FLUSH = 0x0105;
 constexpr uint16_t QRIX_CFA_ADV_FLOW_MGNT_QCAPS = 0x0124;
 constexpr uint16_t QRIX_DYNAMIC_CC_CFG = 0x025E;
-constexpr uint16_t QRIX_FUNC_PTP_CFG = 0x019E;
-constexpr uint16_t QRIX_FUNC_PTP_EXT_CFG = 0x01A0;
-constexpr uint16_t QRIX_FUNC_PTP_EXT_QCFG = 0x01A1;
-constexpr uint16_t QRIX_TSIO_PIN_QCFG = 0x019C;
-constexpr uint16_t QRIX_TSIO_PIN_CFG = 0x019D;
-constexpr uint16_t QRIX_SYNCE_CFG = 0x01AB;
-constexpr uint16_t QRIX_SYNCE_QCFG = 0x01AC;
 
 // "QRIX_..." name of a request type, or nullptr for a type without a name.
 const char* QrixRequestTypeName(uint32_t requestType);

@@ -12,13 +12,6 @@ constexpr QrixRequestRow kRequests[] = {
     {QRIX_ROW(QRIX_CFA_FLOW_FLUSH)},
     {QRIX_ROW(QRIX_CFA_ADV_FLOW_MGNT_QCAPS)},
     {QRIX_ROW(QRIX_DYNAMIC_CC_CFG), .CmdErrs = {{1, 4}}},
-    {QRIX_ROW(QRIX_FUNC_PTP_CFG), .CmdErrs = {{1, 5}}},
-    {QRIX_ROW(QRIX_FUNC_PTP_EXT_CFG)},
-    {QRIX_ROW(QRIX_FUNC_PTP_EXT_QCFG)},
-    {QRIX_ROW(QRIX_TSIO_PIN_QCFG)},
-    {QRIX_ROW(QRIX_TSIO_PIN_CFG)},
-    {QRIX_ROW(QRIX_SYNCE_CFG)},
-    {QRIX_ROW(QRIX_SYNCE_QCFG)},
     // Known only by their command-specific errors.
     {.Type = 0x0032, .CmdErrs = {{1, 3}}},
     {.Type = 0x0038, .CmdErrs = {{1, 4}}},

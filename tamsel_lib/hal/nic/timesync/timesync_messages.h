@@ -8,6 +8,15 @@
 
 #include "tamsel_lib/hal/nic/channel/channel_messages.h"
 
+// ---- Request types of this area (their rows: timesync/timesync_requests.cpp). ----
+constexpr uint16_t QRIX_TSIO_PIN_QCFG = 0x019C;
+constexpr uint16_t QRIX_TSIO_PIN_CFG = 0x019D;
+constexpr uint16_t QRIX_FUNC_PTP_CFG = 0x019E;
+constexpr uint16_t QRIX_FUNC_PTP_EXT_CFG = 0x01A0;
+constexpr uint16_t QRIX_FUNC_PTP_EXT_QCFG = 0x01A1;
+constexpr uint16_t QRIX_SYNCE_CFG = 0x01AB;
+constexpr uint16_t QRIX_SYNCE_QCFG = 0x01AC;
+
 // QRIX_FUNC_QCAPS bits: FLAGS bit 2 PTP extended parameters, FLAGS_EXT2 bit 7 SyncE.
 constexpr uint32_t QRIX_FUNC_QCAPS_FLAGS_PTP_EXT = 1u << 2;
 constexpr uint32_t QRIX_FUNC_QCAPS_FLAGS_EXT2_SYNCE = 1u << 7;
