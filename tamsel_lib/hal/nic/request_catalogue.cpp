@@ -13,6 +13,7 @@
   X(QrixDebugRequests)    /* debug/debug_requests.cpp */                       \
   X(QrixInfoRequests)     /* info/info_requests.cpp */                         \
   X(QrixQosRequests)      /* qos/qos_requests.cpp */                           \
+  X(QrixCcRequests)       /* cc/cc_requests.cpp */                             \
   X(QrixPcieRequests)     /* pcie/pcie_requests.cpp */                         \
   X(QrixTunnelRequests)   /* tunnel/tunnel_requests.cpp */                     \
   X(QrixTimesyncRequests) /* timesync/timesync_requests.cpp */                 \

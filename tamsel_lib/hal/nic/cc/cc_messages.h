@@ -6,6 +6,9 @@
 
 #include "tamsel_lib/hal/nic/channel/channel_messages.h"
 
+// ---- Request types of this area (their rows: cc/cc_requests.cpp). ----
+constexpr uint16_t QRIX_DYNAMIC_CC_CFG = 0x025E;
+
 namespace QrixDynamicCcCfgRequest {
 inline constexpr QrixField ARGS{"args", 16, 40};
 inline constexpr QrixField ARG_LEN{"arg_len", 56, 4};

@@ -110,7 +110,6 @@ constexpr uint16_t QRIX_NVM_SET_VARIABLE = 0xFFF2;
 // type and its row (channel/firmware_requests.cpp) into its own folder.
 constexpr uint16_t QRIX_CFA_FLOW_FLUSH = 0x0105;
 constexpr uint16_t QRIX_CFA_ADV_FLOW_MGNT_QCAPS = 0x0124;
-constexpr uint16_t QRIX_DYNAMIC_CC_CFG = 0x025E;
 
 // "QRIX_..." name of a request type, or nullptr for a type without a name.
 const char* QrixRequestTypeName(uint32_t requestType);

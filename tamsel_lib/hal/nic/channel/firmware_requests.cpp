@@ -11,7 +11,6 @@ namespace {
 constexpr QrixRequestRow kRequests[] = {
     {QRIX_ROW(QRIX_CFA_FLOW_FLUSH)},
     {QRIX_ROW(QRIX_CFA_ADV_FLOW_MGNT_QCAPS)},
-    {QRIX_ROW(QRIX_DYNAMIC_CC_CFG), .CmdErrs = {{1, 4}}},
     // Known only by their command-specific errors.
     {.Type = 0x0032, .CmdErrs = {{1, 3}}},
     {.Type = 0x0038, .CmdErrs = {{1, 4}}},
