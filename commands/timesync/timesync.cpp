@@ -221,7 +221,8 @@ uint32_t EncodeRole(const char* role, uint32_t pf, uint32_t vf, const AdapterPfs
     PrintLine("Invalid configuration. SRIOV vf's are not configured");
     return TIMESYNC_CMD_STATUS_SRIOV_NOT_CONFIGURED;
   }
-  if (vf >= pfs.ActiveVfs[pf]) {
+  // The firmware's range must leave the id inside 16 bits, short of the "none" value.
+  if (vf >= pfs.ActiveVfs[pf] || static_cast<uint32_t>(pfs.FirstVfId[pf]) + vf >= 0xFFFF) {
     PrintLine("%s VF ID (%x) out of range (0 = %x)", role, vf, pfs.ActiveVfs[pf] - 1u);
     return TIMESYNC_CMD_STATUS_VF_RANGE;
   }

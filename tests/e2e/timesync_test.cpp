@@ -194,6 +194,11 @@ TEST_F(TimesyncCommand, PtpRefusals) {
     EXPECT_TRUE(Has(r, c.Message)) << All(r);
     EXPECT_TRUE(Exit(r, c.Exit)) << All(r);
   }
+  // A VF range reported near the top of the 16-bit ids gives no id that would wrap.
+  Sim({"set", "adapter0", "table.sriov.0.first_vf_id=0xfffd"});
+  E2eResult wrap = Timesync("--ptp --set -p 0 -v 3");
+  EXPECT_TRUE(Has(wrap, "Primary VF ID (3) out of range")) << All(wrap);
+  EXPECT_TRUE(Exit(wrap, "0C01102A"));
   Sim({"set", "adapter0", "table.sriov.0.active_vfs=0"});
   E2eResult r = Timesync("--ptp --set -p 0 -v 0");
   EXPECT_TRUE(Has(r, "Invalid configuration. SRIOV vf's are not configured")) << All(r);
