@@ -209,6 +209,9 @@ TEST_F(QosCommand, CosqShowAtRunTimeAndPersistent) {
             r.Out.find("\nReceive side CoSQ Information :\n\nTC   State      Mode      \n**   ******     *****     \n"
                        " 0   Enabled    Lossy     \n 1   Enabled    Lossless  \n 2   Disabled   Lossy     \n"))
       << r.Out;
+  r = Qos({"--ingress", "--cosq", "--show"}, kGen6, true);
+  ASSERT_EQ(0, r.ExitStatus) << All(r);
+  EXPECT_EQ("Lossless", Collections(r)["ingress"][1]["TC-1"]["Mode"]) << r.Out;
   r = Qos({"--egress", "--cosq", "--show", "-p"}, kGen6, true);
   ASSERT_EQ(0, r.ExitStatus) << All(r);
   const auto egress = Collections(r)["egress"];
