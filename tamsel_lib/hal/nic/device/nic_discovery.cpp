@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "generated/nvm_option_ids.h"
 #include "output/messages.h"
 #include "tamsel_lib/hal/nic/base/nic_device_tables.h"
 #include "tamsel_lib/hal/nic/nvm/nvm_store.h"
@@ -419,9 +420,9 @@ const char* niciSerialSlot(uint32_t position) {
 uint32_t niciKrvnNicGetBaseMacAddress(TamselDevice* PtrDevice, uint8_t mac[6]) {
   if (!PtrDevice) return TAMSEL_STATUS_INVALID_PARAMETER;
   QrixExchange ex(PtrDevice, QRIX_NVM_GET_VARIABLE, QrixNvmVariable::REQUEST_LENGTH, QrixNvmVariable::RESPONSE_LENGTH);
-  uint8_t value[8] = {};
-  ex.Put(QrixNvmVariable::DATA_LEN, 64);
-  ex.Put(QrixNvmVariable::OPTION_NUM, 1);
+  uint8_t value[NVM_OPT_MAC_ADDRESS_BITS / 8] = {};
+  ex.Put(QrixNvmVariable::DATA_LEN, NVM_OPT_MAC_ADDRESS_BITS);
+  ex.Put(QrixNvmVariable::OPTION_NUM, NVM_OPT_MAC_ADDRESS);
   ex.Put(QrixNvmVariable::DIMENSIONS, 1);
   ex.Put(QrixNvmVariable::INDEX_0, 0);
   ex.Put(QrixNvmVariable::FLAGS, QrixNvmVariable::FLAGS_CURRENT);

@@ -227,8 +227,8 @@ uint32_t niciNvmOwnPort(const NvmOptionDevice& device, uint16_t* port) {
   // Firmware without the query: the port_num option of the own function says it.
   NvmOption o;
   o.Option = NVM_OPT_PORT_NUM;
-  o.Length = 8;
-  o.NumberOfBytes = 1;
+  o.Length = NVM_OPT_PORT_NUM_BITS;
+  o.NumberOfBytes = (NVM_OPT_PORT_NUM_BITS + 7) / 8;
   status = TamselNicNvmOptionGetSetVariable(device.Handle, &o);
   if (status == 0) *port = o.Value[0];
   return status;
