@@ -1,18 +1,14 @@
 #pragma once
-// The command-line front end: program identity, the parsed command line (CLI_ARGUMENTS), run
-// modes, device selector kinds, the command record and the process-wide front-end state.
+// The command-line front end: the parsed command line (CLI_ARGUMENTS), run modes, device
+// selector kinds, the command record and the process-wide front-end state.
 #include <cstddef>
 #include <cstdint>
 
+#include "commands/common/zcl_device_list.h"
+#include "commands/common/zcl_program.h"
 #include "output/zcl_status.h"
 
-// ---- Program identity ----
-constexpr const char* ZCL_PROGRAM_NAME = "velmar";
-constexpr const char* ZCL_PRODUCT_NAME = "Velmar";
-constexpr const char* ZCL_VERSION = "239.1.169.0";
-constexpr const char* ZCL_BUILD_STRING = "Bld-120.52.39.155.24.0";
-constexpr const char* ZCL_MAKER_NOTICE = "Copyright (c) 2026 Korvane";
-// Literals used by the usage examples.
+// ---- Literals used by the usage examples ----
 constexpr const char* ZCL_EXAMPLE_PACKAGE_FILE = "firmware.pkg";
 constexpr const char* ZCL_EXAMPLE_MAC_DASHED = "02-11-22-33-44-55";
 constexpr const char* ZCL_EXAMPLE_MAC_COLON = "02:11:22:33:44:55";
@@ -88,10 +84,7 @@ struct ZCL_CATEGORY {
   const char* Interface;     // null in this version
 };
 
-struct NicDevice;
-
-// ---- Process-wide front-end state ----
-extern NicDevice* gPtrCurrentDevice;
+// ---- Process-wide front-end state (the selected device: zcl_device_list.h) ----
 extern uint32_t gRunMode;
 extern uint32_t gLastCommandStatus;
 extern bool gUsagePrinted;

@@ -18,8 +18,6 @@
 
 namespace {
 
-NicDevice gNicDevices[ZCL_MAX_NIC_DEVICES];
-uint32_t gNicDeviceCount = 0;
 // Port counter of the legacy list for devices that are not healthy.
 uint32_t gLegacyPortCounter = 0;
 
@@ -171,7 +169,7 @@ uint32_t disciInitiateFullDiscovery(CLI_ARGUMENTS* args) {
     status = discClaimDiscoveredDevices();
     if (status != ZCL_STATUS_SUCCESS) return status;
   }
-  if (gNicDeviceCount == 0 && !args->FileOnly) {
+  if (zclGetDeviceCount() == 0 && !args->FileOnly) {
     switch (args->DiscoveryType) {
       case DISCOVERY_TYPE_PCI:
         PrintError("Unable to locate the given PCI location '%04X:%02X:%02X.%X'", args->PciSegment, args->PciBus,
@@ -199,7 +197,7 @@ bool IsPciNic(const NicDevice& d) {
 }
 
 uint32_t Select(uint32_t position, uint32_t displayIndex) {
-  gPtrCurrentDevice = &gNicDevices[position];
+  gPtrCurrentDevice = zclGetDevice(position);
   gPtrCurrentDevice->DisplayIndex = displayIndex;
   return ZCL_STATUS_SUCCESS;
 }
@@ -209,17 +207,17 @@ uint32_t SelectDevice(const CLI_ARGUMENTS* args) {
     case DISCOVERY_TYPE_NONE:
       return ZCL_STATUS_SUCCESS;
     case DISCOVERY_TYPE_INDEX:
-      if (args->DeviceIndex >= 1 && args->DeviceIndex <= gNicDeviceCount)
+      if (args->DeviceIndex >= 1 && args->DeviceIndex <= zclGetDeviceCount())
         return Select(args->DeviceIndex - 1, args->DeviceIndex);
-      zclPrintIndexRangeError(gNicDeviceCount);
+      zclPrintIndexRangeError(zclGetDeviceCount());
       PrintError("'--list' command displays the valid list of devices.");
       gLastCommandStatus = ZCL_COMMAND_STATUS_SYNTAX_ERROR;
       zclPrintUsage();
       return ZCL_STATUS_INDEX_OUT_OF_RANGE;
     case DISCOVERY_TYPE_PCI:
-      for (uint32_t i = 0; i < gNicDeviceCount; ++i) {
-        const TamselDeviceInfo* info = gNicDevices[i].PtrDeviceInfo;
-        if (IsPciNic(gNicDevices[i]) && info->Segment == args->PciSegment && info->Bus == args->PciBus &&
+      for (uint32_t i = 0; i < zclGetDeviceCount(); ++i) {
+        const TamselDeviceInfo* info = zclGetDevice(i)->PtrDeviceInfo;
+        if (IsPciNic(*zclGetDevice(i)) && info->Segment == args->PciSegment && info->Bus == args->PciBus &&
             info->Device == args->PciDevice && info->Function == args->PciFunction)
           return Select(i, i + 1);
       }
@@ -230,8 +228,8 @@ uint32_t SelectDevice(const CLI_ARGUMENTS* args) {
       PrintError("Unable to locate the given WWID/SAS Address '%s'", args->InterfaceName);
       return ZCL_STATUS_INVALID_SYNTAX;
     case DISCOVERY_TYPE_ETHERNET:
-      for (uint32_t i = 0; i < gNicDeviceCount; ++i)
-        if (IsPciNic(gNicDevices[i]) && std::strcmp(gNicDevices[i].PtrDeviceInfo->InterfaceName, args->InterfaceName) == 0)
+      for (uint32_t i = 0; i < zclGetDeviceCount(); ++i)
+        if (IsPciNic(*zclGetDevice(i)) && std::strcmp(zclGetDevice(i)->PtrDeviceInfo->InterfaceName, args->InterfaceName) == 0)
           return Select(i, i + 1);
       PrintError("Unable to locate the given Interface name '%s'", args->InterfaceName);
       return ZCL_STATUS_INVALID_SYNTAX;
@@ -239,15 +237,15 @@ uint32_t SelectDevice(const CLI_ARGUMENTS* args) {
       const uint8_t* m = args->MacAddress;
       char text[TAMSEL_MAC_TEXT_CHARS];
       std::snprintf(text, sizeof text, "%02X:%02X:%02X:%02X:%02X:%02X", m[0], m[1], m[2], m[3], m[4], m[5]);
-      for (uint32_t i = 0; i < gNicDeviceCount; ++i)
-        if (IsPciNic(gNicDevices[i]) && std::strcmp(gNicDevices[i].PtrDeviceInfo->CurrentMac, text) == 0)
+      for (uint32_t i = 0; i < zclGetDeviceCount(); ++i)
+        if (IsPciNic(*zclGetDevice(i)) && std::strcmp(zclGetDevice(i)->PtrDeviceInfo->CurrentMac, text) == 0)
           return Select(i, i + 1);
       PrintError("Unable to locate the given MacAddress '%02x:%02x:%02x:%02x:%02x:%02x'", m[0], m[1], m[2], m[3], m[4],
                  m[5]);
       return ZCL_STATUS_INVALID_SYNTAX;
     }
     case DISCOVERY_TYPE_SERIAL:
-      if (gNicDeviceCount == 0) return ZCL_STATUS_INVALID_SYNTAX;
+      if (zclGetDeviceCount() == 0) return ZCL_STATUS_INVALID_SYNTAX;
       return Select(0, 1);
     default:
       PrintError("Device is not selected due to unknown parsing type.");
@@ -325,8 +323,8 @@ void BuildListRow(NicDevice& entry, ListRow& row) {
 uint32_t ListJson() {
   JSON_NODE list = zclJsonNewObject("list-devices", "list-devices");
   uint32_t status = ZCL_STATUS_SUCCESS;
-  for (uint32_t i = 0; i < gNicDeviceCount && status == ZCL_STATUS_SUCCESS; ++i) {
-    NicDevice& entry = gNicDevices[i];
+  for (uint32_t i = 0; i < zclGetDeviceCount() && status == ZCL_STATUS_SUCCESS; ++i) {
+    NicDevice& entry = *zclGetDevice(i);
     if (!IsNicFamily(entry.DeviceFamily)) {
       PrintLine("%u)   Device not supported. Unknown device family", i + 1);
       continue;
@@ -393,52 +391,16 @@ uint32_t zclInitializeDiscovery(CLI_ARGUMENTS* args) {
 
 uint32_t zclFullDiscovery(CLI_ARGUMENTS* args) { return args ? disciInitiateFullDiscovery(args) : ZCL_STATUS_INVALID_SYNTAX; }
 
-uint32_t zclGetDeviceCount() { return gNicDeviceCount; }
-
-NicDevice* zclGetDevice(uint32_t position) { return position < gNicDeviceCount ? &gNicDevices[position] : nullptr; }
-
-NicDevice* zclAddNicDevice(const NicDevice& entry) {
-  if (gNicDeviceCount >= ZCL_MAX_NIC_DEVICES) return nullptr;
-  NicDevice* slot = &gNicDevices[gNicDeviceCount++];
-  *slot = entry;
-  slot->ProductString[ZCL_PRODUCT_STRING_MAX] = '\0';
-  return slot;
-}
-
-void zclReleaseDevices() {
-  for (uint32_t i = 0; i < gNicDeviceCount; ++i) {
-    std::free(gNicDevices[i].PtrDeviceInfo);
-    std::memset(&gNicDevices[i], 0, sizeof gNicDevices[i]);
-  }
-  gNicDeviceCount = 0;
-  gPtrCurrentDevice = nullptr;
-}
-
-uint32_t zclGetPfCount(const NicDevice* device) {
-  if (!device || !device->PtrDeviceInfo) return 0;
-  const TamselDeviceInfo* info = device->PtrDeviceInfo;
-  if (info->PfCount) return info->PfCount;
-  uint32_t count = 0;
-  for (uint32_t i = 0; i < gNicDeviceCount; ++i) {
-    const NicDevice& other = gNicDevices[i];
-    if (IsNicFamily(other.DeviceFamily) && other.PtrDeviceInfo &&
-        std::strncmp(other.PtrDeviceInfo->SerialNumber, info->SerialNumber, 32) == 0)
-      ++count;
-  }
-  PrintDebug("Total PF count for %s is %u", info->SerialNumber, count);
-  return count;
-}
-
 uint32_t zclListDevices(bool json) {
-  if (gNicDeviceCount == 0) {
+  if (zclGetDeviceCount() == 0) {
     PrintError("There are no devices discovered.");
     return ZCL_STATUS_INVALID_SYNTAX;
   }
   if (json) return ListJson();
   PrintLine("  %-18s %-18s %-12s %-14s %-6s %-6s", "   BoardId(Rev)", "MAC Address", "FwVersion", "PCIAddr", "Type",
             "Mode");
-  for (uint32_t i = 0; i < gNicDeviceCount; ++i) {
-    NicDevice& entry = gNicDevices[i];
+  for (uint32_t i = 0; i < zclGetDeviceCount(); ++i) {
+    NicDevice& entry = *zclGetDevice(i);
     const uint32_t n = i + 1;
     if (!IsNicFamily(entry.DeviceFamily)) {
       PrintLine("  %u) Unsupported device. Device family unknown.", n);
@@ -458,12 +420,12 @@ uint32_t zclListDevices(bool json) {
 }
 
 uint32_t zclListDevicesLegacy() {
-  if (gNicDeviceCount == 0) {
+  if (zclGetDeviceCount() == 0) {
     PrintError("There are no devices discovered.");
     return ZCL_STATUS_INVALID_SYNTAX;
   }
-  for (uint32_t i = 0; i < gNicDeviceCount; ++i) {
-    const NicDevice& entry = gNicDevices[i];
+  for (uint32_t i = 0; i < zclGetDeviceCount(); ++i) {
+    const NicDevice& entry = *zclGetDevice(i);
     if (!IsNicFamily(entry.DeviceFamily)) continue;
     const TamselDeviceInfo* info = entry.PtrDeviceInfo;
     const uint32_t n = i + 1;
@@ -471,7 +433,7 @@ uint32_t zclListDevicesLegacy() {
     const bool healthy = info->HealthState == TAMSEL_HEALTH_HEALTHY;
     if (healthy) {
       for (uint32_t j = 0; j < i; ++j) {
-        const TamselDeviceInfo* before = gNicDevices[j].PtrDeviceInfo;
+        const TamselDeviceInfo* before = zclGetDevice(j)->PtrDeviceInfo;
         if (!before || std::strcmp(before->SerialNumber, info->SerialNumber) != 0) continue;
         if (std::strcmp(before->SerialNumber, NIC_SERIAL_NONE) != 0)
           adapter = before->AdapterNumber;
@@ -521,7 +483,7 @@ uint32_t zclListCommand(uint32_t wordCount, char** words, CLI_ARGUMENTS* args) {
   if (!args) return ZCL_STATUS_INVALID_SYNTAX;
   uint32_t status = disciInitiateFullDiscovery(args);
   gPtrCurrentDevice = nullptr;
-  if (gNicDeviceCount == 0) {
+  if (zclGetDeviceCount() == 0) {
     PrintError("There are no devices discovered.");
     PrintError("Unable to list the devices.");
     return status != ZCL_STATUS_SUCCESS ? status : ZCL_STATUS_INVALID_SYNTAX;
@@ -530,7 +492,7 @@ uint32_t zclListCommand(uint32_t wordCount, char** words, CLI_ARGUMENTS* args) {
   if (status != ZCL_STATUS_SUCCESS || runMode != RUN_MODE_INTERACTIVE) return status;
   uint32_t index = 0;
   PROMPT_DESCRIPTOR prompt{&index, "Enter the target index to connect with : ",
-                           "Invalid value specified. Specify valid input.", 1, gNicDeviceCount, 0};
+                           "Invalid value specified. Specify valid input.", 1, zclGetDeviceCount(), 0};
   status = zclPromptNumber(&prompt, true);
   if (status != ZCL_STATUS_SUCCESS) return status;  // end of input or a console that fails
   return Select(index - 1, index);

@@ -1,58 +1,11 @@
 #pragma once
-// The command-line layer's device list: the NicDevice entries claimed by discovery (at most 256,
-// in discovery order), the device-library start and stop, discovery with selection of
-// gPtrCurrentDevice, and the device listings of the list run modes.
+// The command-line layer's discovery: the device-library start and stop, discovery into the
+// device list (zcl_device_list.h) with selection of gPtrCurrentDevice, and the device listings
+// of the list run modes.
 #include <cstdint>
 
 #include "cli/zcl_cli.h"
-
-struct TamselDeviceInfo;
-
-constexpr uint32_t ZCL_MAX_NIC_DEVICES = 256;
-constexpr uint32_t ZCL_PRODUCT_STRING_MAX = 255;
-
-// Device families of the maker's NICs.
-enum : uint32_t {
-  DEVICE_FAMILY_CALDER_PLUS = 0x1001,
-  DEVICE_FAMILY_BELMOT = 0x1002,
-  DEVICE_FAMILY_ARDEN = 0x1003,
-  DEVICE_FAMILY_ARDEN2 = 0x1004,
-};
-
-// One bit per family, for command rows and options offered on some families only.
-enum : uint32_t {
-  FAMILY_MASK_CALDER_PLUS = 1u << 0,
-  FAMILY_MASK_BELMOT = 1u << 1,
-  FAMILY_MASK_ARDEN = 1u << 2,
-  FAMILY_MASK_ARDEN2 = 1u << 3,
-  FAMILY_MASK_ALL = 0xF,
-  FAMILY_MASK_FROM_BELMOT = FAMILY_MASK_BELMOT | FAMILY_MASK_ARDEN | FAMILY_MASK_ARDEN2,
-};
-constexpr uint32_t zclFamilyMask(uint32_t deviceFamily) {
-  return deviceFamily >= DEVICE_FAMILY_CALDER_PLUS && deviceFamily <= DEVICE_FAMILY_ARDEN2
-             ? 1u << (deviceFamily - DEVICE_FAMILY_CALDER_PLUS)
-             : 0u;
-}
-
-// Interface types of a device record.
-constexpr uint32_t ZCL_INTERFACE_TYPE_PCIE = 0x1006;
-constexpr uint32_t ZCL_INTERFACE_TYPE_SERIAL = 0x103;
-// Health state of a controller that is not operational.
-constexpr uint32_t ZCL_HEALTH_NOT_OPERATIONAL = 0x0B008001;
-
-struct NicDevice {
-  TamselDeviceInfo* PtrDeviceInfo;      // the entry's own copy of the library record (malloc)
-  uint32_t DeviceFamily;
-  const ZCL_COMMAND* PtrCommandTable;   // commands this device offers
-  char ProductString[ZCL_PRODUCT_STRING_MAX + 1];
-  uint32_t DisplayIndex;                // the index it was selected by, 0 until then
-};
-
-// Whether something offered on these families applies to the device; with no device selected
-// everything does (the help then shows every option).
-inline bool zclDeviceOffers(const NicDevice* device, uint32_t families) {
-  return device == nullptr || (zclFamilyMask(device->DeviceFamily) & families) != 0;
-}
+#include "commands/common/zcl_device_list.h"
 
 // The command table a device may use, by family, bus and controller state (null: none).
 const ZCL_COMMAND* zclCommandTableFor(uint32_t deviceFamily, uint32_t interfaceType, uint32_t healthState);
@@ -66,12 +19,6 @@ void zclLibraryStop();
 // ZCL_STATUS_INDEX_OUT_OF_RANGE; anything else: discovery failed (messages printed).
 uint32_t zclInitializeDiscovery(CLI_ARGUMENTS* args);
 
-// Entries in discovery order. zclAddNicDevice stores a copy (null when the list is full).
-uint32_t zclGetDeviceCount();
-NicDevice* zclGetDevice(uint32_t position);  // 0-based; null beyond the list
-NicDevice* zclAddNicDevice(const NicDevice& entry);
-// Releases every entry (and its info copy) and clears gPtrCurrentDevice.
-void zclReleaseDevices();
 // The error for a device index outside 1..count.
 void zclPrintIndexRangeError(uint32_t count);
 
@@ -83,7 +30,3 @@ uint32_t zclListDevicesLegacy();
 // The list of the interactive mode (run mode in bits 16-31 of the word count): a new full
 // discovery, the table (or JSON) list, and in interactive mode the choice of the device to work on.
 uint32_t zclListCommand(uint32_t wordCount, char** words, CLI_ARGUMENTS* args);
-
-// Number of PCI functions of the device's adapter: the stored PF count, else the claimed NIC
-// entries that share its serial number.
-uint32_t zclGetPfCount(const NicDevice* device);

@@ -7,7 +7,8 @@
 #include "cli/prompt/zcl_line_editor.h"
 #include "cli/zcl_cli.h"
 #include "cli/zcl_devices.h"
-#include "cli/zcl_files.h"
+#include "cli/zcl_tokenize.h"
+#include "commands/common/zcl_files.h"
 #include "output/messages.h"
 #include "tamsel_lib/platform/host.h"
 

@@ -10,7 +10,6 @@
 #include "output/messages.h"
 #include "tamsel_lib/platform/host.h"
 
-NicDevice* gPtrCurrentDevice = nullptr;
 uint32_t gRunMode = RUN_MODE_NONE;
 uint32_t gLastCommandStatus = 0;
 bool gUsagePrinted = false;

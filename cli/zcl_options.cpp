@@ -5,7 +5,7 @@
 #include <new>
 
 #include "cli/zcl_cli.h"
-#include "cli/zcl_files.h"
+#include "commands/common/zcl_files.h"
 #include "output/json_document.h"
 #include "output/log.h"
 #include "output/messages.h"

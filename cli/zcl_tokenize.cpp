@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "cli/zcl_cli.h"
-#include "cli/zcl_files.h"
+#include "cli/zcl_tokenize.h"
 #include "output/messages.h"
 
 void zclFreeWordList(ZCL_WORD_LIST* words) {

@@ -9,8 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/zcl_cli.h"
-#include "cli/zcl_devices.h"
+#include "commands/common/zcl_device_list.h"
 #include "output/messages.h"
 #include "syntax/option_parser.h"
 

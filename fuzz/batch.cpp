@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "cli/zcl_cli.h"
-#include "cli/zcl_files.h"
+#include "cli/zcl_tokenize.h"
 #include "common/fuzz_support.h"
 
 namespace {

@@ -9,9 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/zcl_cli.h"
-#include "cli/zcl_devices.h"
-#include "cli/zcl_files.h"
+#include "commands/common/zcl_device_list.h"
+#include "commands/common/zcl_files.h"
 #include "commands/command_desc.h"
 #include "commands/handlers.h"
 #include "output/field_printer.h"

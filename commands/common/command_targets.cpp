@@ -1,6 +1,6 @@
 #include "commands/common/command_targets.h"
 
-#include "cli/zcl_devices.h"
+#include "commands/common/zcl_device_list.h"
 #include "output/messages.h"
 #include "tamsel_lib/hal/nic/base/nic_device_info.h"
 

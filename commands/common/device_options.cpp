@@ -1,6 +1,6 @@
 #include "commands/common/device_options.h"
 
-#include "cli/zcl_devices.h"
+#include "commands/common/zcl_device_list.h"
 #include "output/statuses.h"
 #include "tamsel_lib/hal/nic/base/nic_device_info.h"
 #include "tamsel_lib/hal/nic/base/nic_device_tables.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "cli/zcl_devices.h"
+#include "commands/common/zcl_device_list.h"
 #include "output/messages.h"
 #include "tamsel_lib/hal/nic/base/nic_device_info.h"
 #include "tamsel_lib/hal/nic/base/nic_device_tables.h"

@@ -2,8 +2,7 @@
 // library, and the result as text or as the command's JSON object.
 #include <cstring>
 
-#include "cli/zcl_cli.h"
-#include "cli/zcl_devices.h"
+#include "commands/common/zcl_device_list.h"
 #include "commands/debug/debug_args.h"
 #include "output/json_document.h"
 #include "output/messages.h"

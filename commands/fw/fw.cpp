@@ -1,7 +1,6 @@
 // The fw command: its option table (kOptions) drives parsing, help, checks and dispatch. The
 // operations live in files of their own (fw_args.h).
-#include "cli/zcl_cli.h"
-#include "cli/zcl_devices.h"
+#include "commands/common/zcl_device_list.h"
 #include "commands/command_desc.h"
 #include "commands/fw/fw_args.h"
 #include "commands/handlers.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/zcl_devices.h"
+#include "commands/common/zcl_device_list.h"
 #include "commands/fw/fw_args.h"
 #include "output/json_document.h"
 #include "output/messages.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "commands/command_desc.h"
-#include "cli/zcl_devices.h"
+#include "commands/common/zcl_device_list.h"
 #include "commands/fw/fw_args.h"
 #include "output/messages.h"
 #include "output/zcl_status.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "cli/zcl_devices.h"
+#include "commands/common/zcl_device_list.h"
 #include "commands/fw/fw_args.h"
 #include "output/json_document.h"
 #include "output/messages.h"

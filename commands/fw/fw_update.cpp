@@ -15,8 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "cli/zcl_cli.h"
-#include "cli/zcl_devices.h"
+#include "commands/common/zcl_device_list.h"
 #include "commands/command_desc.h"
 #include "commands/fw/fw_args.h"
 #include "output/json_document.h"

@@ -5,9 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "cli/zcl_cli.h"
-#include "cli/zcl_devices.h"
 #include "commands/common/device_options.h"
+#include "commands/common/zcl_device_list.h"
 #include "output/json_document.h"
 #include "output/messages.h"
 #include "output/statuses.h"

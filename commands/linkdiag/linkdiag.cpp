@@ -9,8 +9,7 @@
 
 #include <unistd.h>
 
-#include "cli/zcl_cli.h"
-#include "cli/zcl_devices.h"
+#include "commands/common/zcl_device_list.h"
 #include "commands/command_desc.h"
 #include "commands/common/row_view.h"
 #include "commands/handlers.h"

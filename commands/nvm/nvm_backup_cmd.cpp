@@ -1,8 +1,8 @@
 // nvm --backup [--cfg]: the adapter's NVM saved as a package file named after its MAC address.
 #include <string>
 
-#include "cli/zcl_cli.h"
-#include "cli/zcl_devices.h"
+#include "commands/common/zcl_device_list.h"
+#include "commands/common/zcl_program.h"
 #include "commands/nvm/nvm_option_ops.h"
 #include "output/json_document.h"
 #include "output/messages.h"

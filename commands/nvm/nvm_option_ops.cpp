@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/zcl_devices.h"
-#include "cli/zcl_files.h"
 #include "commands/common/device_options.h"
+#include "commands/common/zcl_device_list.h"
+#include "commands/common/zcl_files.h"
 #include "commands/nvm/nvm_status.h"
 #include "output/json_document.h"
 #include "output/messages.h"

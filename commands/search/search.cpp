@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "commands/common/zcl_program.h"
 #include "commands/handlers.h"
 #include "commands/search/help_db.h"
 #include "commands/search/search_console.h"

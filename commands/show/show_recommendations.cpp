@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/zcl_devices.h"
+#include "commands/common/zcl_device_list.h"
 #include "commands/common/row_view.h"
 #include "commands/common/device_options.h"
 #include "commands/show/health_checkers.h"

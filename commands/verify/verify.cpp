@@ -4,8 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "cli/zcl_cli.h"
-#include "cli/zcl_devices.h"
+#include "commands/common/zcl_device_list.h"
 #include "commands/command_desc.h"
 #include "commands/common/command_targets.h"
 #include "commands/common/package_files.h"

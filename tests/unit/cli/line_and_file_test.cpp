@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/zcl_files.h"
+#include "cli/zcl_tokenize.h"
+#include "commands/common/zcl_files.h"
 #include "output/zcl_status.h"
 #include "tamsel_lib/platform/host.h"
 #include "unit/cli/capture_sinks.h"

@@ -1,5 +1,5 @@
-// File helpers used by the commands to read and write whole files and records.
-#include "cli/zcl_files.h"
+// File helpers used by the commands and the front end to read and write whole files and records.
+#include "commands/common/zcl_files.h"
 
 #include <sys/stat.h>
 
