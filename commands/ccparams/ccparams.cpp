@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/zcl_cli.h"
-#include "cli/zcl_devices.h"
+#include "commands/common/zcl_device_list.h"
 #include "commands/command_desc.h"
 #include "commands/handlers.h"
 #include "output/json_document.h"
