@@ -31,11 +31,18 @@ TEST(RequestCatalogue, RowsAreWellFormed) {
   for (auto table : QrixRequestTables())
     for (const QrixRequestRow& row : table) {
       SCOPED_TRACE(row.Name ? row.Name : std::to_string(row.Type));
-      for (const QrixCmdErrRange& range : row.CmdErrs)
-        if (range.Last != 0) EXPECT_LE(range.First, range.Last);
+      for (const QrixCmdErrRange& range : row.CmdErrs) {
+        if (range.Last != 0) {
+          EXPECT_LE(range.First, range.Last);
+        }
+      }
       // A request served only by its method needs one.
-      if (row.MethodOnly) EXPECT_NE(row.Method, nullptr);
-      if (row.Method) EXPECT_NE(row.Method->ClassName, nullptr);
+      if (row.MethodOnly) {
+        EXPECT_NE(row.Method, nullptr);
+      }
+      if (row.Method) {
+        EXPECT_NE(row.Method->ClassName, nullptr);
+      }
     }
 }
 
