@@ -73,18 +73,6 @@ constexpr Area kAreas[] = {
 };
 constexpr int kNicTopRank = 1000;
 
-// Upward includes inside the library that are still being taken apart. Delete a row when its
-// include goes (the test says so when a row no longer happens).
-struct Edge {
-  std::string_view From;
-  std::string_view To;
-};
-constexpr Edge kKnownUpward[] = {
-    {"tamsel_lib/hal/nic/channel/qrix_driver_methods.cpp", "tamsel_lib/hal/nic/nvm/nvm_messages.h"},
-    {"tamsel_lib/hal/nic/channel/qrix_driver_methods.cpp", "tamsel_lib/hal/nic/debug/debug_messages.h"},
-    {"tamsel_lib/hal/nic/port/port_stats.cpp", "tamsel_lib/hal/nic/nvm/nvm_options.h"},
-};
-
 struct Include {
   std::string From;  // relative to the repository root
   int Line;
@@ -155,12 +143,6 @@ std::string AreaOf(std::string_view path) {
   return slash == std::string_view::npos ? std::string() : std::string(rest.substr(0, slash));
 }
 
-bool KnownUpward(const Include& inc) {
-  for (const Edge& e : kKnownUpward)
-    if (inc.From == e.From && inc.To == e.To) return true;
-  return false;
-}
-
 // What is wrong with one include, or empty when it points the right way.
 std::string Check(const fs::path& root, const Include& inc) {
   const std::string_view from = inc.From, to = inc.To;
@@ -186,7 +168,6 @@ std::string Check(const fs::path& root, const Include& inc) {
     if (!unknown.empty()) return "area '" + unknown + "' has no row in kAreas of this test";
     const std::string fa = AreaOf(from), fb = AreaOf(to);
     if (fa == fb || rb < ra) return {};
-    if (KnownUpward(inc)) return {};
     if (rb == ra) return "areas '" + fa + "' and '" + fb + "' stand side by side and include none of each other";
     return "area '" + fa + "' is below '" + (fb.empty() ? std::string("the top of nic") : fb) +
            "' and may not include it";
@@ -201,12 +182,6 @@ TEST(IncludeOrder, EveryIncludePointsDownTheLayersAndAreas) {
   for (const Include& inc : includes) {
     const std::string problem = Check(root, inc);
     EXPECT_TRUE(problem.empty()) << inc.From << ":" << inc.Line << ": #include \"" << inc.To << "\": " << problem;
-  }
-  // A row of the exceptions that no longer happens would let the include come back unseen.
-  for (const Edge& e : kKnownUpward) {
-    bool seen = false;
-    for (const Include& inc : includes) seen = seen || (inc.From == e.From && inc.To == e.To);
-    EXPECT_TRUE(seen) << e.From << " no longer includes " << e.To << ": delete its row from kKnownUpward";
   }
 }
 
