@@ -15,6 +15,7 @@
 #include "sim/firmware/channel/fw_dispatch.h"
 #include "sim/nvm_image.h"
 #include "sim/sim_host.h"
+#include "sim/firmware/nvm/nvm_messages.h"
 #include "unit/hal/nvm_fixtures.h"
 
 namespace {

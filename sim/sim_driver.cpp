@@ -17,6 +17,7 @@
 #include "sim/firmware/port/port_messages.h"
 #include "sim/firmware/nvm/nvm_messages.h"
 #include "sim/firmware/debug/debug_messages.h"
+#include "sim/firmware/info/info_messages.h"
 
 namespace sim {
 namespace {

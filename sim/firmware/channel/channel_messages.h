@@ -20,6 +20,12 @@
 
 namespace sim {
 
+// Request types of this area (their handlers: the request table of channel/).
+inline constexpr uint16_t QRIX_VER_GET = 0x0000;
+inline constexpr uint16_t QRIX_FUNC_QCAPS = 0x0015;
+inline constexpr uint16_t QRIX_FUNC_QCFG = 0x0016;
+inline constexpr uint16_t QRIX_FW_HEALTH_CHECK = 0x00C2;
+
 struct FwField {
   const char* Name;
   size_t Offset;

@@ -56,17 +56,6 @@ static const std::vector<uint8_t>* DataAnswer(const FwExchange& ex, uint16_t typ
   return it == bytes.end() ? nullptr : &it->second;
 }
 
-const FwRequestRow* FwFindRequest(uint16_t reqType) {
-  for (auto table : {FwCommonRequests(), FwNvmDirRequests(), FwNvmOptionRequests(), FwNvmWriteRequests(),
-                     FwNvmInstallRequests(), FwModuleRequests(), FwCoredumpRequests(),
-                     FwDebugTokenRequests(), FwStatsRequests(), FwLinkRequests(), FwResetPatchRequests(),
-                     FwDeviceStateRequests(), FwPcieRequests(), FwTunnelRequests(),
-                     FwTimesyncRequests(), FwQosRequests()})
-    for (const auto& row : table)
-      if (row.ReqType == reqType) return &row;
-  return nullptr;
-}
-
 void FwRun(FwExchange& ex) {
   ex.Response.clear();
   ex.ErrorCode = 0;

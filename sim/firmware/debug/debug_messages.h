@@ -7,6 +7,11 @@
 
 namespace sim {
 
+// Request types of this area (their handlers: the request table of debug/).
+inline constexpr uint16_t QRIX_DBG_COREDUMP_LIST = 0xFF17;
+inline constexpr uint16_t QRIX_DBG_COREDUMP_INITIATE = 0xFF18;
+inline constexpr uint16_t QRIX_DBG_COREDUMP_RETRIEVE = 0xFF19;
+
 // ---- Core dump: component list, initiate, retrieve ------------------------------------------
 
 namespace FwCoredumpListRequest {

@@ -50,8 +50,8 @@ void ClaimsTable(FwExchange& ex) {
   namespace T = FwClaimsTable;
   const uint16_t subtype = static_cast<uint16_t>(Get(ex.Request, Q::SUBTYPE));
   // The one request serves other structures too.
-  if (Get(ex.Request, Q::STRUCTURE_ID) == FwBackupPowerTable::ID) return FwBackupPowerAnswer(ex);
-  if (Get(ex.Request, Q::STRUCTURE_ID) == 0x0421) return FwDcbxAppAnswer(ex);
+  if (FwHandler answer = FwFindStructureAnswer(static_cast<uint16_t>(Get(ex.Request, Q::STRUCTURE_ID))))
+    return answer(ex);
   if (Get(ex.Request, Q::STRUCTURE_ID) != T::ID || (subtype != T::SUPPORTED && subtype != T::ACTIVE) ||
       Get(ex.Request, Q::DATA_LEN) < T::LENGTH)
     return ex.Fail(FW_ERR_INVALID_PARAMS);

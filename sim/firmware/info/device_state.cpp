@@ -1,6 +1,6 @@
-// What the firmware reports about the adapter beyond its options and store: the time of its last
-// crash, the certificate provisioning state, the measurement of the NVM configuration and the
-// backup power configuration.
+// What the firmware reports about the adapter beyond its options and store: its temperatures, the
+// time of its last crash, the certificate provisioning state, the measurement of the NVM
+// configuration and the backup power configuration.
 //
 // State, one row each, every column optional (a missing one reads as the default below):
 //   table "crash":           time (seconds since 1970 UTC, 0 = never crashed)
@@ -91,7 +91,22 @@ void FwBackupPowerAnswer(FwExchange& ex) {
 
 namespace {
 
+// Temperature query (0x00E0): device, PHY and module temperatures; flags 0x1 device, 0x2 PHY,
+// 0x4 and 0x8 module not available.
+void TempMonitorQuery(FwExchange& ex) {
+  namespace R = FwTempMonitorResponse;
+  ex.Respond(R::LENGTH);
+  const FwField plain[] = {R::DEVICE, R::PHY, R::MODULE}, extended[] = {R::DEVICE_EXT, R::PHY_EXT, R::MODULE_EXT};
+  for (int i = 0; i < 3; ++i) {
+    const uint8_t t = ex.Adapter->Temperatures[i];
+    Put(ex.Response, plain[i], t);
+    Put(ex.Response, extended[i], t > 255 - 64 ? 255 : t + 64);
+  }
+  Put(ex.Response, R::FLAGS, ex.Adapter->TemperatureFlags);
+}
+
 const FwRequestRow kRows[] = {
+    {QRIX_TEMP_MONITOR_QUERY, "temperature query", FwRequestHeader::SIZE, TempMonitorQuery},
     {QRIX_CRASH_TIMESTAMP, "crash timestamp", 24, CrashTimestamp},
     // Attestation and the configuration measurement came with generation 5.
     {QRIX_CERT_STATE, "cert provision state", FwRequestHeader::SIZE, CertState, 5},

@@ -8,6 +8,12 @@
 
 namespace sim {
 
+// Request types of this area (their handlers: the request table of info/).
+inline constexpr uint16_t QRIX_TEMP_MONITOR_QUERY = 0x00E0;
+inline constexpr uint16_t QRIX_CRASH_TIMESTAMP = 0xFF1D;
+inline constexpr uint16_t QRIX_CERT_STATE = 0x0213;
+inline constexpr uint16_t QRIX_NVM_MEASUREMENT = 0x0214;
+
 // Bytes 12 to 14 repeat the three temperatures plus 64, for firmware that flags them (0x10).
 namespace FwTempMonitorResponse {
 inline constexpr FwField DEVICE{"device_temp", 8, 1};

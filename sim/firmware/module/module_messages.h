@@ -8,6 +8,14 @@
 
 namespace sim {
 
+// Request types of this area (their handlers: the request table of module/).
+inline constexpr uint16_t QRIX_PORT_PHY_QCFG = 0x0027;
+inline constexpr uint16_t QRIX_PORT_PHY_QCAPS = 0x002A;
+inline constexpr uint16_t QRIX_PORT_PHY_I2C_WRITE = 0x002B;
+inline constexpr uint16_t QRIX_PORT_PHY_I2C_READ = 0x002C;
+inline constexpr uint16_t QRIX_PORT_SFP_SIDEBAND_CFG = 0x00D6;
+inline constexpr uint16_t QRIX_PORT_MODULE_DIAG_QSTATS = 0x0236;
+
 namespace FwPortPhyQcfgRequest {
 inline constexpr FwField PORT_ID_FIELD{"port_id", 16, 2};  // 0xFFFF = the caller's port
 inline constexpr FwField FIELDS[] = {PORT_ID_FIELD};

@@ -8,6 +8,25 @@
 
 namespace sim {
 
+// Request types of this area (their handlers: the request table of nvm/).
+inline constexpr uint16_t QRIX_REBOOT_STATUS = 0x00C1;
+inline constexpr uint16_t QRIX_FUNC_CFG_WRITE = 0x000F;
+inline constexpr uint16_t QRIX_FW_SYNC = 0x00C3;
+inline constexpr uint16_t QRIX_NVM_FACTORY_DEFAULTS = 0xFFEE;
+inline constexpr uint16_t QRIX_NVM_DEFRAG = 0xFFEC;
+inline constexpr uint16_t QRIX_NVM_FLUSH = 0xFFF0;
+inline constexpr uint16_t QRIX_NVM_GET_VARIABLE = 0xFFF1;
+inline constexpr uint16_t QRIX_NVM_SET_VARIABLE = 0xFFF2;
+inline constexpr uint16_t QRIX_NVM_INSTALL_UPDATE = 0xFFF3;
+inline constexpr uint16_t QRIX_NVM_MODIFY = 0xFFF4;
+inline constexpr uint16_t QRIX_NVM_GET_DEV_INFO = 0xFFF6;
+inline constexpr uint16_t QRIX_NVM_GET_DIR_ENTRIES = 0xFFFA;
+inline constexpr uint16_t QRIX_NVM_GET_DIR_INFO = 0xFFFB;
+inline constexpr uint16_t QRIX_NVM_RAW_DUMP = 0xFFFC;
+inline constexpr uint16_t QRIX_NVM_READ = 0xFFFD;
+inline constexpr uint16_t QRIX_NVM_WRITE = 0xFFFE;
+inline constexpr uint16_t QRIX_NVM_RAW_WRITE_BLK = 0xFFFF;
+
 // ---- NVM directory, reads, writes, options and device information -------------------------
 
 namespace FwNvmDirInfoResponse {

@@ -8,6 +8,32 @@
 
 namespace sim {
 
+// Request types of this area (their handlers: the request table of port/).
+inline constexpr uint16_t QRIX_PORT_PHY_CFG = 0x0020;
+inline constexpr uint16_t QRIX_PORT_MAC_QCFG = 0x0028;
+inline constexpr uint16_t QRIX_PORT_PHY_MDIO_MAD_QCFG = 0x0066;
+inline constexpr uint16_t QRIX_PORT_PM_EVENT_LOG = 0x0067;
+inline constexpr uint16_t QRIX_PORT_SFP_SIDEBAND_QCFG = 0x00D7;
+inline constexpr uint16_t QRIX_PORT_TX_FIR_CFG = 0x00BB;
+inline constexpr uint16_t QRIX_PORT_TX_FIR_QCFG = 0x00BC;
+inline constexpr uint16_t QRIX_PORT_FDR_STATS = 0x0232;
+inline constexpr uint16_t QRIX_PORT_VDM_CFG = 0x0233;
+inline constexpr uint16_t QRIX_PORT_VDM_QCFG = 0x0234;
+inline constexpr uint16_t QRIX_PORT_VDM_QSTATS = 0x0235;
+inline constexpr uint16_t QRIX_DSC_DUMP = 0x00D9;
+inline constexpr uint16_t QRIX_FUNC_QSTATS = 0x0018;
+inline constexpr uint16_t QRIX_PORT_QSTATS = 0x0023;
+inline constexpr uint16_t QRIX_PORT_CLR_STATS = 0x0025;
+inline constexpr uint16_t QRIX_PORT_QSTATS_EXT = 0x00B4;
+inline constexpr uint16_t QRIX_PORT_PFC_ADV_QSTATS = 0x00BA;
+inline constexpr uint16_t QRIX_ROCE_QSTATS = 0x00E6;
+inline constexpr uint16_t QRIX_ROCE_QSTATS_EXT = 0x00E7;
+inline constexpr uint16_t QRIX_FUNC_QSTATS_EXT = 0x0198;
+inline constexpr uint16_t QRIX_PCIE_QSTATS = 0x0204;
+inline constexpr uint16_t QRIX_STAT_GENERIC_QSTATS = 0x0218;
+inline constexpr uint16_t QRIX_ADPTV_QOS_RX_QSTATS = 0x0264;
+inline constexpr uint16_t QRIX_ADPTV_QOS_TX_QSTATS = 0x0265;
+
 // ---- Port PHY configuration, link state and SerDes diagnostics ----------------------------
 
 // Port PHY configuration (0x0020). flags: 0x1 apply / port up, 0x4 forced speed, 0x8 restart

@@ -8,6 +8,14 @@
 
 namespace sim {
 
+// Request types of this area (their handlers: the request table of update/).
+inline constexpr uint16_t QRIX_ERROR_RECOVERY_QCFG = 0x000C;
+inline constexpr uint16_t QRIX_LIVEPATCH_QUERY = 0x00BE;
+inline constexpr uint16_t QRIX_LIVEPATCH = 0x00BF;
+inline constexpr uint16_t QRIX_FW_RESET = 0x00C0;
+inline constexpr uint16_t QRIX_MFG_OTP_QUERY = 0x0208;
+inline constexpr uint16_t QRIX_DBG_READ_DIRECT = 0xFF10;
+
 // Manufacturing OTP query (0x0208): the chip's one-time-programmable revision ids.
 namespace FwMfgOtpRequest {
 inline constexpr FwField SELECTOR{"selector", 16, 2};

@@ -1,4 +1,7 @@
-// Identity, function and health requests (the port's PHY state is in link.cpp).
+// Identity, function and health requests (the port's PHY state is in port/link.cpp). The function's
+// capability and configuration words carry bits of many areas (reset and recovery, PCIe
+// compliance, time sync, statistics), so these answers sit above the area folders and read each
+// area's state through its header.
 #include <algorithm>
 
 #include "sim/firmware/channel/fw_dispatch.h"
@@ -7,7 +10,6 @@
 #include "sim/firmware/update/fw_reset_patch.h"
 #include "sim/sim_bytes.h"
 #include "sim/sim_stats.h"
-#include "sim/firmware/info/info_messages.h"
 
 namespace sim {
 namespace {
@@ -127,27 +129,12 @@ void FwHealthCheck(FwExchange& ex) {
   Put32(ex.Response, FwHealthCheckResponse::STATUS, ex.Adapter->HealthWord);
 }
 
-// Temperature query (0x00E0): device, PHY and module temperatures; flags 0x1 device, 0x2 PHY,
-// 0x4 and 0x8 module not available.
-void TempMonitorQuery(FwExchange& ex) {
-  namespace R = FwTempMonitorResponse;
-  ex.Respond(R::LENGTH);
-  const FwField plain[] = {R::DEVICE, R::PHY, R::MODULE}, extended[] = {R::DEVICE_EXT, R::PHY_EXT, R::MODULE_EXT};
-  for (int i = 0; i < 3; ++i) {
-    const uint8_t t = ex.Adapter->Temperatures[i];
-    Put(ex.Response, plain[i], t);
-    Put(ex.Response, extended[i], t > 255 - 64 ? 255 : t + 64);
-  }
-  Put(ex.Response, R::FLAGS, ex.Adapter->TemperatureFlags);
-}
-
 const FwRequestRow kRows[] = {
     {QRIX_VER_GET, "QRIX_VER_GET", FwVerGetRequest::MIN_LENGTH, VerGet},
     {QRIX_FUNC_QCAPS, "QRIX_FUNC_QCAPS", FwFuncRequest::MIN_LENGTH, FuncQcaps},
     {QRIX_FUNC_QCFG, "QRIX_FUNC_QCFG", FwFuncRequest::MIN_LENGTH, FuncQcfg},
     // Chips before generation 5 have no health request (their health is read from the flash).
     {QRIX_FW_HEALTH_CHECK, "QRIX_FW_HEALTH_CHECK", FwRequestHeader::SIZE, FwHealthCheck, 5},
-    {QRIX_TEMP_MONITOR_QUERY, "temperature query", FwRequestHeader::SIZE, TempMonitorQuery},
 };
 
 }  // namespace
