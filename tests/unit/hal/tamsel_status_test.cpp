@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "output/statuses.h"
 #include "tamsel_lib/hal/nic/channel/qrix_channel.h"
 #include "tamsel_lib/hal/nic/base/tamsel_status.h"
 
@@ -41,20 +42,26 @@ TEST(TamselStatusName, NamesEveryRangeEnd) {
   for (const auto& c : cases) EXPECT_EQ(TamselStatusName(c.status), c.name) << std::hex << c.status;
 }
 
-// The kinds of status, by the prefix of their names. Values repeat only across kinds.
-constexpr const char* kStatusKinds[] = {"ZCL_STATUS_",     "ZCL_COMMAND_STATUS_", "NVM_CMD_STATUS_",
-                                        "TAMSEL_STATUS_", "TAMSEL_FW_STATUS_",   "QRIX_PTVB_",
-                                        "CABLE_CMD_STATUS_", "FW_CMD_STATUS_",      "DEBUG_CMD_STATUS_",
-                                        "DEBUG_TOKEN_STATUS_", "COUNTERS_CMD_STATUS_", "LINK_CMD_STATUS_",
-                                        "LINKDIAG_CMD_STATUS_", "SHOW_CMD_STATUS_",     "PCIE_CMD_STATUS_",
-                                        "TUNNEL_CMD_STATUS_", "TIMESYNC_CMD_STATUS_",
-                                        "RESMGMT_CMD_STATUS_", "MSIX_CMD_STATUS_", "MH_CMD_STATUS_",
-                                        "QOS_CMD_STATUS_", "CCPARAMS_CMD_STATUS_"};
-
+// The kind of a status name: the table's kind its name starts with. Values repeat only across kinds.
 const char* KindOf(const std::string& name) {
-  for (const char* kind : kStatusKinds)
+  for (const char* kind : VELMAR_STATUS_KINDS)
     if (name.rfind(kind, 0) == 0) return kind;
   return nullptr;
+}
+
+// The kinds come with the table's groups: each names statuses, and none is the start of another,
+// so a name belongs to one kind.
+TEST(StatusTable, KindsAreDistinctAndUsed) {
+  for (const char* kind : VELMAR_STATUS_KINDS) {
+    SCOPED_TRACE(kind);
+    for (const char* other : VELMAR_STATUS_KINDS)
+      if (other != kind) {
+        EXPECT_NE(std::string(other).rfind(kind, 0), 0u) << other;
+      }
+    bool used = false;
+    for (const auto& row : VELMAR_STATUSES) used = used || (!row.Alias && std::string(row.Name).rfind(kind, 0) == 0);
+    EXPECT_TRUE(used) << "a kind without statuses";
+  }
 }
 
 TEST(StatusTable, EveryStatusHasOneFirstName) {
