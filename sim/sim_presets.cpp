@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <map>
 
+#include "sim/firmware/msix/msix.h"
 #include "sim/firmware/pcie/pcie.h"
 #include "sim/firmware/resmgmt/resmgmt.h"
 #include "sim/firmware/timesync/timesync.h"
@@ -320,6 +321,7 @@ bool BuildAdapter(uint16_t deviceId, uint32_t ordinal, uint8_t bus, uint32_t fun
   SimSeedTunnel(a);
   SimSeedTimesync(a);
   SimSeedQos(a);
+  SimSeedMsix(a);
   return BuildNvmImage(a, error);
 }
 
@@ -337,7 +339,7 @@ void NameFunctions(SimHostState& state) {
     }
 }
 
-std::vector<std::string> PresetNames() { return {"default", "single", "large", "twins"}; }
+std::vector<std::string> PresetNames() { return {"default", "single", "large", "twins", "multihost"}; }
 
 bool BuildPreset(const std::string& name, SimHostState& out, std::string& error) {
   out = SimHostState{};
@@ -352,6 +354,9 @@ bool BuildPreset(const std::string& name, SimHostState& out, std::string& error)
     rows = {{0x6A10, 2}, {0x5A08, 2}, {0x4B07, 4}, {0x3C05, 2}};
   } else if (name == "single") {
     rows = {{0x6A10, 2}};
+  } else if (name == "multihost") {
+    // A multi-host board (four PFs, one per endpoint) and a one-PF adapter.
+    rows = {{0x6A11, 4}, {0x5A08, 1}};
   } else if (name == "twins") {
     rows = {{0x6A10, 2}, {0x6A10, 2}};
   } else if (name == "large") {
@@ -370,6 +375,7 @@ bool BuildPreset(const std::string& name, SimHostState& out, std::string& error)
     for (size_t p = 0; name != "large" && p < a.PortCount(); ++p)
       InstallModule(a, p, ModuleTypeOfPort(*board, p), uint32_t(i * 16 + p + 1));
     if (name != "large" && i == 0 && a.PortCount() > 1) RemoveModule(a, 1);
+    if (name == "multihost" && i == 0) SimSeedMultiHost(a, {1, 1, 1, 1});
     out.Adapters.push_back(std::move(a));
   }
   NameFunctions(out);

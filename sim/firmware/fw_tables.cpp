@@ -22,7 +22,8 @@ namespace sim {
   X(FwPcieRequests)        /* pcie/pcie.cpp */                   \
   X(FwTunnelRequests)      /* tunnel/tunnel.cpp */               \
   X(FwTimesyncRequests)    /* timesync/timesync.cpp */           \
-  X(FwQosRequests)         /* qos/qos.cpp */
+  X(FwQosRequests)         /* qos/qos.cpp */            \
+  X(FwMsixRequests)        /* msix/msix.cpp */
 
 #define FW_DECLARE_TABLE(table) std::span<const FwRequestRow> table();
 FW_REQUEST_TABLES(FW_DECLARE_TABLE)
@@ -31,6 +32,7 @@ FW_REQUEST_TABLES(FW_DECLARE_TABLE)
 // Structures of other areas that the structured-data request answers beside the claims tables.
 void FwBackupPowerAnswer(FwExchange& ex);  // info/device_state.cpp, structure 500
 void FwDcbxAppAnswer(FwExchange& ex);      // qos/qos.cpp, structure 0x0421
+void FwMsixTableAnswer(FwExchange& ex);    // msix/msix.cpp, structure 200
 
 namespace {
 
@@ -47,6 +49,7 @@ struct StructureAnswer {
 const StructureAnswer kStructures[] = {
     {500, FwBackupPowerAnswer},
     {0x0421, FwDcbxAppAnswer},
+    {200, FwMsixTableAnswer},
 };
 
 }  // namespace
