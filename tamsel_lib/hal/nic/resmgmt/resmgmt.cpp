@@ -11,6 +11,7 @@
 #include "tamsel_lib/hal/nic/base/tamsel_device.h"
 #include "tamsel_lib/hal/nic/base/tamsel_status.h"
 #include "tamsel_lib/hal/nic/base/tamsel_text.h"
+#include "tamsel_lib/hal/nic/device/nic_discovery_rules.h"
 #include "tamsel_lib/hal/nic/nvm/nvm_options.h"
 #include "tamsel_lib/hal/nic/nvm/nvm_store.h"
 #include "tamsel_lib/hal/nic/resmgmt/resmgmt_messages.h"
@@ -30,10 +31,16 @@ struct HandledPfs {
   std::vector<uint32_t> Adapter;  // every PF of the adapter, instance = position
 };
 
+// One adapter: the same PCI segment and bus, and the same serial number unless one of the two
+// could not be read (then the bus alone decides). Functions on other buses never join, even with
+// a serial number that reads the same.
 bool SameAdapter(const TamselDevice& a, const TamselDevice& b) {
-  return b.ProductFamily == TAMSEL_PRODUCT_FAMILY_NIC && b.InterfaceType == TAMSEL_INTERFACE_TYPE_NIC &&
-         std::strncmp(a.Info.SerialNumber, b.Info.SerialNumber, TAMSEL_SERIAL_CHARS) == 0 &&
-         a.Info.Segment == b.Info.Segment && a.Info.Bus == b.Info.Bus;
+  if (b.ProductFamily != TAMSEL_PRODUCT_FAMILY_NIC || b.InterfaceType != TAMSEL_INTERFACE_TYPE_NIC) return false;
+  if (a.Info.Segment != b.Info.Segment || a.Info.Bus != b.Info.Bus) return false;
+  auto unread = [](const TamselDevice& d) {
+    return std::strncmp(d.Info.SerialNumber, NIC_SERIAL_NONE, TAMSEL_SERIAL_CHARS) == 0;
+  };
+  return unread(a) || unread(b) || std::strncmp(a.Info.SerialNumber, b.Info.SerialNumber, TAMSEL_SERIAL_CHARS) == 0;
 }
 
 std::vector<uint32_t> AdapterOf(const TamselDevice& selected) {

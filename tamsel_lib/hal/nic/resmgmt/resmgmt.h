@@ -55,8 +55,9 @@ struct ResmgmtOption {
 // Runs the request on the device of the handle (a NIC of the library's list).
 uint32_t niciResmgmt(uint32_t handle, ResmgmtOption* request);
 
-// The PFs of the handle's adapter in list order: every NIC whose serial number (all of it),
-// PCI segment and bus equal the device's. Position n is PF instance n, for one PF and for all.
+// The PFs of the handle's adapter in list order: every NIC on the device's PCI segment and bus
+// whose serial number (all of it) equals the device's, or either of whose serial numbers could
+// not be read. Position n is PF instance n, for one PF and for all.
 uint32_t niciResmgmtAdapterPfs(uint32_t handle, std::vector<uint32_t>* handles);
 // The PF instance of the handle's own device (its position among niciResmgmtAdapterPfs).
 uint32_t niciResmgmtOwnInstance(uint32_t handle, uint16_t* instance);
