@@ -129,6 +129,10 @@ const FwRequestRow kRows[] = {
 
 void SimSeedMsix(SimAdapter& a) {
   if (a.Generation < 5) return;
+  SimTable& rules = a.Tables[MSIX_RULES_TABLE];
+  rules.Set(0, "vf_multiple", 4);
+  rules.Set(0, "config_size", 1024);
+  for (const char* column : {"small_vf", "small_vf_max", "refuse", "refuse_status"}) rules.Set(0, column, 0);
   SimTable& t = a.Tables[MSIX_TABLE];
   for (size_t pf = 0; pf < a.Functions.size(); ++pf) {
     t.Set(pf, "vf_count", 8);
