@@ -32,6 +32,8 @@ struct SweepRow {
   // Option keys of the adapter's state ("opt.<number>.<dims>.<i0>.<i1>.<i2>.<i3>") that must hold
   // their old values or their new ones together, never some of each.
   std::vector<std::string> Options = {};
+  std::string Input = "";                                  // standard input of the command swept
+  std::vector<std::vector<std::string>> SimSetup = {};      // velmar-sim runs before the old state is kept
 };
 
 const SweepRow kRows[] = {
@@ -76,6 +78,34 @@ const SweepRow kRows[] = {
     {"DSC dump of one level", {}, {"-i", "1", "linkdiag", "--dscdump", "--lane", "0", "--diag_level", "12", "-f", "d.dmp"}, {}},
     {"firmware reset", {}, {"-i", "1", "fw", "--reset"}, {}},
     {"live patch activation", {}, {"-i", "1", "fw", "--livepatch", "--activate", "common_fw"}, {}},
+    // Per-PF resource options: a failure part way puts every PF back (or names it) and fails.
+    {"resource shares of every PF",
+     {},
+     {"-i", "1", "resmgmt", "--all", "--set", "--min", "--bw", "40,40"},
+     {},
+     {"opt.804.1.0.0.0.0", "opt.804.1.1.0.0.0", "opt.805.1.0.0.0.0", "opt.805.1.1.0.0.0"}},
+    {"resource profile",
+     {{"-i", "1", "resmgmt", "--all", "--set", "--max", "--bw", "30,60"}},
+     {"-i", "1", "resmgmt", "--all", "--set", "--profile", "--bw", "1"},
+     {},
+     {"opt.804.1.0.0.0.0", "opt.804.1.1.0.0.0", "opt.807.1.0.0.0.0", "opt.807.1.1.0.0.0", "opt.813.1.0.0.0.0",
+      "opt.813.1.1.0.0.0"}},
+    {"VF reservation strategy",
+     {},
+     {"-i", "1", "resmgmt", "--all", "--set", "-s", "minimal,minimal-static"},
+     {},
+     {"opt.813.1.0.0.0.0", "opt.813.1.1.0.0.0"}},
+    // The MSI-X table of PF 0: row 0 takes 5 vectors, the rest is kept.
+    {"MSI-X vector table", {}, {"-i", "1", "msix", "-m", "--set", "--pf", "0"}, {}, {}, "8\n\n5\n" + std::string(14, '\n')},
+    {"multi-host PF allocation",
+     {},
+     {"-i", "1", "mh", "-p", "--set", "--ep0", "2", "--ep1", "0", "--ep2", "2", "--ep3", "0"},
+     {},
+     {"opt.163.1.1.0.0.0", "opt.163.1.2.0.0.0", "opt.163.1.3.0.0.0", "opt.163.1.4.0.0.0"},
+     "",
+     {{"set", "adapter0", "opt.666.0.0.0.0.0=2:01:01", "opt.163.1.0.0.0.0=5:00:00", "opt.163.1.1.0.0.0=5:01:01",
+       "opt.163.1.2.0.0.0=5:01:01", "opt.163.1.3.0.0.0=5:01:01", "opt.163.1.4.0.0.0=5:01:01"}}},
+
     {"persistent ingress CoSQ set", {}, {"-i", "1", "qos", "--ingress", "--cosq", "--set", "--state", "7", "--mode",
      "16", "-p"}, {}, {"opt.821.1.0.0.0.0", "opt.847.1.0.0.0.0", "opt.848.1.0.0.0.0"}},
     {"persistent egress CoSQ set", {}, {"-i", "1", "qos", "--egress", "--cosq", "--set", "--state", "3", "-p"}, {},
@@ -170,6 +200,7 @@ TEST_P(FaultSweep, EveryFailedRequestLeavesTheNvmConsistent) {
   }
   box.WriteFile("cc.CFG", "rtt = 20\ninit_cr = 512\n");
   box.WriteFile("vpd.txt", ";PN=\n;SN=\nProduct Name = s, \"Swept Adapter\"\nPN = s, SWEEP-1\nSN = s, SWEEP0001\n");
+  for (const auto& args : row.SimSetup) ASSERT_EQ(0, box.RunSim(args).ExitStatus);
   for (const auto& args : row.Setup) ASSERT_EQ(0, box.Run(args).ExitStatus);
   const std::string baseline = box.Root + "/baseline";
   std::filesystem::copy(box.SimDir, baseline, std::filesystem::copy_options::recursive);
@@ -178,7 +209,7 @@ TEST_P(FaultSweep, EveryFailedRequestLeavesTheNvmConsistent) {
 
   // The clean run: what the command sends, and what the items hold when it succeeds.
   ASSERT_EQ(0, box.RunSim({"log", "on"}).ExitStatus);
-  E2eResult clean = box.Run(row.Args);
+  E2eResult clean = box.Run(row.Args, row.Input);
   const std::vector<std::string> requests = AdapterRequests();
   const ItemContents after = Items(row.Types);
   const std::vector<std::string> optionsAfter = OptionValues(row.Options);
@@ -201,7 +232,7 @@ TEST_P(FaultSweep, EveryFailedRequestLeavesTheNvmConsistent) {
                        .ExitStatus);
     }
     SCOPED_TRACE(std::string(row.Name) + ", failed request " + std::to_string(k + 1) + " (" + fault + ")");
-    E2eResult r = box.Run(row.Args);
+    E2eResult r = box.Run(row.Args, row.Input);
     const std::string all = r.Out + r.Err;
     EXPECT_EQ(0, r.Signal);
     EXPECT_EQ(std::string::npos, all.find("Sanitizer")) << all;
