@@ -1,7 +1,7 @@
 // The mh command: the PF count of each PCIe endpoint of a multi-host adapter, shown or set.
 #include <string>
 
-#include "cli/zcl_devices.h"
+#include "commands/common/zcl_device_list.h"
 #include "commands/command_desc.h"
 #include "commands/handlers.h"
 #include "commands/common/device_options.h"

@@ -2,7 +2,7 @@
 // edited row by row at the console for one PF and sent to the firmware.
 #include <string>
 
-#include "cli/zcl_devices.h"
+#include "commands/common/zcl_device_list.h"
 #include "commands/command_desc.h"
 #include "commands/handlers.h"
 #include "output/field_printer.h"
