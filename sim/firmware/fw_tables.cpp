@@ -3,6 +3,8 @@
 #include <span>
 
 #include "sim/firmware/channel/fw_dispatch.h"
+#include "sim/firmware/pcie/pcie.h"
+#include "sim/firmware/resmgmt/resmgmt.h"
 
 namespace sim {
 
@@ -53,6 +55,14 @@ const StructureAnswer kStructures[] = {
 };
 
 }  // namespace
+
+void FwApplyReset(SimAdapter& a) {
+  SimPcieComplianceReset(a);  // pcie/pcie.cpp: the configured compliance mode takes effect
+}
+
+// resmgmt/resmgmt.cpp: its access-denied and flush-failure modes.
+bool FwOptionTransferRefused(FwExchange& ex, bool set) { return FwOptionAccessRefused(ex, set); }
+bool FwNvmFlushRefused(FwExchange& ex) { return FwFlushRefused(ex); }
 
 FwHandler FwFindStructureAnswer(uint16_t structureId) {
   for (const auto& s : kStructures)

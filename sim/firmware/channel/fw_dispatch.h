@@ -88,6 +88,12 @@ struct FwRequestRow {
   uint32_t MinGeneration = 0;  // older chip generations do not know the request
 };
 
+// What areas above add to the requests of lower ones (sim/firmware/fw_tables.cpp lists them): a
+// firmware reset puts each area's configured state into effect, and an area's mode may refuse an
+// NVM option read or write, or a flush (true: the exchange failed).
+void FwApplyReset(SimAdapter& a);
+bool FwOptionTransferRefused(FwExchange& ex, bool set);
+bool FwNvmFlushRefused(FwExchange& ex);
 // The answer to the structured-data request (0x00CB) for a structure of another area than the
 // debug tokens' claims tables (listed in sim/firmware/fw_tables.cpp), or nullptr.
 FwHandler FwFindStructureAnswer(uint16_t structureId);

@@ -4,7 +4,6 @@
 
 #include "sim/firmware/channel/fw_dispatch.h"
 #include "sim/firmware/nvm/option_table.h"
-#include "sim/firmware/resmgmt/resmgmt.h"
 #include "sim/sim_bytes.h"
 #include "sim/sim_host.h"
 #include "sim/firmware/nvm/nvm_messages.h"
@@ -54,7 +53,7 @@ bool Unset(const SimAdapter& a, const SimOptionKey& key) {
 }
 
 void GetVariable(FwExchange& ex) {
-  if (FwOptionAccessRefused(ex, false)) return;
+  if (FwOptionTransferRefused(ex, false)) return;
   uint32_t bits = Get(ex.Request, FwNvmOptionRequest::DATA_LEN);
   if (bits == 0 || bits > NVM_OPT_MAX_BITS) return ex.Fail(FW_ERR_INVALID_PARAMS);
   size_t bytes = (bits + 7) / 8;
@@ -73,7 +72,7 @@ void GetVariable(FwExchange& ex) {
 }
 
 void SetVariable(FwExchange& ex) {
-  if (FwOptionAccessRefused(ex, true)) return;
+  if (FwOptionTransferRefused(ex, true)) return;
   uint32_t bits = Get(ex.Request, FwNvmOptionRequest::DATA_LEN);
   if (bits == 0 || bits > NVM_OPT_MAX_BITS) return ex.Fail(FW_ERR_INVALID_PARAMS);
   size_t bytes = (bits + 7) / 8;
@@ -111,7 +110,7 @@ void SetVariable(FwExchange& ex) {
 
 // QRIX_NVM_FLUSH: commits pending option changes.
 void Flush(FwExchange& ex) {
-  if (FwFlushRefused(ex)) return;
+  if (FwNvmFlushRefused(ex)) return;
   ex.Adapter->FlushPending = false;
   ++ex.Adapter->FlushCount;
   ex.Host->MarkAdapter(*ex.Adapter);

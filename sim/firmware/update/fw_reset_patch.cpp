@@ -11,7 +11,6 @@
 #include "sim/firmware/channel/fw_dispatch.h"
 #include "sim/firmware/update/fw_reset_patch.h"
 
-#include "sim/firmware/pcie/pcie.h"
 #include "sim/sim_bytes.h"
 #include "sim/sim_host.h"
 #include "sim/firmware/update/update_messages.h"
@@ -38,7 +37,7 @@ void FwReset(FwExchange& ex) {
   SimTable& admin = ex.Adapter->Tables[NVM_ADMIN_TABLE];
   for (const char* column : {NVM_ADMIN_REBOOT_0, NVM_ADMIN_REBOOT_1})
     if (admin.Get(0, column) == 1) admin.Set(0, column, 0);
-  SimPcieComplianceReset(*ex.Adapter);
+  FwApplyReset(*ex.Adapter);
   ex.Host->MarkAdapter(*ex.Adapter);
   ex.Respond(FW_HEADER_SIZE);
 }
