@@ -130,6 +130,33 @@ void AddThermalHistogram(uint32_t handle, uint16_t port, ModuleRows& rows) {
   ModuleDecodeThermalHistogram(reply, rows);
 }
 
+// The module memory a display could not read, named as its standard names it: the SFP family by
+// I2C address and byte range, the paged standards by page.
+std::string AreaName(const ModulePageId& id, bool sfp) {
+  const bool lower = id.Page == MODULE_LOWER_PAGE;
+  if (sfp) return niciFormat("0x%02X bytes %s", id.Address, lower ? "0-127" : "128-255");
+  std::string name = lower ? std::string("lower memory (bytes 0-127)") : niciFormat("page %02Xh", id.Page);
+  if (id.Bank != 0) name += niciFormat(" bank %u", id.Bank);
+  return name;
+}
+
+// Says which areas could not be read and what that did to the rows shown. The identity (lower
+// memory and page 00h of 0xA0) unreadable fails the command: the rows shown are not the module's.
+uint32_t ReportDamagedAreas(const ModuleFirmwareSource& source, bool sfp) {
+  bool identity = false;
+  for (const ModuleFirmwareSource::Damaged& d : source.DamagedAreas()) {
+    const bool isIdentity = d.Id.Address == MODULE_I2C_A0 && (d.Id.Page == MODULE_LOWER_PAGE || d.Id.Page == 0);
+    identity = identity || isIdentity;
+    const char* effect = !d.Whole      ? "the bytes that could not be read show as zeros"
+                         : isIdentity ? "its rows show zeros"
+                                      : "its rows are left out";
+    PrintError("Could not read module memory %s; %s.", AreaName(d.Id, sfp).c_str(), effect);
+  }
+  if (!identity) return 0;
+  PrintError("Failed to get the module information.");
+  return CABLE_CMD_STATUS_MODULE_INFO_FAILED;
+}
+
 uint32_t RunModuleInfo(const CableArgs& a, NicDevice* device) {
   if (a.FromFile) return RunFromFile(a);
   if (device == nullptr) return NeedsDevice();
@@ -151,7 +178,7 @@ uint32_t RunModuleInfo(const CableArgs& a, NicDevice* device) {
   if (status != 0) return status;
   if (ModuleKindOf(identifier) == ModuleKind::Cmis && !(memory & 0x80)) AddThermalHistogram(Handle(device), port, rows);
   PrintModuleRows(rows);
-  return 0;
+  return ReportDamagedAreas(source, ModuleKindOf(identifier) == ModuleKind::Sff8472);
 }
 
 // ---- Raw memory ----

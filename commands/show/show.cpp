@@ -400,6 +400,9 @@ void Temperatures(BasicView& v) {
 }
 
 void DeviceHealth(BasicView& v) {
+  // The firmware may have stopped while the rows above were read.
+  uint32_t now = v.Health;
+  if (TamselNicRefreshHealth(&v.Info->ProductHandle, &now) == 0) v.Health = now;
   const char* text = v.Health == TAMSEL_HEALTH_HEALTHY    ? "Good"
                      : v.Health == TAMSEL_HEALTH_DEGRADED ? "Bad (Firmware Degraded)"
                                                           : "Bad (Flash/Recover card)";

@@ -318,6 +318,71 @@ TEST_F(Cable, FailedModuleReadsSayWhatFailed) {
   EXPECT_NE(std::string::npos, All(r).find("Failed to get the module information.")) << All(r);
 }
 
+// The 1-based place among the module reads of `cable -m --show` of the 64-byte read of one
+// piece of module memory (I2C address, page, offset), from the request log of a clean run.
+int ModuleReadIndex(const E2eSandbox& box, const std::string& device, int address, int page, int offset) {
+  EXPECT_EQ(0, box.RunSim({"log", "clear"}).ExitStatus);
+  EXPECT_EQ(0, box.RunSim({"log", "on"}).ExitStatus);
+  EXPECT_EQ(0, box.Run({"-i", device, "cable", "-m", "--show"}).ExitStatus);
+  const std::string log = box.RunSim({"log", "show"}).Out;
+  EXPECT_EQ(0, box.RunSim({"log", "off"}).ExitStatus);
+  std::istringstream in(log);
+  int index = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.find("type=0x002c") == std::string::npos) continue;
+    ++index;
+    std::string hex;
+    for (char c : line.substr(line.find("req=") + 4))
+      if (std::isxdigit(static_cast<unsigned char>(c))) hex += c;
+    auto byte = [&](size_t at) { return at * 2 + 2 <= hex.size() ? std::stoi(hex.substr(at * 2, 2), nullptr, 16) : -1; };
+    if (byte(26) == address && (byte(28) | byte(29) << 8) == page && (byte(30) | byte(31) << 8) == offset &&
+        byte(32) == 64)
+      return index;
+  }
+  ADD_FAILURE() << "no read of 0x" << std::hex << address << " page " << page << " offset " << offset << "\n" << log;
+  return 0;
+}
+
+// A read of module memory that fails leaves zeros or drops the rows of its page, and says so; the
+// identity unreadable fails the command, whatever else could be shown.
+TEST_F(Cable, AnUnreadablePageIsNamedAndTheRestIsShown) {
+  struct Piece {
+    int Address, Page, Offset;
+  };
+  const struct {
+    const std::string& Device;
+    std::vector<Piece> Failing;
+    const char* Message;
+    bool Fails;
+    const char* StillShown;
+  } kCases[] = {
+      {kCmis, {{0xA0, 0, 128}}, "Could not read module memory page 00h; the bytes that could not be read show as zeros.",
+       true, "Identifier                                 : 0x18 (QSFP-DD"},
+      {kCmis, {{0xA0, 1, 128}, {0xA0, 1, 192}}, "Could not read module memory page 01h; its rows are left out.", false,
+       "Vendor PN                                  : VPD-400G-SR8    "},
+      {kCmis, {{0xA0, 0x11, 128}, {0xA0, 0x11, 192}}, "Could not read module memory page 11h; its rows are left out.",
+       false, "Vendor PN                                  : VPD-400G-SR8    "},
+      {kSfp, {{0xA0, 0, 0}}, "Could not read module memory 0xA0 bytes 0-127; the bytes that could not be read show as "
+       "zeros.", true, "Vendor name"},
+      {kSfp, {{0xA2, 0, 0}, {0xA2, 0, 64}}, "Could not read module memory 0xA2 bytes 0-127; its rows are left out.",
+       false, "Vendor name"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.Message);
+    std::vector<int> places;
+    for (const Piece& p : c.Failing) places.push_back(ModuleReadIndex(box, c.Device, p.Address, p.Page, p.Offset));
+    for (int n : places)
+      ASSERT_EQ(0, box.RunSim({"fault", "add", "adapter=*", "request=0x002c", "when=nth", "n=" + std::to_string(n),
+                               "action=fw_error", "error_code=0x1"}).ExitStatus);
+    E2eResult r = Cab(c.Device, {"-m", "--show"});
+    EXPECT_NE(std::string::npos, r.Err.find(c.Message)) << All(r);
+    EXPECT_NE(std::string::npos, r.Out.find(c.StillShown)) << All(r);
+    EXPECT_EQ(c.Fails, r.ExitStatus != 0) << All(r);
+    EXPECT_EQ(c.Fails, All(r).find("Failed to get the module information.") != std::string::npos) << All(r);
+    ASSERT_EQ(0, box.RunSim({"fault", "clear"}).ExitStatus);
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -532,6 +532,20 @@ uint32_t TamselNicRefreshHealth(const uint32_t* PtrProductHandle, uint32_t* PtrH
   TamselDevice* device = PtrProductHandle ? QrixNicDevice(*PtrProductHandle, nullptr) : nullptr;
   if (!device || !PtrHealth) return TAMSEL_STATUS_INVALID_HANDLE;
   uint32_t status = 0;
+  // Firmware can stop after discovery: a status register that reads back but no longer says
+  // running makes the controller not operational from here on.
+  if (device->Info.HealthState != TAMSEL_HEALTH_NOT_OPERATIONAL) {
+    const NicFwStatusRegister reg = nicFirmwareStatusRegister(device->ChipGeneration);
+    uint32_t value = NIC_FW_STATUS_RUNNING;
+    if (reg.Access != NIC_FW_STATUS_NONE &&
+        ReadDriverRegister(device, reg.Access == NIC_FW_STATUS_BAR0 ? "Bar0Read32" : "ReadReg32", reg.Offset,
+                           &value) == 0 &&
+        value != NIC_FW_STATUS_RUNNING) {
+      LibDebug("Firmware status register reads 0x%X: the controller stopped", value);
+      device->Info.HealthState = TAMSEL_HEALTH_NOT_OPERATIONAL;
+      SyncRecord(device);
+    }
+  }
   if (device->Info.HealthState == TAMSEL_HEALTH_HEALTHY &&
       (device->ChipGeneration == 5 || device->ChipGeneration == 6)) {
     bool operational = true;
