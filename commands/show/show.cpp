@@ -488,12 +488,18 @@ uint32_t RunHealth(const ShowArgs&, NicDevice* device) {
   uint32_t health = info->HealthState;
   if (TamselNicRefreshHealth(&info->ProductHandle, &health) == TAMSEL_STATUS_MBX_BUSY) return TAMSEL_STATUS_MBX_BUSY;
   PrintLine("Device Health Information :");
-  if (health == TAMSEL_HEALTH_NOT_OPERATIONAL) {
+  auto notOperational = [] {
     PrintLine("Controller is not operational.");
     PrintLine("Device is not in a healthy state.");
     PrintLine("Recover/Install fimware on the card.");
     return SHOW_CMD_STATUS_NOT_HEALTHY;
-  }
+  };
+  if (health == TAMSEL_HEALTH_NOT_OPERATIONAL) return notOperational();
+  // A request that fails may be the first sign that the firmware has stopped.
+  auto stoppedSince = [&] {
+    uint32_t now = health;
+    return TamselNicRefreshHealth(&info->ProductHandle, &now) == 0 && now == TAMSEL_HEALTH_NOT_OPERATIONAL;
+  };
   RowView out("show", kLabelWidth);
   auto row = [&](const char* format, const char* label, const std::string& value) {
     out.LineRow(label, value, niciFormat(format, "", label, value.c_str()));
@@ -503,6 +509,7 @@ uint32_t RunHealth(const ShowArgs&, NicDevice* device) {
     bool readable = false;
     const uint32_t status = niciShowNvmReadCheck(handle, &readable);
     if (status == TAMSEL_STATUS_MBX_BUSY) return status;
+    if (status != 0 && stoppedSince()) return notOperational();
     const bool good = status == 0 && readable;
     row("%2s %-15s : %s", "NVM Read", good ? "Success" : "Failed");
     row("%2s %-15s : %s", "NVM Write", good ? "Success" : "Failed");
@@ -512,6 +519,7 @@ uint32_t RunHealth(const ShowArgs&, NicDevice* device) {
   uint32_t word = 0;
   const uint32_t status = niciNvmHealthWord(handle, &word);
   if (status != 0) {
+    if (stoppedSince()) return notOperational();
     PrintError("Failed to read the firmware health status (0x%x).", status);
     return status;
   }

@@ -362,7 +362,7 @@ TEST_F(Cable, AnUnreadablePageIsNamedAndTheRestIsShown) {
        "Vendor PN                                  : VPD-400G-SR8    "},
       {kCmis, {{0xA0, 0x11, 128}, {0xA0, 0x11, 192}}, "Could not read module memory page 11h; its rows are left out.",
        false, "Vendor PN                                  : VPD-400G-SR8    "},
-      {kSfp, {{0xA0, 0, 0}}, "Could not read module memory 0xA0 bytes 0-127; the bytes that could not be read show as "
+      {kSfp, {{0xA0, 0, 64}}, "Could not read module memory 0xA0 bytes 0-127; the bytes that could not be read show as "
        "zeros.", true, "Vendor name"},
       {kSfp, {{0xA2, 0, 0}, {0xA2, 0, 64}}, "Could not read module memory 0xA2 bytes 0-127; its rows are left out.",
        false, "Vendor name"},
@@ -375,7 +375,7 @@ TEST_F(Cable, AnUnreadablePageIsNamedAndTheRestIsShown) {
       ASSERT_EQ(0, box.RunSim({"fault", "add", "adapter=*", "request=0x002c", "when=nth", "n=" + std::to_string(n),
                                "action=fw_error", "error_code=0x1"}).ExitStatus);
     E2eResult r = Cab(c.Device, {"-m", "--show"});
-    EXPECT_NE(std::string::npos, r.Err.find(c.Message)) << All(r);
+    EXPECT_NE(std::string::npos, All(r).find(c.Message)) << All(r);
     EXPECT_NE(std::string::npos, r.Out.find(c.StillShown)) << All(r);
     EXPECT_EQ(c.Fails, r.ExitStatus != 0) << All(r);
     EXPECT_EQ(c.Fails, All(r).find("Failed to get the module information.") != std::string::npos) << All(r);

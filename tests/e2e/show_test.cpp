@@ -305,6 +305,23 @@ TEST_F(Show, NotOperationalControllerGetsTheReducedView) {
   EXPECT_TRUE(Has(r.Out, "Active Package Version       : 226.0.145.0")) << r.Out;
 }
 
+// Firmware that stops after discovery: the health the view ends with is the one it has now.
+TEST_F(Show, FirmwareStoppedAfterDiscoveryIsNotGood) {
+  const std::vector<std::string> kStop = {"fault", "add", "adapter=adapter0", "request=0x00c2", "when=nth", "n=1",
+                                          "action=crash", "opaque0=0x8001"};
+  ASSERT_EQ(0, box.RunSim(kStop).ExitStatus);
+  E2eResult r = Show1({});
+  EXPECT_FALSE(Has(r.Out, Row("Device Health", "Good"))) << r.Out;
+  EXPECT_TRUE(Has(r.Out, Row("Device Health", "Bad (Flash/Recover card)"))) << r.Out;
+
+  Sim({"set", "adapter0", "bar0.0x00000520=0x8000"});
+  ASSERT_EQ(0, box.RunSim({"fault", "clear"}).ExitStatus);
+  ASSERT_EQ(0, box.RunSim(kStop).ExitStatus);
+  r = Show1({"--health"});
+  EXPECT_EQ(0x08, r.ExitStatus) << All(r);  // low byte of 0x0C012008
+  EXPECT_TRUE(Has(r.Out, "Controller is not operational.")) << All(r);
+}
+
 TEST_F(Show, PackageVersionsOfFilesAndAdapters) {
   const std::string pkg = Package("adapter0", "a0.pkg");
   E2eResult r = box.Run({"show", "-p", "-f", pkg});

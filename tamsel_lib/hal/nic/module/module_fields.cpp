@@ -105,7 +105,35 @@ ModuleKind ModuleKindOf(uint8_t identifier) {
   }
 }
 
-uint32_t ModuleDecode(ModulePageSource& source, ModuleRows& rows) {
+namespace {
+
+// Each area read from the source once per decode: the kind check and the decoder share the lower
+// memory, and a failed read is not retried behind the caller's back.
+class OnceSource : public ModulePageSource {
+ public:
+  explicit OnceSource(ModulePageSource& inner) : Inner(inner) {}
+  bool ReadPage(const ModulePageId& id, ModuleHalfPage& out) override {
+    auto it = Seen.find(id);
+    if (it == Seen.end()) {
+      ModuleHalfPage bytes{};
+      std::optional<ModuleHalfPage> got;
+      if (Inner.ReadPage(id, bytes)) got = bytes;
+      it = Seen.emplace(id, got).first;
+    }
+    if (!it->second) return false;
+    out = *it->second;
+    return true;
+  }
+
+ private:
+  ModulePageSource& Inner;
+  std::map<ModulePageId, std::optional<ModuleHalfPage>> Seen;
+};
+
+}  // namespace
+
+uint32_t ModuleDecode(ModulePageSource& memory, ModuleRows& rows) {
+  OnceSource source(memory);
   ModuleHalfPage lower{};
   if (!source.ReadPage(ModuleLower(), lower)) return TAMSEL_STATUS_NIC_RESOURCE_NOT_FOUND;
   switch (ModuleKindOf(lower[0])) {
