@@ -227,7 +227,8 @@ void VdmRows(ModuleReader& reader, ModuleRowWriter& w) {
 void ModuleDecodeCmis(ModulePageSource& source, ModuleRows& rows) {
   ModuleReader reader(source);
   ModuleRowWriter w(rows);
-  const ModulePageView* p0 = &reader.Identity();
+  const ModulePageView* p0 = reader.Page(0);
+  if (p0 == nullptr) return;
   // A flat module has page 00h only; every row of another page is left out.
   bool paged = !p0->Bit(CMIS_MEMORY_MODEL, CMIS_FLAT_MEM);
   const ModulePageView* p1 = paged ? reader.Page(CMIS_PAGE_ADVERTISING) : nullptr;

@@ -73,17 +73,6 @@ const ModulePageView* ModuleReader::Lower(uint8_t address) {
   return it->second ? &*it->second : nullptr;
 }
 
-const ModulePageView& ModuleReader::Identity() {
-  if (!IdentityView) {
-    IdentityView.emplace();
-    if (const ModuleHalfPage* lower = Area(ModuleLower()))
-      std::copy(lower->begin(), lower->end(), IdentityView->Bytes.begin());
-    if (const ModuleHalfPage* upper = Area(ModuleUpper(0)))
-      std::copy(upper->begin(), upper->end(), IdentityView->Bytes.begin() + MODULE_HALF_PAGE);
-  }
-  return *IdentityView;
-}
-
 ModuleKind ModuleKindOf(uint8_t identifier) {
   switch (identifier) {
     case 0x03:

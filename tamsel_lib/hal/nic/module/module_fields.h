@@ -32,16 +32,12 @@ class ModuleReader {
   const ModulePageView* Page(uint8_t page, uint8_t address = MODULE_I2C_A0);
   // The lower memory alone (bytes 128-255 of the view read as zeros).
   const ModulePageView* Lower(uint8_t address = MODULE_I2C_A0);
-  // Page 00h of 0xA0, the module's identity: an area that cannot be read shows as zeros, so the
-  // rows of the rest are still shown (the source tells which area failed).
-  const ModulePageView& Identity();
 
  private:
   const ModuleHalfPage* Area(const ModulePageId& id);
   ModulePageSource& Source;
   std::map<ModulePageId, std::optional<ModuleHalfPage>> Areas;
   std::map<std::pair<uint8_t, uint16_t>, std::optional<ModulePageView>> Views;
-  std::optional<ModulePageView> IdentityView;
 };
 
 // Code-to-text tables of the standards, kept as data.

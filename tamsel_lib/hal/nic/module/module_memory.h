@@ -97,8 +97,7 @@ using ModuleRows = std::vector<ModuleRow>;
 // Decodes the module: its kind from lower memory byte 0 at 0xA0, then the rows of that standard.
 // 0 with the rows; TAMSEL_STATUS_NIC_RESOURCE_NOT_FOUND when the lower memory cannot be read;
 // TAMSEL_STATUS_NIC_UNSUPPORTED_DEVICE_ID for an identifier no decoder handles (rows empty).
-// Rows whose page cannot be read are left out; the rest are still shown. The identity (page 00h
-// of 0xA0) shows zeros where it cannot be read.
+// Rows whose page cannot be read are left out; the rest are still shown.
 uint32_t ModuleDecode(ModulePageSource& source, ModuleRows& rows);
 
 // The rows of one standard (the caller has chosen it).

@@ -30,5 +30,7 @@ bool ModuleFirmwareSource::ReadPage(const ModulePageId& id, ModuleHalfPage& out)
   if (failed == 0) return true;
   const bool whole = failed == pieces;
   Faults.push_back({id, whole});
-  return !whole;
+  // The identity stands as zeros, so the rows of the other areas are still shown.
+  const bool identity = id.Address == MODULE_I2C_A0 && (lower || id.Page == 0);
+  return identity || !whole;
 }

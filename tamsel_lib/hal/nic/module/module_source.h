@@ -11,7 +11,8 @@ class ModuleFirmwareSource : public ModulePageSource {
   ModuleFirmwareSource(uint32_t handle, uint16_t port) : Handle(handle), Port(port) {}
   // A piece that cannot be read is left as zeros and the area is noted as damaged; false when no
   // piece of the area could be read (a page the module does not have, or every request failed):
-  // the decoders then leave out the rows of that area.
+  // the decoders then leave out the rows of that area. The identity (lower memory and page 00h of
+  // 0xA0) is never false: it reads as zeros where it could not be read.
   bool ReadPage(const ModulePageId& id, ModuleHalfPage& out) override;
 
   // The areas whose last read had at least one unreadable piece, each once.

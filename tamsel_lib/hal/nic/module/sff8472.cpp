@@ -269,7 +269,8 @@ void DiagnosticRows(const ModulePageView& a0, const ModulePageView& a2, ModuleRo
 void ModuleDecodeSff8472(ModulePageSource& source, ModuleRows& rows) {
   ModuleReader reader(source);
   ModuleRowWriter w(rows);
-  const ModulePageView* a0 = &reader.Identity();
+  const ModulePageView* a0 = reader.Page(0);
+  if (a0 == nullptr) return;
   IdentificationRows(*a0, w);
   if (!a0->Bit(SFF8472_DIAG_TYPE, SFF8472_DIAG_IMPLEMENTED)) return;
   // The diagnostics live in the lower memory of 0xA2; its upper pages are user memory.

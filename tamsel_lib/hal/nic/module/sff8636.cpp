@@ -206,7 +206,8 @@ void MonitorRows(const ModulePageView& p, const ModulePageView* thresholds, Modu
 void ModuleDecodeSff8636(ModulePageSource& source, ModuleRows& rows) {
   ModuleReader reader(source);
   ModuleRowWriter w(rows);
-  const ModulePageView* p0 = &reader.Identity();
+  const ModulePageView* p0 = reader.Page(0);
+  if (p0 == nullptr) return;
   IdentificationRows(*p0, w);
   StatusRows(*p0, w);
   // A flat module has no page 03h: reading it would only give thresholds of zeros.
