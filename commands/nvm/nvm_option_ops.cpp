@@ -4,7 +4,10 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -339,6 +342,38 @@ bool Settable(const NvmOptionRow& row, uint32_t chipBit) {
   return (row.ChipMask & chipBit) && row.Flags != 0 && !(row.Flags & excluded) && dir;
 }
 
+// The options a script sets on this adapter in catalogue order, each after the options it
+// depends on (the catalogue's "Depended On" rows), so a replay sets a capability or "valid" flag
+// before the option it lets through.
+std::vector<const NvmOptionRow*> ScriptOrder(uint32_t chipBit) {
+  std::vector<const NvmOptionRow*> candidates;
+  for (const NvmOptionRow& row : niciNvmOptionRows())
+    if (Settable(row, chipBit) && niciNvmFindOptionRow(row.Option, chipBit) == &row) candidates.push_back(&row);
+  std::vector<const NvmOptionRow*> order;
+  std::set<uint16_t> placed, open;
+  std::function<void(const NvmOptionRow*)> place = [&](const NvmOptionRow* row) {
+    if (placed.count(row->Option) || !open.insert(row->Option).second) return;  // done, or a cycle
+    for (uint16_t needed : row->DependedOn) {
+      if (needed == 0) continue;
+      auto it = std::find_if(candidates.begin(), candidates.end(),
+                             [&](const NvmOptionRow* r) { return r->Option == needed; });
+      if (it != candidates.end()) place(*it);
+    }
+    placed.insert(row->Option);
+    order.push_back(row);
+  };
+  for (const NvmOptionRow* row : candidates) place(row);
+  return order;
+}
+
+// Whether the instance holds its factory default (an unreadable default counts as not).
+bool HoldsDefault(const NvmOptionDevice& d, const NvmOptionRow& row, NvmOptionInstance instance,
+                  const NvmOptionReading& current) {
+  NvmOptionReading factory;
+  if (niciNvmReadOption(d, row, instance, true, &factory) != 0) return false;
+  return factory.Number == current.Number && factory.Elements == current.Elements && factory.Text == current.Text;
+}
+
 }  // namespace
 
 uint32_t nicNvmRunSaveOptions(const NvmArgs& a, NicDevice* device) {
@@ -357,8 +392,8 @@ uint32_t nicNvmRunSaveOptions(const NvmArgs& a, NicDevice* device) {
       "IF NOT EXIST \"%%cd%%\\%s\" (\n echo \"FILE DOES NOT EXIST: \"%%cd%%\\%s\"\nexit /B )\n\nset \"INDEX=%%~1\"\n\n",
       kScriptProgram, kScriptProgram);
   std::vector<std::string> leftOut;
-  for (const NvmOptionRow& row : niciNvmOptionRows()) {
-    if (!Settable(row, d.ChipBit) || niciNvmFindOptionRow(row.Option, d.ChipBit) != &row) continue;
+  for (const NvmOptionRow* inOrder : ScriptOrder(d.ChipBit)) {
+    const NvmOptionRow& row = *inOrder;
     if (SkipInScript(d, row, hostFlags)) continue;
     uint32_t count = row.DirType == NVM_OPTION_DIR_PORT_CFG ? ports : row.DirType == NVM_OPTION_DIR_FUNC_CFG ? std::min(d.PfCount, 16u) : 1;
     for (uint32_t i = 0; i < count; ++i) {
@@ -372,17 +407,22 @@ uint32_t nicNvmRunSaveOptions(const NvmArgs& a, NicDevice* device) {
         leftOut.push_back(what);
         continue;
       }
-      // An address that was never set (all zero) is no setting to replay.
+      // An address that was never set (all zero) is no setting to replay; one cleared to zero
+      // cannot be set back and is named.
       bool mac = row.Option == NVM_OPT_MAC_ADDRESS || row.Option == NVM_OPT_BMC_MAC_ADDRESS;
-      if (mac && reading.Number == 0) continue;
+      if (mac && reading.Number == 0) {
+        if (!HoldsDefault(d, row, instance, reading)) leftOut.push_back(what);
+        continue;
+      }
       std::string value = niciNvmReplayText(d, row, reading);
       if (value.empty() && !(row.Option == NVM_OPT_FACTORY_CFG_NAME && reading.Text.empty())) {
         leftOut.push_back(what);
         continue;
       }
+      // A value a rule refuses cannot be replayed: lost nothing when it is the default.
       int accepted = ReplayAccepted(d, row, instance, value);
-      if (accepted == 1) continue;
-      if (accepted == 2) {
+      if (accepted == 1 && HoldsDefault(d, row, instance, reading)) continue;
+      if (accepted != 0) {
         leftOut.push_back(what);
         continue;
       }

@@ -446,6 +446,63 @@ TEST(NvmSaveOptions, ReplayOnASecondAdapterGivesTheSameListing) {
   EXPECT_NE(std::string::npos, first.Out.find("-300:12:-1:0:32767:-32768:7:0")) << first.Out;
 }
 
+// A value the adapter's own rules would refuse on replay (its "valid" flag cleared since) is named
+// as left out, not dropped; a replay sets each prerequisite before the option it lets through.
+TEST(NvmSaveOptions, RefusedValuesAreNamedAndPrerequisitesComeFirst) {
+  E2eSandbox box;
+  ASSERT_EQ(0, box.RunSim({"create", "--preset", "twins"}).ExitStatus);
+  const struct {
+    const char* Device;
+    std::vector<std::string> Words;
+  } kSets[] = {
+      {"1", {"-s", "bw_reservation_valid", "--scope", "1", "-v", "1"}},
+      {"1", {"-s", "bw_reservation", "--scope", "1", "-v", "2500"}},
+      {"1", {"-s", "bw_reservation_valid", "--scope", "1", "-v", "0"}},
+      {"1", {"-s", "stag_tpid_valid", "--scope", "1", "-v", "1"}},
+      {"1", {"-s", "stag_tpid", "--scope", "1", "-v", "0x88a8"}},
+      {"1", {"-s", "stag_tpid_valid", "--scope", "1", "-v", "0"}},
+      // Kept: a reservation with its flag, a DCBX mode the twin refuses until its LLDP agent is on.
+      {"1", {"-s", "bw_reservation_valid", "--scope", "0", "-v", "1"}},
+      {"1", {"-s", "bw_reservation", "--scope", "0", "-v", "4000"}},
+      {"1", {"-s", "dcbx_mode", "--scope", "0", "-v", "2"}},
+      {"3", {"-s", "disable_lldp_nearest_bridge", "--scope", "0", "-v", "1"}},
+      // An empty name is written as "" which a batch line does not take back.
+      {"1", {"-s", "factory_cfg_name", "-v", "site-B"}},
+  };
+  for (const auto& set : kSets) {
+    std::vector<std::string> args = {"-i", set.Device, "nvm"};
+    args.insert(args.end(), set.Words.begin(), set.Words.end());
+    E2eResult r = box.Run(args);
+    ASSERT_EQ(0, r.ExitStatus) << set.Words[1] << All(r);
+  }
+  E2eResult r = box.Run({"-i", "1", "nvm", "--saveoptions", "-f", "saved.bat"});
+  EXPECT_EQ(0x6C, r.ExitStatus) << All(r);
+  EXPECT_EQ(std::string::npos, All(r).find("All NVM options are saved")) << All(r);
+  EXPECT_NE(std::string::npos, All(r).find("Left out")) << All(r);
+  for (const char* name : {"    bw_reservation (scope 1)\n", "    stag_tpid (scope 1)\n"})
+    EXPECT_NE(std::string::npos, All(r).find(name)) << name << All(r);
+
+  std::istringstream lines(box.ReadFile("saved.bat"));
+  std::string batch;
+  const std::string prefix = "velmar_x64.exe -i %INDEX% ";
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind(prefix, 0) == 0) batch += line.substr(prefix.size()) + "\n";
+  box.WriteFile("replay.txt", batch);
+  r = box.Run({"-i", "3", "--batch", "replay.txt"});
+  ASSERT_EQ(0, r.ExitStatus) << All(r).substr(All(r).size() > 3000 ? All(r).size() - 3000 : 0);
+  // Every option the twin holds as the source does, but the adapters' own addresses.
+  auto held = [&](const char* device) {
+    E2eResult list = box.Run({"-i", device, "nvm", "--listoptions"});
+    EXPECT_EQ(0, list.ExitStatus) << All(list);
+    std::istringstream in(list.Out);
+    std::string out;
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind("mac_address", 0) != 0) out += line + "\n";
+    return out;
+  };
+  EXPECT_EQ(held("1"), held("3"));
+}
+
 // A read that fails leaves its option out of the script, and the save says which and fails.
 TEST(NvmSaveOptions, FailedReadIsNamedAndFails) {
   E2eSandbox box;
