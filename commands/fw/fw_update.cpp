@@ -173,11 +173,7 @@ void Report(const UpdateResult& r) {
     return;
   }
   PrintError("%s", r.Text.c_str());
-  if (r.Library == TAMSEL_STATUS_NIC_INSUFFICIENT_SPACE) {
-    PrintLine("%s", "");
-    PrintError("Please use --recovery option with --force in the fw command to ");
-    PrintError("update the package file.");
-  }
+  // No advice to use --recovery: this build refuses it.
 }
 
 UpdateOptions OptionsOf(const FwArgs& a) {

@@ -130,7 +130,8 @@ TEST_F(FwUpdate, FragmentedNvmIsRetriedOnceThenReported) {
   r = box.Run({"-i", "1", "fw", "--update", "-y", "--force", "-f", "new.pkg"});
   EXPECT_EQ(0x2C, r.ExitStatus) << All(r);
   EXPECT_NE(std::string::npos, All(r).find("ERROR: Package installation failed, Because NVM is fragmented."));
-  EXPECT_NE(std::string::npos, All(r).find("Please use --recovery option with --force"));
+  // The advice names no option the build refuses.
+  EXPECT_EQ(std::string::npos, All(r).find("--recovery")) << All(r);
 }
 
 TEST_F(FwUpdate, EveryCardWithASummary) {
