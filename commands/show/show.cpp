@@ -203,7 +203,10 @@ std::string FruOrVpd(BasicView& v, uint32_t fruField, const char* keyword) {
 
 void StateAndIdentity(BasicView& v) {
   const TamselDeviceInfo* info = v.Info;
-  v.Out.Row("NIC State", info->LinkState == 2 ? "Up" : "Down");
+  // A link discovery could not read is neither up nor down.
+  v.Out.Row("NIC State", (info->DiscoveryFlags & TAMSEL_DISC_FLAG_LINK_UNKNOWN) ? "Not Available"
+                         : info->LinkState == 2                                ? "Up"
+                                                                                : "Down");
   v.Out.Row("Device Type", v.Board.FamilyName);
   v.Out.Row("PCI Vendor ID", niciFormat("0x%X", info->VendorId));
   v.Out.Row("PCI Device ID", niciFormat("0x%X", info->DeviceId));

@@ -160,8 +160,10 @@ void CompleteOtherInformation(TamselDevice* device) {
   if (uint32_t st = niciKrvnNicGetMacAddress(device))
     LibDebug("Failed to get the current MAC address (0x%X) of %x:%x:%x", st, info.Bus, info.Device, info.Function);
   LookUpInterfaceName(device);
-  if (uint32_t st = QueryLink(device))
+  if (uint32_t st = QueryLink(device)) {
     LibDebug("Failed to get the link information (0x%X) of %x:%x:%x", st, info.Bus, info.Device, info.Function);
+    info.DiscoveryFlags |= TAMSEL_DISC_FLAG_LINK_UNKNOWN;
+  }
 }
 
 // ---- Per-device completion after adding. ----
