@@ -152,6 +152,17 @@ TEST_F(DebugDump, FailedRetrievalLeavesNoFileAndKeepsAnExistingOne) {
   EXPECT_EQ("", ReadCoreFile(box.ReadFile("dump.core")).Error);
 }
 
+// A page of the component list answered without its count and length would end the list early
+// and the dump would lack the components of the later pages: it fails instead, leaving no file.
+TEST_F(DebugDump, AShortListPageEndsWithoutAFile) {
+  Sim({"set", "adapter0", "table.coredump_pager.rows=1", "table.coredump_pager.0.page_entries=3"});
+  Fault("0xff17", "when=nth n=2 action=short length=12");
+  E2eResult r = box.Run({"-i", "1", "debug", "--coredump", "-f", "dump.core"});
+  EXPECT_EQ(0x15, r.ExitStatus) << All(r);
+  EXPECT_NE(std::string::npos, All(r).find("ERROR: Failed to get the coredump component list.")) << All(r);
+  EXPECT_EQ(std::vector<std::string>{}, WorkFiles());
+}
+
 TEST_F(DebugDump, ListFailuresEndWithoutAFile) {
   const struct {
     const char* Name;

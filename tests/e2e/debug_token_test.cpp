@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -194,6 +195,22 @@ TEST_F(DebugToken, DefaultFileNameCarriesTheBoardSerial) {
   ASSERT_EQ(0, r.ExitStatus) << All(r);
   EXPECT_NE(std::string::npos, r.Out.find("Successfully created unsigned CBOR debug token file \"niccwt_KN"))
       << r.Out;
+}
+
+// A token made from an answer without its nonce (or with part of the auth id) could never be
+// enabled: generating and inserting fail instead of writing one with zeros.
+TEST_F(DebugToken, AShortAuthIdAnswerMakesNoToken) {
+  for (const char* length : {"16", "40"}) {
+    SCOPED_TRACE(length);
+    ASSERT_EQ(0, box.RunSim({"fault", "clear"}).ExitStatus);
+    ASSERT_EQ(0, box.RunSim({"fault", "add", "adapter=adapter0", "request=0xff2f", "when=every", "action=short",
+                             std::string("length=") + length})
+                     .ExitStatus);
+    const E2eResult r = Token({"-G", "-f", "claims.json", "-o", "short.cbor"});
+    EXPECT_NE(0, r.ExitStatus) << All(r);
+    EXPECT_NE(std::string::npos, All(r).find("Failed to get the debug authorization ID's.")) << All(r);
+    EXPECT_FALSE(std::filesystem::exists(box.Path("short.cbor")));
+  }
 }
 
 TEST_F(DebugToken, FirmwareErrorsAndJson) {

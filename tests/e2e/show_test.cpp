@@ -161,6 +161,36 @@ TEST_F(Show, FailedRequestsLeaveTheirRowsNotAvailable) {
   }
 }
 
+// An answer shorter than the fields a row reads is a failed request too: the row says so instead
+// of showing the zeros of what is missing (0 Celsius, a link that is down).
+TEST_F(Show, ShortAnswersLeaveTheirRowsNotAvailable) {
+  Sim({"set", "adapter0", "table.crash.rows=1", "table.crash.0.time=1767323045"});
+  const struct {
+    const char* Request;
+    const char* Length;  // bytes answered: up to the first field the rows need
+    std::vector<const char*> Rows;
+  } cases[] = {
+      {"0x00e0", "11", {"Device Temperature", "PHY Temperature", "Optical Module Temperature"}},
+      {"0xfff6", "30", {"Active NVM config version"}},
+      {"0x00c1", "8", {"Reboot Required"}},
+      {"0xff1d", "12", {"Crash Dump Timestamp"}},
+      {"0x00c2", "8", {"FW Image Status"}},
+      {"0x000c", "40", {"Firmware Reset Counter", "Error Recovery Counter"}},
+      {"0x0027", "8", {"NIC State"}},  // the link, read during discovery
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Request);
+    Sim({"fault", "clear"});
+    Sim({"fault", "add", "adapter=adapter0", std::string("request=") + c.Request, "when=every", "action=short",
+         std::string("length=") + c.Length});
+    E2eResult r = box.Run({"-j", "-i", "1", "show"});
+    ASSERT_EQ(0, r.ExitStatus) << All(r);
+    const auto show = Collection(r, "show");
+    for (const char* row : c.Rows) EXPECT_EQ("Not Available", show[row]) << row << r.Out;
+    EXPECT_EQ("230.0.155.0", show["Firmware Version"]) << r.Out;
+  }
+}
+
 // The configuration profile rows appear once the NVM holds a profile item.
 TEST_F(Show, ProfileRowsWithAProfileItem) {
   box.WriteFile("profile.bin", "profile item data");
