@@ -22,6 +22,7 @@
 #include "tamsel_lib/hal/nic/module/module_messages.h"
 #include "tamsel_lib/hal/nic/nvm/nvm_messages.h"
 #include "tamsel_lib/hal/nic/nvm/nvm_options.h"
+#include "tamsel_lib/hal/nic/nvm/nvm_port_sharing.h"
 #include "tamsel_lib/hal/nic/nvm/nvm_store.h"
 #include "tamsel_lib/hal/nic/port/port_messages.h"
 #include "tamsel_lib/hal/nic/port/port_phy.h"
@@ -104,8 +105,6 @@ const Reader kPort[] = {
      }},
     {"PhyConfig", QRIX_PORT_PHY_QCFG, QrixPortPhyQcfgResponse::FEC_LANES.Offset,
      [](uint32_t h) { NicPortPhyConfig c; return nicGetPortPhyConfig(h, 0xFFFF, &c); }},
-    {"CountersSharedHostType", QRIX_FUNC_QCFG, QrixFuncQcfg::FLAGS.Offset,
-     [](uint32_t h) { bool shared, known; return niciPortCountersShared(h, &shared, &known); }},
 };
 INSTANTIATE_TEST_SUITE_P(Port, ShortAnswer, ::testing::ValuesIn(kPort), RowName);
 
@@ -134,6 +133,8 @@ const Reader kNvm[] = {
      [](uint32_t h) { uint32_t s; return niciNvmGetNvramSize(h, &s); }},
     {"HealthWord", QRIX_FW_HEALTH_CHECK, QrixFwHealthCheck::FW_STATUS.Offset,
      [](uint32_t h) { uint32_t w; return niciNvmHealthWord(h, &w); }},
+    {"PortSharingHostType", QRIX_FUNC_QCFG, QrixFuncQcfg::FLAGS.Offset,
+     [](uint32_t h) { bool shared, known; return niciPortCountersShared(h, &shared, &known); }},
     {"RemoveOnboardSupported", QRIX_FUNC_QCAPS, Caps::FLAGS_EXT3.Offset,
      [](uint32_t h) { bool s; return niciNvmRemoveOnboardSupported(h, &s); }},
 };
