@@ -1,10 +1,12 @@
 // Fault sweep of the commands that change an adapter. A clean run records the firmware requests
 // the command sends to the adapter; then, for k = 1, 2, ... until a run meets no fault, a fresh
-// copy of the host fails the k-th of them. Every run must end cleanly: no sanitizer report, a
+// copy of the host fails the k-th of them (or, in the second pass, answers it with its bare 8-byte
+// header). Every run must end cleanly: no sanitizer report, a
 // failure exits non-zero with a message, the NVM still verifies, and each checked item holds its
 // old or its new content, never a mix. A writing command joins the sweep with one row.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -121,6 +123,11 @@ const SweepRow kRows[] = {
 
 void PrintTo(const SweepRow& row, std::ostream* os) { *os << row.Name; }
 
+// What one pass of the sweep saw.
+struct SweepFigures {
+  size_t Runs = 0, Failed = 0, FailedWithError = 0, Verified = 0;
+};
+
 using ItemKey = std::tuple<uint16_t, uint16_t, uint16_t>;
 using ItemContents = std::map<ItemKey, std::string>;  // an item that does not exist has no key
 
@@ -176,6 +183,8 @@ class FaultSweep : public ::testing::TestWithParam<SweepRow> {
     size_t at = list.find("seen=");
     return at == std::string::npos ? 0 : static_cast<uint32_t>(std::stoul(list.substr(at + 5)));
   }
+  // Runs the sweep with `action` (the fault's action words) on every request in turn.
+  void Sweep(const SweepRow& row, const std::vector<std::string>& action, SweepFigures* figures);
 
   E2eSandbox box;
 };
@@ -187,8 +196,7 @@ std::string Describe(const ItemContents& items) {
   return s.empty() ? "no item" : s;
 }
 
-TEST_P(FaultSweep, EveryFailedRequestLeavesTheNvmConsistent) {
-  const SweepRow& row = GetParam();
+void FaultSweep::Sweep(const SweepRow& row, const std::vector<std::string>& action, SweepFigures* figures) {
   ASSERT_EQ(0, box.Run({"-i", "1", "nvm", "--verify"}).ExitStatus);  // creates the host
   box.WriteFile("old.bin", E2eRandomBytes(1, 10000));
   box.WriteFile("new.bin", E2eRandomBytes(2, 10000));
@@ -227,13 +235,17 @@ TEST_P(FaultSweep, EveryFailedRequestLeavesTheNvmConsistent) {
     if (k < requests.size()) {
       nth = ++seen[requests[k]];
       fault = requests[k] + " #" + std::to_string(nth);
-      ASSERT_EQ(0, box.RunSim({"fault", "add", std::string("adapter=") + kAdapter, "request=" + requests[k], "when=nth",
-                        "n=" + std::to_string(nth), "action=fw_error", "error_code=0x2"})
-                       .ExitStatus);
+      std::vector<std::string> add = {"fault", "add", std::string("adapter=") + kAdapter, "request=" + requests[k],
+                                      "when=nth", "n=" + std::to_string(nth)};
+      add.insert(add.end(), action.begin(), action.end());
+      ASSERT_EQ(0, box.RunSim(add).ExitStatus);
     }
     SCOPED_TRACE(std::string(row.Name) + ", failed request " + std::to_string(k + 1) + " (" + fault + ")");
     E2eResult r = box.Run(row.Args, row.Input);
     const std::string all = r.Out + r.Err;
+    ++figures->Runs;
+    if (r.ExitStatus != 0) ++figures->Failed;
+    if (r.ExitStatus != 0 && all.find("ERROR: ") != std::string::npos) ++figures->FailedWithError;
     EXPECT_EQ(0, r.Signal);
     EXPECT_EQ(std::string::npos, all.find("Sanitizer")) << all;
     EXPECT_EQ(std::string::npos, all.find("runtime error")) << all;
@@ -264,7 +276,27 @@ TEST_P(FaultSweep, EveryFailedRequestLeavesTheNvmConsistent) {
     }
     E2eResult verify = box.Run({"-i", "1", "nvm", "--verify"});
     EXPECT_EQ(0, verify.ExitStatus) << verify.Out << verify.Err;
+    if (verify.ExitStatus == 0) ++figures->Verified;
   }
+}
+
+void PrintFigures(const char* pass, const SweepRow& row, const SweepFigures& f) {
+  std::printf("%s, %s: %zu runs, %zu failed (%zu with an ERROR line), NVM consistent after %zu\n", pass, row.Name,
+              f.Runs, f.Failed, f.FailedWithError, f.Verified);
+}
+
+TEST_P(FaultSweep, EveryFailedRequestLeavesTheNvmConsistent) {
+  SweepFigures figures;
+  Sweep(GetParam(), {"action=fw_error", "error_code=0x2"}, &figures);
+  PrintFigures("failed requests", GetParam(), figures);
+}
+
+// An answer that ends after its header: a command that reads a field of it fails as on a failed
+// request; one that reads nothing of it goes on.
+TEST_P(FaultSweep, EveryShortAnswerLeavesTheNvmConsistent) {
+  SweepFigures figures;
+  Sweep(GetParam(), {"action=short", "length=8"}, &figures);
+  PrintFigures("short answers", GetParam(), figures);
 }
 
 INSTANTIATE_TEST_SUITE_P(WritingCommands, FaultSweep, ::testing::ValuesIn(kRows),
