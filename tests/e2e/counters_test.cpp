@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -166,6 +167,22 @@ TEST_F(Counters, ClearFailuresAreToldApart) {
     EXPECT_NE(std::string::npos, All(r).find(c.Message)) << All(r);
     EXPECT_EQ(std::string::npos, All(r).find("cleared successfully")) << All(r);
   }
+}
+
+// A request whose carrying method is missing never reaches the firmware: the fallback sends it
+// once, and the counters are cleared once.
+TEST_F(Counters, ClearThroughTheFallbackClearsOnce) {
+  auto clears = [&] {
+    std::ifstream in(box.SimDir + "/adapter0.state");
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind("table.port_stats.0.clears=", 0) == 0) return line.substr(line.find('=') + 1);
+    return std::string("0");
+  };
+  const std::string before = clears();
+  Sim({"fault", "add", "adapter=adapter0", "request=0x0025", "when=nth", "n=1", "action=missing"});
+  E2eResult r = Cnt(kNewest, {"--clear"});
+  ASSERT_EQ(0, r.ExitStatus) << All(r);
+  EXPECT_EQ(std::stoul(before, nullptr, 16) + 1, std::stoul(clears(), nullptr, 16)) << before << " -> " << clears();
 }
 
 // Optional blocks the function or port does not offer are left out without a word; the

@@ -65,6 +65,11 @@ void FwRun(FwExchange& ex) {
   uint16_t seq = Get16(ex.Request, FwRequestHeader::SEQ_ID);
 
   const SimFault* fault = ex.Host->CheckFault(*ex.Adapter, type, "");
+  if (fault && fault->Action == FaultAction::MissingMethod) {
+    // The method that would carry the request is absent: the firmware never sees it.
+    ex.TransportFault = fault;
+    return;
+  }
   if (fault && fault->Action == FaultAction::FirmwareError) {
     ex.Fail(fault->ErrorCode, fault->CmdErr);
     ex.Opaque0 = fault->Opaque0;
