@@ -67,11 +67,36 @@ uint32_t PortStateStep(uint32_t handle, uint16_t port, PortStep step) {
   return niciPortPhyCfg(handle, cfg);
 }
 
-uint32_t Toggle(uint32_t handle, uint16_t port) {
-  uint32_t status = PortStateStep(handle, port, PortStep::Down);
-  if (status != 0) return status;
+// Outcome of a toggle: the first failure, and whether the port was left down by it.
+struct ToggleOutcome {
+  uint32_t Status = 0;
+  bool LeftDown = false;
+};
+
+// Down, then up. Whatever failed on the way, the port is still brought up, so a failed toggle
+// does not cut a remote administrator off; when even that fails the port is reported down.
+ToggleOutcome Toggle(uint32_t handle, uint16_t port) {
+  ToggleOutcome out;
+  out.Status = PortStateStep(handle, port, PortStep::Down);
   Host().SleepMs(1);
-  return PortStateStep(handle, port, PortStep::Up);
+  uint32_t up = PortStateStep(handle, port, PortStep::Up);
+  if (up != 0) {
+    // The link could not be read or the up request failed: ask for up without looking first.
+    NicPortPhyCfg cfg;
+    cfg.Port = port;
+    cfg.Flags = QrixPortPhyCfgRequest::FLAGS_RESET_PHY;
+    up = niciPortPhyCfg(handle, cfg);
+  }
+  if (out.Status == 0) out.Status = up;
+  if (out.Status != 0) {
+    NicPortPhyConfig phy;
+    out.LeftDown = up != 0 || nicGetPortPhyConfig(handle, port, &phy) != 0 || phy.LinkState == 1;
+  }
+  return out;
+}
+
+void SayPortLeftDown() {
+  PrintError("The port is down. Bring it up with 'link --port_state 1'.");
 }
 
 uint32_t RunPortState(const LinkArgs& a, NicDevice* device) {
@@ -89,12 +114,18 @@ uint32_t RunPortState(const LinkArgs& a, NicDevice* device) {
   static const char* const kNotes[] = {"Configuring port state (Down) ....", "Configuring port state (Up) ....",
                                        "Toggling port state ...."};
   PrintLine("%s", kNotes[a.PortStateValue]);
-  uint32_t status = a.PortStateValue == 2 ? Toggle(handle, port)
-                                          : PortStateStep(handle, port, a.PortStateValue == 1 ? PortStep::Up
-                                                                                               : PortStep::Down);
+  ToggleOutcome toggle;
+  uint32_t status = 0;
+  if (a.PortStateValue == 2) {
+    toggle = Toggle(handle, port);
+    status = toggle.Status;
+  } else {
+    status = PortStateStep(handle, port, a.PortStateValue == 1 ? PortStep::Up : PortStep::Down);
+  }
   if (status != 0) {
     PrintDebug("Port state change failed (0x%x)", status);
     PrintError("Failed to configure the port state.");
+    if (toggle.LeftDown) SayPortLeftDown();
     return LINK_CMD_STATUS_PORT_STATE_FAILED;
   }
   PrintLine("Port state configured successfully.");
@@ -189,11 +220,17 @@ uint32_t RunPrecoding(const LinkArgs& a, NicDevice* device) {
     PrintError(enable ? "Failed to enable the precoding." : "Failed to disable the precoding.");
     return enable ? LINK_CMD_STATUS_PRECODING_ENABLE_FAILED : LINK_CMD_STATUS_PRECODING_DISABLE_FAILED;
   }
-  status = Toggle(handle, port);
-  if (status != 0) {
-    // The precoding itself is set; only the toggle that applies it is missing.
-    PrintError("Precoding %s successfully. But manual link toggle is required.", word);
-    return status;
+  const ToggleOutcome toggle = Toggle(handle, port);
+  if (toggle.Status != 0) {
+    // The precoding itself is set; the toggle that applies it failed.
+    PrintDebug("Link toggle failed (0x%x)", toggle.Status);
+    if (toggle.LeftDown)
+      PrintError("Precoding %s, but the link toggle that applies it failed and the port is down. Bring it up "
+                 "with 'link --port_state 1'.", word);
+    else
+      PrintError("Precoding %s, but the link toggle that applies it failed. Toggle the link with "
+                 "'link --port_state 2'.", word);
+    return toggle.Status;
   }
   PrintLine("Precoding %s successfully.", word);
   return 0;

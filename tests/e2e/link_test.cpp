@@ -259,13 +259,67 @@ TEST_F(LinkCommand, PrecodingTogglesTheLink) {
   ASSERT_EQ(0, r.ExitStatus) << All(r);
   EXPECT_NE(std::string::npos, r.Out.find("Precoding enabled successfully.")) << r.Out;
   EXPECT_EQ("Enabled", Row(Status(), "Precoding"));
-  // The precoding request passes, the toggle's down request fails.
-  Fault("0x0020", "when=nth", "n=2");
-  r = Link(kGen6, {"-P", "disable"});
-  EXPECT_NE(0, r.ExitStatus);
-  EXPECT_NE(std::string::npos, All(r).find("Precoding disabled successfully. But manual link toggle is required."))
-      << All(r);
-  EXPECT_EQ("Disabled", Row(Status(), "Precoding"));
+  // The precoding request passes, then the toggle fails: one message, saying what is true.
+  const struct {
+    const char* When;
+    const char* N;
+    const char* Message;
+    const char* Link;
+  } kCases[] = {
+      // The down request fails: the link stays up, the new setting waits for a toggle.
+      {"when=nth", "n=2", "Precoding disabled, but the link toggle that applies it failed. Toggle the link", "Link Up"},
+      // Every up request fails: the port is left down.
+      {"when=from", "n=3", "Precoding disabled, but the link toggle that applies it failed and the port is down. "
+                           "Bring it up with 'link --port_state 1'.", "Link Down"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.When + std::string(" ") + c.N);
+    Sim({"fault", "clear"});
+    ASSERT_EQ(0, Link(kGen6, {"-p", "1"}).ExitStatus);
+    Fault("0x0020", c.When, c.N);
+    r = Link(kGen6, {"-P", "disable"});
+    EXPECT_NE(0, r.ExitStatus);
+    EXPECT_NE(std::string::npos, All(r).find(c.Message)) << All(r);
+    EXPECT_EQ(std::string::npos, All(r).find("successfully")) << All(r);
+    Sim({"fault", "clear"});
+    EXPECT_EQ("Disabled", Row(Status(), "Precoding"));
+    EXPECT_EQ(c.Link, Row(Status(), "Physical link state"));
+  }
+}
+
+// A toggle that fails after the port went down still brings it up, and says so when it cannot.
+TEST_F(LinkCommand, FailedToggleBringsThePortBackUp) {
+  const struct {
+    const char* Request;
+    const char* When;
+    const char* N;
+    int Exit;
+    const char* Link;
+  } kCases[] = {
+      // The link query before the up step (after two in discovery and two before the down step)
+      // fails: the port is brought up all the same.
+      {"0x0027", "when=nth", "n=5", 0, "Link Up"},
+      // One up request fails: asked again, it comes up.
+      {"0x0020", "when=nth", "n=2", 0, "Link Up"},
+      // Every up request fails: the port stays down, and the run says how to restore it.
+      {"0x0020", "when=from", "n=2", 1, "Link Down"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.Request + std::string(" ") + c.When + " " + c.N);
+    Sim({"fault", "clear"});
+    ASSERT_EQ(0, Link(kGen6, {"-p", "1"}).ExitStatus);
+    Fault(c.Request, c.When, c.N);
+    E2eResult r = Link(kGen6, {"-p", "2"});
+    Sim({"fault", "clear"});
+    EXPECT_EQ(c.Link, Row(Status(), "Physical link state")) << All(r);
+    if (c.Exit == 0) {
+      EXPECT_EQ(0, r.ExitStatus) << All(r);
+      continue;
+    }
+    EXPECT_NE(0, r.ExitStatus);
+    EXPECT_NE(std::string::npos, All(r).find("Failed to configure the port state.")) << All(r);
+    EXPECT_NE(std::string::npos, All(r).find("The port is down. Bring it up with 'link --port_state 1'.")) << All(r);
+  }
 }
 
 TEST_F(LinkCommand, PortModuleEventLogNeedsTheFirmware) {
