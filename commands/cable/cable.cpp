@@ -599,6 +599,15 @@ uint32_t Validate(const CableArgs& a, const CableOption** operation) {
   if (a.FromFile && (!(a.ModuleInfo && a.Show) || a.Read || a.Write || a.Loopback || a.Power || a.TxDisable ||
                      a.DiagStats))
     return CABLE_CMD_STATUS_INVALID_SYNTAX;
+  // The pin values are checked whatever they come with: any other operation runs them too.
+  if (a.Power && a.PowerValue > 1) {
+    PrintError("Invalid power value. The valid values are 0 and 1.");
+    return CABLE_CMD_STATUS_INVALID_POWER;
+  }
+  if (a.TxDisable && a.TxDisableValue > 1) {
+    PrintError("Invalid module tx_disable value. The valid values are 0 and 1.");
+    return CABLE_CMD_STATUS_INVALID_TX_DISABLE;
+  }
   if (a.ModuleInfo) return a.Show && !loopbackWords ? 0 : CABLE_CMD_STATUS_INVALID_SYNTAX;
   if (a.Read) {
     if (a.Show || loopbackWords) return CABLE_CMD_STATUS_INVALID_SYNTAX;
@@ -640,17 +649,7 @@ uint32_t Validate(const CableArgs& a, const CableOption** operation) {
     return 0;
   }
   if (a.Insert || a.Remove) return 0;
-  if (a.Power || a.TxDisable) {
-    if (a.Power && a.PowerValue > 1) {
-      PrintError("Invalid power value. The valid values are 0 and 1.");
-      return CABLE_CMD_STATUS_INVALID_POWER;
-    }
-    if (a.TxDisable && a.TxDisableValue > 1) {
-      PrintError("Invalid module tx_disable value. The valid values are 0 and 1.");
-      return CABLE_CMD_STATUS_INVALID_TX_DISABLE;
-    }
-    return 0;
-  }
+  if (a.Power || a.TxDisable) return 0;
   if (a.DiagStats) {
     if (!a.Show) {
       PrintDebug("--show is required with --module_diag_stats.");

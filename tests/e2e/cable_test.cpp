@@ -56,6 +56,10 @@ TEST_F(Cable, ValidationRefusesBeforeTouchingTheModule) {
       {{"-M", "--lane", "3"}, "Invalid loopback type. Please provide the valid loopback type."},
       {{"-P", "2"}, "Invalid power value. The valid values are 0 and 1."},
       {{"-T", "2"}, "Invalid module tx_disable value. The valid values are 0 and 1."},
+      // Beside another operation the pin values are checked all the same.
+      {{"-r", "-p", "0", "-o", "0", "-T", "128"}, "Invalid module tx_disable value. The valid values are 0 and 1."},
+      {{"-m", "--show", "-T", "128"}, "Invalid module tx_disable value. The valid values are 0 and 1."},
+      {{"-w", "-p", "0", "-o", "14", "-v", "f6", "-P", "5"}, "Invalid power value. The valid values are 0 and 1."},
       {{"--insert"}, "cable command has invalid syntax."},
   };
   ASSERT_EQ(0, box.RunSim({"log", "on"}).ExitStatus);
