@@ -134,6 +134,27 @@ TEST_F(NvmWriteSafety, FailedCreationLeavesNoItemOrSaysHowToFinishIt) {
   }
 }
 
+// A driver without the passthrough creates an item through its own method, which carries no
+// data: the data follows the creation, small and large alike.
+TEST_F(NvmWriteSafety, NewItemWithoutThePassthroughGetsItsData) {
+  ASSERT_EQ(0, box.RunSim({"set", "adapter0", "missing_methods=KRVN_HwDeviceAccess.QrixPtVb"}).ExitStatus);
+  const struct {
+    const char* Type;
+    uint16_t Code;
+    size_t Size;
+  } kCases[] = {{"webData", kWebData, 10000}, {"auditLog", 53, 100000}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.Type);
+    std::string now;
+    ASSERT_FALSE(Item("adapter0", c.Code, &now));
+    box.WriteFile("new.bin", E2eRandomBytes(7, c.Size));
+    E2eResult r = box.Run({"-i", "1", "nvm", "--dir_write", "-t", c.Type, "-f", "new.bin"});
+    ASSERT_EQ(0, r.ExitStatus) << All(r);
+    ASSERT_TRUE(Item("adapter0", c.Code, &now));
+    EXPECT_EQ(E2eRandomBytes(7, c.Size), now.substr(0, c.Size));
+  }
+}
+
 TEST_F(NvmWriteSafety, FailuresAreNamedInWords) {
   box.WriteFile("empty.bin", "");
   box.WriteFile("short.bin", std::string("\x01\x02\x03", 3));

@@ -393,17 +393,24 @@ uint32_t CreateItem(uint32_t handle, const NvmItemWrite& w, const uint8_t* data,
               reserve, niciNvmStatusWords(status).c_str());
     return status;
   }
-  if (first == length) return 0;
+  // Without the passthrough the creation goes to the driver's own Create method, which carries
+  // no data: the item is made empty and all of the data follows through the adaptive modify.
+  const TamselDevice* d = QrixNicDevice(handle, nullptr);
+  const bool createdEmpty = d != nullptr && d->Channel.QrixPtVb == DriverMethodPresence::Missing;
+  const uint32_t written = createdEmpty ? 0 : first;
+  if (written == length) return 0;
   // Data above one transfer goes in after the creation; an item cannot be removed again, so a
   // failure from here on leaves it incomplete and says how to finish it.
   uint32_t index = 0;
   status = niciNvmGetDirectoryEntry(handle, w.Type, w.Ordinal, w.Extension, &index, nullptr);
-  if (status == 0) status = WriteRange(handle, w, index, first, data + first, length - first);
+  if (status == 0)
+    status = createdEmpty ? niciNvmAdaptiveModify(handle, index, 0, data, length, false)
+                          : WriteRange(handle, w, index, written, data + written, length - written);
   if (status != 0)
     LibText(nullptr, 1,
             "Writing NVM item %s failed after %u of %u bytes: %s. This command created the item and it is "
             "incomplete; write the same data again to complete it.\n",
-            name.c_str(), first, length, niciNvmStatusWords(status).c_str());
+            name.c_str(), written, length, niciNvmStatusWords(status).c_str());
   return status;
 }
 
