@@ -96,8 +96,6 @@ class NvmOptionRules : public E2eTest {
       }
     }
   }
-
-  E2eSandbox box;
 };
 
 // Options another option or the port count gates; mf_mode and the partition count are one value
