@@ -39,6 +39,14 @@ bool ModulePresent(FwExchange& ex, size_t port) {
   return ex.Adapter->Ports().Get(port, PORT_MODULE_STATUS) <= 2;
 }
 
+// The histogram command carries no extended payload, a one-byte local payload and its check code.
+bool HistogramArgumentsValid(const std::vector<uint8_t>& cdb) {
+  static const uint8_t expected[4] = {0x00, 0x00, 0x01, 0xEC};
+  constexpr size_t ARGUMENTS = 130 - 128;
+  if (cdb.size() < ARGUMENTS + 4) return false;
+  return std::equal(std::begin(expected), std::end(expected), cdb.begin() + ARGUMENTS);
+}
+
 // Runs a command the host wrote, at the host's first poll of the completion byte.
 void RunPendingCdb(FwExchange& ex, size_t port) {
   SimAdapter& a = *ex.Adapter;
@@ -51,6 +59,8 @@ void RunPendingCdb(FwExchange& ex, size_t port) {
   std::fill(cdb->begin() + CDB_REPLY, cdb->end(), 0);
   if (command == 0x0042) {
     (*cdb)[154 - 128] = 0x01;  // command 0290h supported
+  } else if (command == 0x0290 && !HistogramArgumentsValid(*cdb)) {
+    status = 0x46;  // arguments or check code do not match the command
   } else if (command == 0x0290) {
     auto& r = *cdb;
     r[137 - 128] = 5;  // hours to the next write

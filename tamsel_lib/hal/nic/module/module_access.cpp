@@ -55,10 +55,10 @@ uint32_t CdbWrite(uint32_t handle, uint16_t port, uint16_t offset, std::span<con
   return niciModuleI2cWrite(handle, port, MODULE_I2C_A0, CDB_PAGE, offset, bytes);
 }
 
-// Writes the command id and its arguments.
-uint32_t CdbStart(uint32_t handle, uint16_t port, uint16_t command, uint8_t checkCode) {
+// Writes the command id and its arguments: no extended payload, lplLength bytes of local payload.
+uint32_t CdbStart(uint32_t handle, uint16_t port, uint16_t command, uint8_t lplLength, uint8_t checkCode) {
   const uint8_t id[2] = {static_cast<uint8_t>(command >> 8), static_cast<uint8_t>(command)};
-  const uint8_t args[4] = {0, 0, 0, checkCode};
+  const uint8_t args[4] = {0, 0, lplLength, checkCode};
   uint32_t status = CdbWrite(handle, port, CDB_COMMAND, id);
   if (status == 0) status = CdbWrite(handle, port, CDB_ARGUMENTS, args);
   if (status != 0) LibDebug("CDB command 0x%04x could not be written (0x%x)", command, status);
@@ -241,7 +241,7 @@ uint32_t niciModuleTxLaserPin(uint32_t handle, uint32_t* pin) {
 
 uint32_t niciModuleCdbHistogramSupported(uint32_t handle, uint16_t port, bool* histogram) {
   *histogram = false;
-  uint32_t status = CdbStart(handle, port, 0x0042, 0xBD);
+  uint32_t status = CdbStart(handle, port, 0x0042, 0, 0xBD);
   if (status != 0) return status;
   Host().SleepMs(100);
   bool done = false;
@@ -262,7 +262,7 @@ uint32_t niciModuleCdbHistogramSupported(uint32_t handle, uint16_t port, bool* h
 }
 
 uint32_t niciModuleCdbThermalHistogram(uint32_t handle, uint16_t port, std::vector<uint8_t>* reply) {
-  uint32_t status = CdbStart(handle, port, 0x0290, 0xEC);
+  uint32_t status = CdbStart(handle, port, 0x0290, 1, 0xEC);
   if (status == 0) {
     const uint8_t ask = 0x04;
     status = CdbWrite(handle, port, CDB_HISTOGRAM_ASK, {&ask, 1});
