@@ -204,11 +204,11 @@ void IdentificationRows(const ModulePageView& a0, ModuleRowWriter& w) {
   w.Code("Encoding", kModuleEncodingsSff8472, a0.U8(SFF8472_ENCODING));
   unsigned nominal = a0.U8(SFF8472_BR_NOMINAL) * 100u;
   w.AddJson("BR, Nominal", niciFormat("%uMBd", nominal), "Nominal", niciFormat("%u MBd", nominal));
-  w.Code("Rate identifier", kRateIdentifiers, a0.U8(SFF8472_RATE_ID));
   unsigned brMax = a0.U8(SFF8472_BR_MAX);
   unsigned brMin = a0.U8(SFF8472_BR_MIN);
   w.AddJson("BR margin, max", niciFormat("%u%%", brMax), "Max Margin", niciFormat("%u %%", brMax));
   w.AddJson("BR margin, min", niciFormat("%u%%", brMin), "Min Margin", niciFormat("%u %%", brMin));
+  w.Code("Rate identifier", kRateIdentifiers, a0.U8(SFF8472_RATE_ID));
   w.Add("Length (SMF,km)", niciFormat("%ukm", a0.U8(SFF8472_LENGTH_SMF_KM)));
   w.Add("Length (SMF)", niciFormat("%um", a0.U8(SFF8472_LENGTH_SMF) * 100u));
   w.Add("Length (50um)", niciFormat("%um", a0.U8(SFF8472_LENGTH_50UM) * 10u));
