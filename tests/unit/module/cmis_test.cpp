@@ -267,6 +267,50 @@ TEST(CmisDecode, SingleFieldRenderings) {
   }
 }
 
+// Background mode is bit 5 of the instances byte; the same bit of the transfer length byte
+// belongs to the length.
+TEST(CmisDecode, CdbBackgroundModeBit) {
+  struct Case {
+    uint8_t Instances, RwLength;
+    const char* Expected;
+  } cases[] = {
+      {0x61, 0x0F, "Supported"},
+      {0x41, 0x2F, "Not supported"},
+  };
+  for (const Case& c : cases) {
+    Image img = module_images::CmisImage();
+    img.Set(Upper(1, 163), c.Instances);
+    img.Set(Upper(1, 164), c.RwLength);
+    EXPECT_EQ(c.Expected, ValueOf(DecodeImage(img), "CDB background mode")) << int(c.Instances);
+  }
+}
+
+// A lane monitor the module does not implement gets no rows, rather than zero readings.
+TEST(CmisDecode, LaneMonitorRowsFollowTheAdvertisedMonitors) {
+  struct Case {
+    uint8_t Monitors;  // page 01h byte 160, bias multiplier bits kept
+    bool Bias, TxPower, RxPower;
+  } cases[] = {
+      {0x0F, true, true, true},
+      {0x0E, false, true, true},
+      {0x0D, true, false, true},
+      {0x0B, true, true, false},
+      {0x08, false, false, false},
+  };
+  for (const Case& c : cases) {
+    Image img = module_images::CmisImage();
+    img.Set(Upper(1, 160), c.Monitors);
+    const ModuleRows rows = DecodeImage(img);
+    for (const char* lane : {"(Channel 1)", "(Channel 8)"}) {
+      EXPECT_EQ(c.Bias, Has(rows, std::string("Laser tx bias current ") + lane)) << int(c.Monitors);
+      EXPECT_EQ(c.TxPower, Has(rows, std::string("Transmit avg optical power ") + lane)) << int(c.Monitors);
+      EXPECT_EQ(c.RxPower, Has(rows, std::string("Rcvr signal avg optical power ") + lane) ||
+                               Has(rows, std::string("Receiver signal OMA ") + lane))
+          << int(c.Monitors);
+    }
+  }
+}
+
 TEST(CmisDecode, CopperCableShowsAttenuationNotWavelength) {
   Image img = module_images::CmisImage();
   img.Set(Upper(0, 212), 0x0B);

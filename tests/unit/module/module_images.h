@@ -164,8 +164,8 @@ inline Image CmisImage() {
   img.Set(Upper(1, 160), 0x0F);  // bias, tx and rx power monitors; bias in 4 uA units
   img.Set(Upper(1, 161), 0x03);  // tx CDR with bypass control
   img.Set(Upper(1, 162), 0x01);  // rx CDR
-  img.Set(Upper(1, 163), 0x41);  // one CDB instance, one EPL page
-  img.Set(Upper(1, 164), 0x2F);  // background mode, 384-byte EPL transfers
+  img.Set(Upper(1, 163), 0x61);  // one CDB instance, background mode, one EPL page
+  img.Set(Upper(1, 164), 0x2F);  // 384-byte EPL transfers
   img.Set(Upper(1, 165), 0x80);  // single write trigger
   // Page 02h: thresholds.
   const uint16_t module[] = {0x4B00, 0xFB00, 0x4600, 0x0000, 36300, 29700, 34650, 31350};

@@ -75,6 +75,15 @@ uint32_t BiasMultiplier(const ModulePageView* p1) {
   }
 }
 
+// The lane monitors page 01h byte 160 says the module implements.
+uint8_t LaneMonitorsAdvertised(const ModulePageView& p1) {
+  uint8_t shown = 0;
+  if (p1.Bit(CMIS_LANE_MONITORS, CMIS_MON_BIAS)) shown |= ModuleRowWriter::LANE_BIAS;
+  if (p1.Bit(CMIS_LANE_MONITORS, CMIS_MON_TX_POWER)) shown |= ModuleRowWriter::LANE_TX_POWER;
+  if (p1.Bit(CMIS_LANE_MONITORS, CMIS_MON_RX_POWER)) shown |= ModuleRowWriter::LANE_RX_POWER;
+  return shown;
+}
+
 std::string Metres(double value, const char* unit) { return niciFormat("%0.2f%s", value, unit); }
 
 std::string FirmwareVersion(uint8_t major, uint8_t minor) {
@@ -183,7 +192,7 @@ void CdbRows(const ModulePageView& p1, ModuleRowWriter& w) {
   uint8_t instances = p1.U8(CMIS_CDB_INSTANCES);
   unsigned rwLength = (p1.U8(CMIS_CDB_RW_LENGTH) + 1u) * 8u;
   w.Add("CDB instances", niciFormat("%u", instances >> 6));
-  w.Add("CDB background mode", p1.Bit(CMIS_CDB_RW_LENGTH, CMIS_CDB_BACKGROUND) ? "Supported" : "Not supported");
+  w.Add("CDB background mode", p1.Bit(CMIS_CDB_INSTANCES, CMIS_CDB_BACKGROUND) ? "Supported" : "Not supported");
   w.Add("CDB EPL pages", niciFormat("%u", instances & 0x0Fu));
   w.Add("CDB Maximum EPL RW length", niciFormat("%u", rwLength));
   w.Add("CDB Maximum LPL RW length", niciFormat("%u", std::min(rwLength, 128u)));
@@ -247,7 +256,8 @@ void ModuleDecodeCmis(ModulePageSource& source, ModuleRows& rows) {
   ModuleStateRows(*p0, w);
   if (p1 != nullptr && p11 != nullptr) {
     w.LaneMonitorRows(*p11, {CMIS_BIAS, CMIS_TX_POWER, CMIS_RX_POWER, CMIS_LANES,
-                             p1->Bit(CMIS_RX_MONITORS, CMIS_RX_POWER_AVERAGE), BiasMultiplier(p1)});
+                             p1->Bit(CMIS_RX_MONITORS, CMIS_RX_POWER_AVERAGE), BiasMultiplier(p1),
+                             LaneMonitorsAdvertised(*p1)});
   }
   if (paged) ModuleFlagRows(*p0, w);
   if (p1 != nullptr && p11 != nullptr) LaneFlagRows(*p1, *p11, w);

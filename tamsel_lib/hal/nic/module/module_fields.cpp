@@ -324,15 +324,15 @@ void ModuleRowWriter::Thresholds(ModuleQuantity q, const ModulePageView& page, s
 }
 
 void ModuleRowWriter::LaneMonitorRows(const ModulePageView& page, const LaneMonitors& at) {
-  for (uint32_t lane = 1; lane <= at.Lanes; ++lane) {
+  for (uint32_t lane = 1; (at.Shown & LANE_BIAS) && lane <= at.Lanes; ++lane) {
     Add(niciFormat("Laser tx bias current (Channel %u)", lane),
         ModuleQuantityValue(ModuleQuantity::Bias, page.U16(at.Bias + 2 * (lane - 1)), at.BiasMultiplier));
   }
-  for (uint32_t lane = 1; lane <= at.Lanes; ++lane) {
+  for (uint32_t lane = 1; (at.Shown & LANE_TX_POWER) && lane <= at.Lanes; ++lane) {
     Add(niciFormat("Transmit avg optical power (Channel %u)", lane), ModulePower(page.U16(at.TxPower + 2 * (lane - 1))));
   }
   const char* rx = at.RxAverage ? "Rcvr signal avg optical power" : "Receiver signal OMA";
-  for (uint32_t lane = 1; lane <= at.Lanes; ++lane) {
+  for (uint32_t lane = 1; (at.Shown & LANE_RX_POWER) && lane <= at.Lanes; ++lane) {
     Add(niciFormat("%s (Channel %u)", rx, lane), ModulePower(page.U16(at.RxPower + 2 * (lane - 1))));
   }
 }

@@ -119,7 +119,10 @@ class ModuleRowWriter {
     uint32_t Lanes;
     bool RxAverage;
     uint32_t BiasMultiplier;
+    uint8_t Shown;  // LANE_BIAS | LANE_TX_POWER | LANE_RX_POWER: the monitors the module has
   };
+  static constexpr uint8_t LANE_BIAS = 0x01, LANE_TX_POWER = 0x02, LANE_RX_POWER = 0x04;
+  static constexpr uint8_t LANE_ALL = LANE_BIAS | LANE_TX_POWER | LANE_RX_POWER;
   void LaneMonitorRows(const ModulePageView& page, const LaneMonitors& at);
   // One row per set bit of the table.
   void Bits(const char* label, const ModulePageView& page, std::span<const ModuleBitText> table);

@@ -195,7 +195,7 @@ void MonitorRows(const ModulePageView& p, const ModulePageView* thresholds, Modu
   bool flags = p.Bit(SFF8636_DIAG_TYPE, SFF8636_DIAG_RX_AVERAGE);
   w.Add("Alarm/warning flags implemented", ModuleYesNo(flags));
   w.LaneMonitorRows(p, {SFF8636_BIAS, SFF8636_TX_POWER, SFF8636_RX_POWER, SFF8636_LANES,
-                        p.Bit(SFF8636_DIAG_TYPE, SFF8636_DIAG_RX_AVERAGE), 1});
+                        p.Bit(SFF8636_DIAG_TYPE, SFF8636_DIAG_RX_AVERAGE), 1, ModuleRowWriter::LANE_ALL});
   if (flags) FlagRows(p, w);
   if (thresholds == nullptr) return;
   for (const Sff8636Quantity& q : kQuantities) w.Thresholds(q.Quantity, *thresholds, q.Threshold);
