@@ -18,6 +18,7 @@
 #include "tamsel_lib/hal/nic/port/port_phy.h"
 #include "tamsel_lib/hal/nic/port/port_stats.h"
 #include "tamsel_lib/hal/nic/module/module_messages.h"
+#include "tamsel_lib/hal/nic/module/sff8472.h"
 #include "tamsel_lib/hal/nic/port/port_messages.h"
 #include "tamsel_lib/hal/nic/base/tamsel_status.h"
 #include "tamsel_lib/hal/nic/base/tamsel_text.h"
@@ -215,6 +216,7 @@ bool ModuleTemperature(uint32_t handle, uint16_t port, double* celsius) {
   if (niciModuleI2cRead(handle, port, MODULE_I2C_A0, 0, 0, MODULE_ID_OFFSET, {&id, 1}) != 0) return false;
   uint8_t address = MODULE_I2C_A0;
   uint16_t offset = 0;
+  bool external = false;
   switch (ModuleKindOf(id)) {
     case ModuleKind::Cmis:
       offset = 14;
@@ -225,9 +227,12 @@ bool ModuleTemperature(uint32_t handle, uint16_t port, double* celsius) {
     case ModuleKind::Sff8472: {
       // Only modules with digital diagnostics (0xA0 byte 92 bit 6) have the monitors on 0xA2.
       uint8_t diag = 0;
-      if (niciModuleI2cRead(handle, port, MODULE_I2C_A0, 0, 0, 92, {&diag, 1}) != 0 || !(diag & 0x40)) return false;
+      if (niciModuleI2cRead(handle, port, MODULE_I2C_A0, 0, 0, SFF8472_DIAG_TYPE, {&diag, 1}) != 0 ||
+          !(diag & SFF8472_DIAG_IMPLEMENTED))
+        return false;
+      external = (diag & SFF8472_DIAG_EXTERNAL_CAL) != 0;
       address = MODULE_I2C_A2;
-      offset = 96;
+      offset = SFF8472_TEMPERATURE;
       break;
     }
     default:
@@ -235,7 +240,15 @@ bool ModuleTemperature(uint32_t handle, uint16_t port, double* celsius) {
   }
   uint8_t t[2] = {};
   if (niciModuleI2cRead(handle, port, address, 0, 0, offset, t) != 0) return false;
-  *celsius = static_cast<int16_t>(static_cast<uint16_t>(t[0] << 8 | t[1])) / 256.0;
+  int16_t raw = static_cast<int16_t>(static_cast<uint16_t>(t[0] << 8 | t[1]));
+  if (external) {
+    // The same calibrated value as the module display shows.
+    uint8_t cal[4] = {};
+    if (niciModuleI2cRead(handle, port, MODULE_I2C_A2, 0, 0, SFF8472_CAL_TEMPERATURE_SLOPE, cal) != 0) return false;
+    raw = Sff8472ExternalTemperature(raw, static_cast<uint16_t>(cal[0] << 8 | cal[1]),
+                                     static_cast<int16_t>(static_cast<uint16_t>(cal[2] << 8 | cal[3])));
+  }
+  *celsius = raw / 256.0;
   return true;
 }
 

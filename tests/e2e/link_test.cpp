@@ -135,6 +135,22 @@ TEST_F(LinkCommand, ModuleTemperatureIsSigned) {
   EXPECT_EQ("-9.50 degrees C / 14.90 degrees F", Row(Status(), "Module temperature"));
 }
 
+// An externally calibrated SFP module: link shows the calibrated temperature, as the module
+// display does.
+TEST_F(LinkCommand, ModuleTemperatureIsCalibratedLikeTheModuleDisplay) {
+  std::string image(512, '\0');
+  image[0] = 0x03;
+  image[92] = 0x58;        // diagnostics, externally calibrated, average receive power
+  image[256 + 84] = 0x02;  // temperature slope 2.0, offset +1 degree C
+  image[256 + 86] = 0x01;
+  image[256 + 96] = 0x10;  // raw reading 16 degrees C
+  box.WriteFile("sfp.bin", image);
+  Sim({"module", "adapter3", "0", "--load", box.Path("sfp.bin")});
+  EXPECT_EQ("33.00 degrees C / 91.40 degrees F", Row(Status(kGen3), "Module temperature"));
+  E2eResult r = Cmd(kGen3, "cable", {"-m", "--show"});
+  EXPECT_NE(std::string::npos, r.Out.find("Module temperature                         : 33.00 degrees C")) << All(r);
+}
+
 // Chips of generation 3 and 4 have four lanes: the rows show them, the other four read 0.
 TEST_F(LinkCommand, LaneRowsOfOlderChipsReadFourLanes) {
   ASSERT_EQ(0, Cmd(kGen3, "nvm", {"-s", "rx_lane_polarity", "--scope", "0", "-v", "1:0:1:1"}).ExitStatus);

@@ -144,8 +144,9 @@ class Calibration {
         return Linear(SFF8472_CAL_VOLTAGE_SLOPE, raw, 0, 65535);
       case ModuleQuantity::Temperature:
         // Signed reading, signed result.
-        return static_cast<uint16_t>(static_cast<int16_t>(
-            Linear(SFF8472_CAL_TEMPERATURE_SLOPE, static_cast<int16_t>(raw), -32768, 32767)));
+        return static_cast<uint16_t>(Sff8472ExternalTemperature(static_cast<int16_t>(raw),
+                                                                A2->U16(SFF8472_CAL_TEMPERATURE_SLOPE),
+                                                                A2->S16(SFF8472_CAL_TEMPERATURE_SLOPE + 2)));
     }
     return raw;
   }
@@ -166,6 +167,15 @@ class Calibration {
   const ModulePageView* A2;
   bool External;
 };
+
+}  // namespace
+
+int16_t Sff8472ExternalTemperature(int16_t raw, uint16_t slope, int16_t offset) {
+  int64_t value = static_cast<int64_t>(raw) * slope / 256 + offset;
+  return static_cast<int16_t>(std::clamp<int64_t>(value, -32768, 32767));
+}
+
+namespace {
 
 std::string ExtendedIdentifier(uint8_t v) {
   std::string text;

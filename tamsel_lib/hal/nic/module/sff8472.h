@@ -70,3 +70,7 @@ constexpr size_t SFF8472_ALARMS = 112;
 constexpr size_t SFF8472_ALARMS_RX = 113;
 constexpr size_t SFF8472_WARNINGS = 116;
 constexpr size_t SFF8472_WARNINGS_RX = 117;
+
+// Externally calibrated temperature: raw (1/256 degree C) times the unsigned 8.8 slope plus the
+// signed offset of 0xA2 bytes 84-87, within the signed 16-bit range.
+int16_t Sff8472ExternalTemperature(int16_t raw, uint16_t slope, int16_t offset);
