@@ -110,6 +110,7 @@ bool CopyFile(const std::string& from, const std::string& to) {
   FILE* in = std::fopen(from.c_str(), "rb");
   if (!in) return false;
   HostOutputFile out;
+  out.OwnerOnly = true;
   bool ok = HostOutputOpen(to.c_str(), &out);
   char chunk[65536];
   size_t n;

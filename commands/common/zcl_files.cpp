@@ -57,8 +57,9 @@ uint32_t zclReadWholeFile(const char* path, uint8_t** PtrBuffer, size_t* size, s
 
 void zclFreeFileBuffer(uint8_t* buffer) { std::free(buffer); }
 
-uint32_t zclWriteWholeFile(const char* path, const void* bytes, size_t length) {
+uint32_t zclWriteWholeFile(const char* path, const void* bytes, size_t length, bool ownerOnly) {
   HostOutputFile out;
+  out.OwnerOnly = ownerOnly;
   if (HostWriteOutputFile(path, bytes, length, &out)) return ZCL_STATUS_SUCCESS;
   if (out.Error == HostFileError::Write) {
     PrintError("Write failed. Written size '%zu' and actual size '%zu' bytes.", static_cast<size_t>(out.Written), length);
@@ -67,7 +68,7 @@ uint32_t zclWriteWholeFile(const char* path, const void* bytes, size_t length) {
     PrintError("Unable to open the file/folder for write buffer and/or permissions not available.");
   }
   // The reason in words: shown for a folder, traced otherwise.
-  if (out.Error == HostFileError::IsFolder)
+  if (out.Error == HostFileError::IsFolder || HostOutputRefused(out))
     PrintError("%s", HostFileErrorText(out).c_str());
   else
     PrintVerbose("%s", HostFileErrorText(out).c_str());

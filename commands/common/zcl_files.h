@@ -22,7 +22,8 @@ void zclFreeFileBuffer(uint8_t* buffer);
 // Writes a file the user named through the host's output writer (temporary name and rename for
 // a regular or new file, in place for a device, FIFO or link, a folder refused) and prints the
 // reason of a failure; ZCL_STATUS_FILE_WRITE_FAILED on failure.
-uint32_t zclWriteWholeFile(const char* path, const void* bytes, size_t length);
+// ownerOnly: the file holds a secret and is readable by its owner only.
+uint32_t zclWriteWholeFile(const char* path, const void* bytes, size_t length, bool ownerOnly = false);
 
 // Writes exactly length bytes to an open file; ZCL_STATUS_INVALID_SYNTAX without a file or on a
 // short write.

@@ -91,7 +91,10 @@ uint32_t Claims(const DebugArgs& a, NicDevice* device) {
   HostOutputFile out;
   if (!HostWriteOutputFile(a.FileText, text.data(), text.size(), &out)) {
     PrintError("Failed to create the file %s", a.FileText);
-    PrintDebug("%s", HostFileErrorText(out).c_str());
+    if (HostOutputRefused(out))
+      PrintError("%s", HostFileErrorText(out).c_str());
+    else
+      PrintDebug("%s", HostFileErrorText(out).c_str());
     return TAMSEL_STATUS_NIC_FILE_WRITE_FAILURE;
   }
   PrintLine("Operation completed successfully.");
@@ -121,7 +124,10 @@ uint32_t WriteToken(const std::string& name, const std::vector<uint8_t>& token, 
                            : HostWriteOutputFile(name.c_str(), token.data(), token.size(), &out);
   if (!ok) {
     PrintDebug("Failed to write the CBOR data into the file \"%s\".", name.c_str());
-    PrintDebug("%s", HostFileErrorText(out).c_str());
+    if (HostOutputRefused(out))
+      PrintError("%s", HostFileErrorText(out).c_str());
+    else
+      PrintDebug("%s", HostFileErrorText(out).c_str());
     return TAMSEL_STATUS_NIC_FILE_WRITE_FAILURE;
   }
   PrintLine("Successfully created %s CBOR debug token file \"%s\"", isSigned ? "signed" : "unsigned", name.c_str());

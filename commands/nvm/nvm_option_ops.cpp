@@ -432,7 +432,7 @@ uint32_t nicNvmRunSaveOptions(const NvmArgs& a, NicDevice* device) {
       script += " --value " + value + "\n";
     }
   }
-  status = zclWriteWholeFile(file, script.data(), script.size());
+  status = zclWriteWholeFile(file, script.data(), script.size(), true);
   if (status != 0) {
     PrintError("Can't open profile file %s", file);
     return status;

@@ -117,15 +117,68 @@ void HostReleaseTempFile(int slot) {
 
 HostOutputFile::~HostOutputFile() { HostOutputAbandon(this); }
 
+namespace {
+
+// The folder part of `path` ("." for a bare name), for an unnamed file beside the target.
+std::string FolderOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+// A link is written through only when this user or root made it and it leads to a device, FIFO
+// or socket (/dev/stdout, a named pipe): never to a file that would be created or replaced.
+bool LinkMayBeFollowed(const struct stat& link, bool resolved, const struct stat& target) {
+  if (link.st_uid != geteuid() && link.st_uid != 0) return false;
+  return resolved && !S_ISREG(target.st_mode) && !S_ISDIR(target.st_mode);
+}
+
+// Another user's FIFO or socket could hand what is written to them; devices only root makes.
+bool OwnedHere(const struct stat& st) { return st.st_uid == geteuid() || st.st_uid == 0; }
+
+// An unnamed file in `folder` where the file system has them and /proc can give it a name.
+int OpenUnnamed(const std::string& folder, mode_t mode) {
+#ifdef O_TMPFILE
+  if (access("/proc/self/fd", X_OK) != 0) return -1;
+  return open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+#else
+  (void)folder;
+  (void)mode;
+  errno = EOPNOTSUPP;
+  return -1;
+#endif
+}
+
+// A hidden name beside `pattern`'s target, not yet taken: the pattern's XXXXXX made random.
+bool RandomName(std::string* name, const std::string& pattern) {
+  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  uint8_t random[6];
+  int fd = open("/dev/urandom", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  ssize_t n = read(fd, random, sizeof random);
+  close(fd);
+  if (n != static_cast<ssize_t>(sizeof random)) return false;
+  *name = pattern.substr(0, pattern.size() - 6);
+  for (uint8_t r : random) name->push_back(kLetters[r % (sizeof kLetters - 1)]);
+  return true;
+}
+
+}  // namespace
+
 bool HostOutputOpen(const char* path, HostOutputFile* out) {
   HostOutputAbandon(out);
   out->Path = path ? path : "";
   out->TempPath.clear();
+  out->Folder.clear();
+  out->Unnamed = false;
   out->TargetExisted = false;
   out->Written = 0;
   out->Error = HostFileError::None;
   out->Errno = 0;
   if (out->Path.empty()) return Fail(out, HostFileError::Open, ENOENT);
+  // Also ignores SIGXFSZ, so a file size limit shows as a failed write.
+  InstallHandlersOnce();
 
   struct stat link {};
   struct stat target {};
@@ -134,48 +187,73 @@ bool HostOutputOpen(const char* path, HostOutputFile* out) {
   if (resolved && S_ISDIR(target.st_mode)) return Fail(out, HostFileError::IsFolder, EISDIR);
   out->TargetExisted = resolved;
 
-  if (named && !S_ISREG(link.st_mode)) {
-    // Device, FIFO, socket or link: written where it is, never replaced.
-    out->Fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, out->OwnerOnly ? 0600 : 0666);
+  if (named && S_ISLNK(link.st_mode)) {
+    if (!LinkMayBeFollowed(link, resolved, target)) return Fail(out, HostFileError::Link, ELOOP);
+    if (!OwnedHere(target) && !S_ISCHR(target.st_mode) && !S_ISBLK(target.st_mode))
+      return Fail(out, HostFileError::OtherOwner, EPERM);
+    out->Fd = open(path, O_WRONLY | O_TRUNC | O_CLOEXEC);
     if (out->Fd < 0) return Fail(out, HostFileError::Open, errno);
+    struct stat opened {};
+    if (fstat(out->Fd, &opened) != 0 || S_ISREG(opened.st_mode) || S_ISDIR(opened.st_mode))
+      return Fail(out, HostFileError::Link, ELOOP);
     return true;
   }
-
-  // A file the user may not write is not replaced behind its back.
-  if (resolved && access(path, W_OK) != 0) return Fail(out, HostFileError::Open, errno);
-
-  std::string pattern = TempPattern(out->Path);
-  std::vector<char> temp(pattern.begin(), pattern.end());
-  temp.push_back('\0');
-  // The clean-up signals wait while the temporary is created and listed, so no moment passes
-  // where a kill would leave it behind.
-  InstallHandlersOnce();
-  sigset_t cleanup, previous;
-  sigemptyset(&cleanup);
-  for (int sig : kCleanupSignals) sigaddset(&cleanup, sig);
-  pthread_sigmask(SIG_BLOCK, &cleanup, &previous);
-  out->Fd = mkostemp(temp.data(), O_CLOEXEC);
-  int createErrno = errno;
-  if (out->Fd >= 0) {
-    out->TempPath = temp.data();
-    out->Slot = HostRegisterTempFile(out->TempPath.c_str());
+  if (named && !S_ISREG(link.st_mode)) {
+    // Device, FIFO or socket: written where it is, never replaced.
+    if (!OwnedHere(link) && !S_ISCHR(link.st_mode) && !S_ISBLK(link.st_mode))
+      return Fail(out, HostFileError::OtherOwner, EPERM);
+    out->Fd = open(path, O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+    if (out->Fd < 0) return Fail(out, HostFileError::Open, errno);
+    struct stat opened {};
+    if (fstat(out->Fd, &opened) != 0 || opened.st_dev != link.st_dev || opened.st_ino != link.st_ino)
+      return Fail(out, HostFileError::Open, EAGAIN);
+    return true;
   }
-  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-  if (out->Fd < 0) return Fail(out, HostFileError::Open, createErrno);
-  // mkstemp creates the file for the owner only: give it the old file's owner and mode, or the
-  // mode a plain create would have.
+  // Another user's file is neither written for them nor replaced by one of ours.
+  if (named && link.st_uid != geteuid()) return Fail(out, HostFileError::OtherOwner, EPERM);
+  // A file the user may not write is not replaced behind its back.
+  if (named && access(path, W_OK) != 0) return Fail(out, HostFileError::Open, errno);
+
+  // The mode of the file put in place: the old file's own, or what a plain create would give.
   mode_t mode = 0;
-  if (resolved) {
-    mode = target.st_mode & 07777;
-    // An ordinary user may not give a file away: the new file is then theirs (as with any
-    // editor that saves by rename), and without set-id bits that were meant for the old owner.
-    if (fchown(out->Fd, target.st_uid, target.st_gid) != 0) mode &= ~static_cast<mode_t>(06000);
+  if (named) {
+    mode = link.st_mode & 0777;
   } else {
     mode_t mask = umask(0);
     umask(mask);
     mode = 0666 & ~mask;
   }
   if (out->OwnerOnly) mode &= 0600;
+
+  out->Folder = FolderOf(out->Path);
+  out->Fd = OpenUnnamed(out->Folder, 0600);
+  if (out->Fd >= 0) {
+    out->Unnamed = true;
+  } else {
+    std::string pattern = TempPattern(out->Path);
+    std::vector<char> temp(pattern.begin(), pattern.end());
+    temp.push_back('\0');
+    // The clean-up signals wait while the temporary is created and listed, so no moment passes
+    // where a kill would leave it behind.
+    InstallHandlersOnce();
+    sigset_t cleanup, previous;
+    sigemptyset(&cleanup);
+    for (int sig : kCleanupSignals) sigaddset(&cleanup, sig);
+    pthread_sigmask(SIG_BLOCK, &cleanup, &previous);
+    out->Fd = mkostemp(temp.data(), O_CLOEXEC);
+    int createErrno = errno;
+    if (out->Fd >= 0) {
+      out->TempPath = temp.data();
+      out->Slot = HostRegisterTempFile(out->TempPath.c_str());
+    }
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    if (out->Fd < 0) return Fail(out, HostFileError::Open, createErrno);
+  }
+  // Made for the owner only; opened up (never beyond the old file's mode) only now it is ours.
+  if (named) {
+    // The same group as before where this user may give it (root may; others when a member).
+    if (fchown(out->Fd, static_cast<uid_t>(-1), link.st_gid) != 0) mode &= ~static_cast<mode_t>(0070);
+  }
   fchmod(out->Fd, mode);
   return true;
 }
@@ -194,10 +272,45 @@ bool HostOutputWrite(HostOutputFile* out, const void* bytes, size_t length) {
   return true;
 }
 
+namespace {
+
+// Gives the unnamed file its name: directly when the target does not exist (never over a file
+// someone made meanwhile), else under a hidden name that is then renamed over the target.
+bool NameUnnamed(HostOutputFile* out) {
+  std::string self = "/proc/self/fd/" + std::to_string(out->Fd);
+  if (!out->TargetExisted) return linkat(AT_FDCWD, self.c_str(), AT_FDCWD, out->Path.c_str(), AT_SYMLINK_FOLLOW) == 0;
+  std::string pattern = TempPattern(out->Path);
+  InstallHandlersOnce();
+  sigset_t cleanup, previous;
+  sigemptyset(&cleanup);
+  for (int sig : kCleanupSignals) sigaddset(&cleanup, sig);
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    std::string name;
+    if (!RandomName(&name, pattern)) return false;
+    pthread_sigmask(SIG_BLOCK, &cleanup, &previous);
+    int linked = linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW);
+    int saved = errno;
+    if (linked == 0) {
+      out->TempPath = name;
+      out->Slot = HostRegisterTempFile(name.c_str());
+    }
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    if (linked == 0) return true;
+    errno = saved;
+    if (saved != EEXIST) return false;
+  }
+  errno = EEXIST;
+  return false;
+}
+
+}  // namespace
+
 bool HostOutputCommit(HostOutputFile* out) {
   if (out->Fd < 0) return NotOpen(out);
+  const bool replacing = out->Unnamed || !out->TempPath.empty();
   // A full disk or quota can show only when the data is flushed; learn it before the rename.
-  if (!out->TempPath.empty() && fsync(out->Fd) != 0) return Fail(out, HostFileError::Write, errno);
+  if (replacing && fsync(out->Fd) != 0) return Fail(out, HostFileError::Write, errno);
+  if (out->Unnamed && !NameUnnamed(out)) return Fail(out, HostFileError::Write, errno);
   int fd = out->Fd;
   out->Fd = -1;
   if (close(fd) != 0) return Fail(out, HostFileError::Write, errno);
@@ -410,6 +523,10 @@ std::string HostFileErrorText(const char* path, HostFileError error, int errnoVa
       return "Unable to write " + name + ": " + reason + "." + (targetKept ? " The existing file was left unchanged." : "");
     case HostFileError::Read:
       return "Unable to read " + name + ": " + reason + ".";
+    case HostFileError::Link:
+      return name + " is a symbolic link; it is not followed for a file this program writes. Name the file itself.";
+    case HostFileError::OtherOwner:
+      return name + " belongs to another user and was left unchanged; remove it or name another file.";
   }
   return std::string();
 }

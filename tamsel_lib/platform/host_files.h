@@ -1,12 +1,18 @@
 #pragma once
 // Files the user names, written and read the same way by every command and by the library.
 //
-// Output: a regular file, or a name that does not exist yet, is written under a temporary name
-// in the same folder and renamed over the target only once every byte is on disk, so a failure
-// (disk full, file size limit, a kill) never leaves a partial file and never destroys the old
-// one. A device node, a FIFO or a symbolic link is written in place (the link is followed), so
-// it is never replaced by a regular file. A folder is refused. Temporary files are removed on
-// every failure and also when the process is ended by SIGINT, SIGTERM or SIGHUP.
+// Output: a regular file, or a name that does not exist yet, is written to an unnamed file in
+// the same folder (or, where the file system has none, under a hidden temporary name) and put in
+// place only once every byte is on disk, so a failure (disk full, file size limit, a kill, even
+// SIGKILL where unnamed files exist) never leaves a partial file and never destroys the old one.
+// The program may run as root in a folder others can write, so:
+//  - a symbolic link is never followed to a file that would be created or replaced; only a link
+//    owned by this user or root that leads to a device, FIFO or socket is written through;
+//  - an existing file is replaced only when it belongs to this user (it then keeps its mode);
+//    another user's file or FIFO is refused and left as it is; a new file is never given away;
+//  - a device node or a FIFO the user names is written in place, never replaced.
+// A folder is refused. Temporary names are removed on every failure and also when the process is
+// ended by SIGINT, SIGTERM or SIGHUP.
 //
 // Input read whole: only a regular file of bounded size, so a FIFO cannot block the run and a
 // device such as /dev/zero cannot feed it forever.
@@ -26,6 +32,8 @@ enum class HostFileError {
   Open,        // cannot be created or opened (Errno says why)
   Write,       // a write, flush or rename failed (Errno says why)
   Read,        // a read failed (Errno says why)
+  Link,        // output: a symbolic link that is not followed
+  OtherOwner,  // output: an existing file or FIFO of another user, left unchanged
 };
 
 // One output file being written. Not copyable; a file still open when it goes out of scope is
@@ -37,12 +45,15 @@ struct HostOutputFile {
   ~HostOutputFile();
 
   std::string Path;       // the name the user gave
-  std::string TempPath;   // empty when written in place
+  std::string TempPath;   // the hidden temporary name; empty when unnamed or written in place
+  std::string Folder;     // the target's folder, for an unnamed file
+  bool Unnamed = false;   // written to an unnamed file, given its name on commit
   int Fd = -1;
   int Slot = -1;          // place in the signal clean-up list, -1 when none
   bool TargetExisted = false;
-  // Set before HostOutputOpen for files that hold secrets (keys, tokens, adapter backups): the
-  // file is readable and writable by its owner only, whatever the old file's mode or the umask.
+  // Set before HostOutputOpen for files that hold secrets (keys, tokens, adapter backups, dumps,
+  // option scripts, logs): the file is readable and writable by its owner only, whatever the
+  // old file's mode or the umask.
   bool OwnerOnly = false;
   uint64_t Written = 0;   // bytes handed to the file so far
   HostFileError Error = HostFileError::None;
@@ -104,10 +115,16 @@ class HostFileBuffer {
 // cannot be had is a Read failure with ENOMEM.
 HostFileError HostReadInputFile(const char* path, size_t maxBytes, HostFileBuffer* bytes, int* errnoOut = nullptr);
 
+// True when the output was refused to keep another user's link or file out of reach: a reason
+// every caller shows, whatever it prints for other failures.
+inline bool HostOutputRefused(const HostOutputFile& f) {
+  return f.Error == HostFileError::Link || f.Error == HostFileError::OtherOwner;
+}
+
 // One sentence for the user, e.g. "'out.bin' is a folder; name a file to write to.".
 std::string HostFileErrorText(const char* path, HostFileError error, int errnoValue, bool targetKept = false);
 inline std::string HostFileErrorText(const HostOutputFile& f) {
-  return HostFileErrorText(f.Path.c_str(), f.Error, f.Errno, f.TargetExisted && !f.TempPath.empty());
+  return HostFileErrorText(f.Path.c_str(), f.Error, f.Errno, f.TargetExisted && (f.Unnamed || !f.TempPath.empty()));
 }
 
 // Removal of temporary files when the process is interrupted. Up to HOST_TEMP_SLOTS paths are

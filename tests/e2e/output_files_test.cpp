@@ -1,5 +1,5 @@
 // End-to-end tests of the files a user names: outputs written whole or not at all, devices,
-// FIFOs and links written in place, folders refused; configuration and batch inputs that are not
+// FIFOs and links to them written in place, links to files refused, folders refused; configuration and batch inputs that are not
 // plain files; temporary files removed when a run is interrupted.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -91,14 +91,15 @@ TEST_F(OutputFiles, SpecialTargetsAreWrittenInPlaceAndFoldersRefused) {
     EXPECT_EQ(0x80u, piped.size()) << label;
     EXPECT_TRUE(fs::is_fifo(box.Path("pipe"))) << label;
 
-    // A link to a regular file: the file behind it gets the content, the link stays a link.
+    // A link to a regular file is not followed: refused in words, the file behind it unchanged.
     box.WriteFile("real.bin", "old");
     fs::create_symlink("real.bin", box.Path("real.lnk"));
     args.back() = "real.lnk";
     r = box.Run(args);
-    EXPECT_EQ(0, r.ExitStatus) << label << All(r);
+    EXPECT_NE(0, r.ExitStatus) << label << All(r);
+    EXPECT_TRUE(Has(All(r), "'real.lnk' is a symbolic link; it is not followed")) << label << All(r);
     EXPECT_TRUE(fs::is_symlink(box.Path("real.lnk"))) << label;
-    EXPECT_EQ(piped, box.ReadFile("real.bin")) << label;
+    EXPECT_EQ("old", box.ReadFile("real.bin")) << label;
 
     // Nothing else was left in the folder (no temporary files).
     EXPECT_EQ((std::set<std::string>{"folder", "full.lnk", "pipe", "real.bin", "real.lnk"}), Names(box.WorkDir))

@@ -44,7 +44,14 @@ TEST_F(HostFiles, ReplacementIsWholeKeepsTheModeAndLeavesNothingBehind) {
   // Abandoned part way: the old file is untouched and the temporary is gone.
   HostOutputFile out;
   ASSERT_TRUE(HostOutputOpen(Path("out.bin").c_str(), &out));
-  EXPECT_EQ(dir_, fs::path(out.TempPath).parent_path());
+  // Written beside the target, unnamed where the file system allows, so even a SIGKILL now
+  // would leave nothing in the folder.
+  if (out.Unnamed) {
+    EXPECT_EQ(dir_, fs::path(out.Folder));
+    EXPECT_EQ(std::set<std::string>{"out.bin"}, Names());
+  } else {
+    EXPECT_EQ(dir_, fs::path(out.TempPath).parent_path());
+  }
   ASSERT_TRUE(HostOutputWrite(&out, "new", 3));
   HostOutputAbandon(&out);
   EXPECT_EQ("old content", Read("out.bin"));

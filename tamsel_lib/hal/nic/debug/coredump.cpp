@@ -121,6 +121,7 @@ class Collector {
 
 uint32_t Collector::Open(const HostLocalTime& start) {
   out_->FileName = request_.FileName ? request_.FileName : DefaultFileName(start);
+  file_.OwnerOnly = true;
   if (out_->FileName.size() > CORE_FILE_NAME_MAX || !HostOutputOpen(out_->FileName.c_str(), &file_)) {
     LibDebug("Unsuccessful to open file %s", out_->FileName.c_str());
     out_->Detail = out_->FileName.size() > CORE_FILE_NAME_MAX

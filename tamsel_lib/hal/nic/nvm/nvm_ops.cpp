@@ -399,7 +399,7 @@ uint32_t niciNvmReadItemToFile(uint32_t handle, uint16_t type, const char* fileN
   status = niciVerifyItem(e, data.data(), data.size());
   if (status != 0) return status;
   HostOutputFile out;
-  if (!HostWriteOutputFile(fileName, data.data(), data.size(), &out)) return ReportOutputFailure(out);
+  if (!HostWriteOutputFileOwnerOnly(fileName, data.data(), data.size(), &out)) return ReportOutputFailure(out);
   return 0;
 }
 
@@ -463,6 +463,7 @@ uint32_t niciNvmDumpOperations(uint32_t handle, const char* fileName, uint32_t o
     LibText(nullptr, 1, "Length 0x%x rounded down to 0x%x: the flash is read in 4-byte words.\n", length, length & ~3u);
   // The output is created first, so a name that cannot be written is reported before the flash is read.
   HostOutputFile out;
+  out.OwnerOnly = true;
   if (!HostOutputOpen(fileName, &out)) {
     ReportOutputFailure(out);
     LibText(nullptr, 1, "File open not successful for file '%s'. Exiting niciNvmDumpOperations\n", fileName);

@@ -659,7 +659,7 @@ uint32_t niciPkgWriteFile(const char* fileName, ConstByteSpan stream, std::vecto
   uint32_t status = niciPkgBuild(stream, items, verify, &bytes, failingItem);
   if (status != 0) return status;
   HostOutputFile result;
-  if (!HostWriteOutputFile(fileName, bytes.data(), bytes.size(), &result)) {
+  if (!HostWriteOutputFileOwnerOnly(fileName, bytes.data(), bytes.size(), &result)) {
     if (fileError != nullptr) *fileError = HostFileErrorText(result);
     return TAMSEL_STATUS_NIC_FILE_WRITE_FAILURE;
   }
