@@ -300,7 +300,7 @@ uint32_t LibReadDebugLog(char** buffer, size_t* length, const char* configPath) 
   zclLogFlush();
   std::vector<uint8_t> ini;
   uint32_t status = ReadBackStatus(
-      HostReadInputFile(zclLogConfigLocation(configPath ? configPath : LIB_CONFIG_FILE_NAME).c_str(), INI_FILE_MAX, &ini));
+      HostReadConfigFile(zclLogConfigLocation(configPath ? configPath : LIB_CONFIG_FILE_NAME).c_str(), INI_FILE_MAX, &ini));
   if (status) return status;
   if (ini.empty()) return kReadBackNothingRead;
   std::string content(ini.begin(), ini.end());

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +24,7 @@ struct LogState {
   std::string Path;
   bool Active = false;
   bool Disabled = false;
+  bool Created = false;  // the log file was made by this run
   size_t Fill = 0;
   uint64_t Appends = 0;
   uint32_t Rotations = 0;
@@ -136,7 +138,7 @@ void Rotate() {
   unsigned long long mib = size / 1048576ull;
 
   std::string historyPath = path + ".rotation";
-  FILE* history = std::fopen(historyPath.c_str(), "a");
+  FILE* history = HostOpenLogFile(historyPath.c_str(), false);
   if (history) {
     if (FileSize(history) == 0) std::fputs("=== Log Rotation History ===\n", history);
     std::fprintf(history, "[%s] Rotation #%d: %lluMB from '%s' to '%s'\n", zclLogTimeText().c_str(),
@@ -147,7 +149,7 @@ void Rotate() {
   // Only start the live log afresh once its content is safe in the copy; otherwise keep
   // appending to it so nothing is lost (the next size check tries again).
   bool copied = CopyFile(path, copy);
-  gLog.File = std::fopen(path.c_str(), copied ? "w+" : "a+");
+  gLog.File = HostOpenLogFile(path.c_str(), copied);
   if (!gLog.File) return;
   gLog.Active = true;
   gLog.Path = path;
@@ -238,7 +240,8 @@ uint32_t zclIniReadFile(const char* path, std::vector<INI_ENTRY>& entries, std::
   if (problem) problem->clear();
   std::vector<uint8_t> bytes;
   int reason = 0;
-  HostFileError error = HostReadInputFile(path, INI_FILE_MAX, &bytes, &reason);
+  // Another user could have planted it where the program runs: read only a file of this user's.
+  HostFileError error = HostReadConfigFile(path, INI_FILE_MAX, &bytes, &reason);
   // A missing or unreadable file is the usual case of no configuration at all.
   if (error == HostFileError::Open) return ZCL_STATUS_SUCCESS;
   if (error != HostFileError::None) {
@@ -338,14 +341,23 @@ uint32_t zclLogOpen(const char* path) {
   if (gLog.Disabled) return ZCL_STATUS_SUCCESS;
   // What is still buffered belongs to the new file.
   if (gLog.File) std::fclose(gLog.File);
-  gLog.File = std::fopen(path, "a+");
-  if (!gLog.File) gLog.File = std::fopen(path, "w+");
+  bool created = false;
+  gLog.File = HostOpenLogFile(path, false, &created);
   if (!gLog.File) {
+    const int reason = errno;
     gLog.Disabled = true;
     gLog.Active = false;
     PrintDebug("Readonly access or File Creation error");
+    // A name someone else could have planted is refused in words.
+    if (reason == ELOOP)
+      PrintError("The log file '%s' is a symbolic link and is not used.", path);
+    else if (reason == EPERM)
+      PrintError("The log file '%s' belongs to another user and is not used.", path);
+    else if (reason == EINVAL)
+      PrintError("The log file '%s' is not a regular file and is not used.", path);
     return ZCL_STATUS_SUCCESS;
   }
+  gLog.Created = created;
   gLog.Active = true;
   gLog.Path = path;
   char header[256];
@@ -374,6 +386,7 @@ void zclLogClose() {
 }
 
 bool zclLogIsActive() { return gLog.Active; }
+bool zclLogCreatedThisRun() { return gLog.Active && gLog.Created; }
 std::string zclLogPath() { return gLog.Path; }
 uint32_t zclLogRotationCount() { return gLog.Rotations; }
 

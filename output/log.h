@@ -88,6 +88,8 @@ void zclLogClose();                                // flush, footer, close (also
 void zclLogAppend(const char* bytes, size_t length);  // buffered; also the library's writer
 void zclLogFlush();
 bool zclLogIsActive();
+// True when the active log file was made by this run (not one that was there before it).
+bool zclLogCreatedThisRun();
 std::string zclLogPath();
 uint32_t zclLogRotationCount();
 

@@ -346,7 +346,7 @@ namespace {
 // Reads a regular file of at most maxBytes bytes whole. grow(n) makes room for n bytes, keeping
 // those already read, and returns the memory (null when there is none); *got receives the count.
 template <typename Grow>
-HostFileError ReadWhole(const char* path, size_t maxBytes, Grow grow, size_t* got, int& err) {
+HostFileError ReadWhole(const char* path, size_t maxBytes, Grow grow, size_t* got, int& err, bool config = false) {
   *got = 0;
   err = 0;
   // Non-blocking open: a FIFO without a writer would otherwise stop the run right here.
@@ -364,6 +364,12 @@ HostFileError ReadWhole(const char* path, size_t maxBytes, Grow grow, size_t* go
     result = HostFileError::IsFolder;
   } else if (!S_ISREG(info.st_mode)) {
     result = HostFileError::NotRegular;
+  } else if (config && info.st_uid != geteuid() && info.st_uid != 0) {
+    err = EPERM;
+    result = HostFileError::Untrusted;
+  } else if (config && (info.st_mode & 0022) != 0) {
+    err = EACCES;
+    result = HostFileError::Untrusted;
   } else if (static_cast<uint64_t>(info.st_size) > maxBytes) {
     result = HostFileError::TooLarge;
   }
@@ -401,7 +407,10 @@ HostFileError ReadWhole(const char* path, size_t maxBytes, Grow grow, size_t* go
 
 }  // namespace
 
-HostFileError HostReadInputFile(const char* path, size_t maxBytes, std::vector<uint8_t>* bytes, int* errnoOut) {
+namespace {
+
+HostFileError ReadIntoVector(const char* path, size_t maxBytes, std::vector<uint8_t>* bytes, int* errnoOut,
+                             bool config) {
   bytes->clear();
   int unused = 0;
   size_t got = 0;
@@ -411,13 +420,23 @@ HostFileError HostReadInputFile(const char* path, size_t maxBytes, std::vector<u
         bytes->resize(room);
         return bytes->data();
       },
-      &got, errnoOut ? *errnoOut : unused);
+      &got, errnoOut ? *errnoOut : unused, config);
   if (result != HostFileError::None) {
     bytes->clear();
     return result;
   }
   bytes->resize(got);
   return HostFileError::None;
+}
+
+}  // namespace
+
+HostFileError HostReadInputFile(const char* path, size_t maxBytes, std::vector<uint8_t>* bytes, int* errnoOut) {
+  return ReadIntoVector(path, maxBytes, bytes, errnoOut, false);
+}
+
+HostFileError HostReadConfigFile(const char* path, size_t maxBytes, std::vector<uint8_t>* bytes, int* errnoOut) {
+  return ReadIntoVector(path, maxBytes, bytes, errnoOut, true);
 }
 
 HostFileBuffer& HostFileBuffer::operator=(HostFileBuffer&& other) noexcept {
@@ -527,8 +546,53 @@ std::string HostFileErrorText(const char* path, HostFileError error, int errnoVa
       return name + " is a symbolic link; it is not followed for a file this program writes. Name the file itself.";
     case HostFileError::OtherOwner:
       return name + " belongs to another user and was left unchanged; remove it or name another file.";
+    case HostFileError::Untrusted:
+      return errnoValue == EACCES ? name + " can be written by other users." : name + " belongs to another user.";
   }
   return std::string();
+}
+
+// ---- log files ----
+
+std::FILE* HostOpenLogFile(const char* path, bool truncate, bool* created) {
+  if (created) *created = false;
+  if (!path || !path[0]) {
+    errno = ENOENT;
+    return nullptr;
+  }
+  bool made = true;
+  int fd = open(path, O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0 && errno == EEXIST) {
+    made = false;
+    // Non-blocking, so a FIFO planted under the name cannot hold the open up.
+    fd = open(path, O_RDWR | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  }
+  if (fd < 0) return nullptr;
+  struct stat st {};
+  int problem = 0;
+  if (fstat(fd, &st) != 0)
+    problem = errno;
+  else if (!S_ISREG(st.st_mode))
+    problem = EINVAL;
+  else if (st.st_uid != geteuid())
+    problem = EPERM;
+  else if (made)
+    fchmod(fd, 0600);
+  if (problem == 0) {
+    int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    if (truncate && ftruncate(fd, 0) != 0) problem = errno;
+  }
+  std::FILE* file = problem == 0 ? fdopen(fd, "a+") : nullptr;
+  if (file == nullptr) {
+    if (problem == 0) problem = errno;
+    close(fd);
+    if (made) unlink(path);
+    errno = problem;
+    return nullptr;
+  }
+  if (created) *created = made;
+  return file;
 }
 
 // ---- scratch folders ----

@@ -20,6 +20,7 @@
 // These helpers never print: a caller shows HostFileErrorText in its own way.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,6 +35,7 @@ enum class HostFileError {
   Read,        // a read failed (Errno says why)
   Link,        // output: a symbolic link that is not followed
   OtherOwner,  // output: an existing file or FIFO of another user, left unchanged
+  Untrusted,   // configuration: another user's file, or one others may write (EPERM / EACCES)
 };
 
 // One output file being written. Not copyable; a file still open when it goes out of scope is
@@ -80,6 +82,12 @@ bool HostWriteOutputFileOwnerOnly(const char* path, const void* bytes, size_t le
 HostFileError HostReadInputFile(const char* path, size_t maxBytes, std::vector<uint8_t>* bytes,
                                 int* errnoOut = nullptr);
 
+// The same for a configuration file, which someone else could have planted where the program
+// runs: read only when it is a regular file owned by this user or root that nobody else may
+// write; Untrusted otherwise, errnoOut EPERM (another owner) or EACCES (writable by others).
+HostFileError HostReadConfigFile(const char* path, size_t maxBytes, std::vector<uint8_t>* bytes,
+                                 int* errnoOut = nullptr);
+
 // The bytes of an input file, for inputs of up to hundreds of megabytes (packages) that are read
 // once and checked once. The memory is not cleared by the program before the read, and a large
 // buffer is taken in huge pages: clearing or faulting in 256 MiB page by page would cost many
@@ -120,6 +128,12 @@ HostFileError HostReadInputFile(const char* path, size_t maxBytes, HostFileBuffe
 inline bool HostOutputRefused(const HostOutputFile& f) {
   return f.Error == HostFileError::Link || f.Error == HostFileError::OtherOwner;
 }
+
+// A log file the program appends to, open for reading and appending: never through a link and
+// only a regular file of this user's; a missing one is created owner-only, and *created (when
+// given) says so. `truncate` empties it first. Null with errno set (ELOOP for a link, EPERM for
+// another user's file, EINVAL for a file that is not regular).
+std::FILE* HostOpenLogFile(const char* path, bool truncate, bool* created = nullptr);
 
 // One sentence for the user, e.g. "'out.bin' is a folder; name a file to write to.".
 std::string HostFileErrorText(const char* path, HostFileError error, int errnoValue, bool targetKept = false);

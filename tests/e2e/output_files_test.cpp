@@ -265,6 +265,29 @@ TEST_F(OutputFiles, ConfigurationAndBatchInputsMustBePlainFilesOfBoundedSize) {
   }
 }
 
+TEST_F(OutputFiles, EveryFileInputRefusesAFifoInsteadOfWaitingForAWriter) {
+  ASSERT_EQ(0, mkfifo(box.Path("fifo").c_str(), 0600));
+  box.WriteFile("claims.json", "{\"supported-claims\": {\"fwcli\": \"2\"}}\n");
+  const std::vector<std::vector<std::string>> inputs = {
+      {"-i", "1", "nvm", "--dir_write", "-t", "MBA", "-f", "fifo"},
+      {"-i", "1", "nvm", "--dir_write", "-t", "VPD", "-f", "fifo"},
+      {"-i", "1", "fw", "--update", "-y", "-f", "fifo"},
+      {"nvm", "--verify", "-f", "fifo"},
+      {"nvm", "--view", "-f", "fifo"},
+      {"-i", "1", "debug", "-K", "-G", "-f", "fifo", "-o", "u.cbor"},
+      {"-i", "1", "debug", "-K", "-I", "-N", "fifo", "-f", "claims.json", "-o", "s.cbor"},
+      {"-i", "1", "debug", "-K", "-E", "-f", "fifo"},
+  };
+  for (const auto& args : inputs) {
+    const std::string label = args[2] + " " + args[3] + " " + args[4];
+    E2eResult r = RunBriefly(args);
+    EXPECT_FALSE(r.TimedOut) << label;
+    EXPECT_NE(0, r.ExitStatus) << label << All(r);
+    EXPECT_TRUE(fs::is_fifo(box.Path("fifo"))) << label;
+  }
+  EXPECT_EQ((std::set<std::string>{"claims.json", "fifo"}), Names(box.WorkDir));
+}
+
 // Processor time of the program runs waited for so far (immune to how busy the machine is).
 double ChildCpuSeconds() {
   rusage usage{};

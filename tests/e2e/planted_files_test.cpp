@@ -32,7 +32,7 @@ class PlantedFiles : public E2eDefaultHostTest {
     otherGroup_ = other->pw_gid;
     ASSERT_EQ(0, chmod(box.WorkDir.c_str(), 01777));
     // The signed token's inputs: generated and signed here, inserted by the table's run.
-    box.WriteFile("claims.json", "{\"supported-claims\": {\"fwcli\": \"2\", \"exp\": \"4102444800\"}}\n");
+    box.WriteFile("claims.json", "{\n  \"supported-claims\": {\n    \"fwcli\": \"2\"\n  }\n}\n");
     ASSERT_EQ(0, box.Run({"-i", "1", "debug", "-K", "-G", "-f", "claims.json", "-o", "u.cbor"}).ExitStatus);
     ASSERT_EQ(0, box.RunSim({"token-sign", "adapter0", "-i", box.Path("u.cbor"), "-o", box.Path("t.sig")}).ExitStatus);
   }
@@ -123,6 +123,63 @@ TEST_F(PlantedFiles, LinksAndOtherUsersFilesAreRefusedAndNewFilesAreOwnerOnly) {
   }
   // Nothing else was left in the folder.
   EXPECT_EQ((std::vector<std::string>{"claims.json", "t.sig", "u.cbor"}), WorkFiles());
+}
+
+TEST_F(PlantedFiles, PlantedConfigurationAndLogFilesAreIgnoredInWords) {
+  const std::vector<std::string> verify = {"-i", "1", "nvm", "--verify"};
+  // A logging configuration of another user's, or one others may write, is not read.
+  box.WriteFile("velmarlog.ini", "DEBUG_LOG_LEVEL_ALL=3\nDEBUG_LOG_FILE=" + box.Path("victim.log") + "\n");
+  GiveAway("velmarlog.ini");
+  E2eResult r = box.Run(verify);
+  EXPECT_EQ(0, r.ExitStatus) << All(r);
+  EXPECT_TRUE(Has(All(r), "velmarlog.ini' belongs to another user. The logging configuration in it is ignored."))
+      << All(r);
+  ASSERT_EQ(0, lchown(box.Path("velmarlog.ini").c_str(), 0, 0));
+  ASSERT_EQ(0, chmod(box.Path("velmarlog.ini").c_str(), 0666));
+  r = box.Run(verify);
+  EXPECT_TRUE(Has(All(r), "velmarlog.ini' can be written by other users. The logging configuration in it is ignored."))
+      << All(r);
+  EXPECT_FALSE(fs::exists(box.Path("victim.log")));
+  fs::remove(box.Path("velmarlog.ini"));
+
+  // The log is never opened through a link, nor as another user's file.
+  box.WriteFile("victim.conf", "victim");
+  GiveAway("victim.conf");
+  fs::create_symlink("victim.conf", box.Path("link.log"));
+  r = box.Run({"--log", "link.log", "-i", "1", "nvm", "--verify"});
+  EXPECT_TRUE(Has(All(r), "The log file 'link.log' is a symbolic link and is not used.")) << All(r);
+  r = box.Run({"--log", "victim.conf", "-i", "1", "nvm", "--verify"});
+  EXPECT_TRUE(Has(All(r), "The log file 'victim.conf' belongs to another user and is not used.")) << All(r);
+  EXPECT_EQ("victim", box.ReadFile("victim.conf"));
+
+  // A log this run did not create stays out of a snap dump; a new one is owner-only.
+  box.WriteFile("old.log", "an older run's log\n");
+  r = box.Run({"--log", "old.log", "-i", "1", "debug", "--snapdump", "-f", "snap.core"});
+  EXPECT_EQ(0, r.ExitStatus) << All(r);
+  EXPECT_EQ(std::string::npos, box.ReadFile("snap.core").find("an older run's log"));
+  const mode_t saved = umask(0);
+  r = box.Run({"--log", "new.log", "-i", "1", "nvm", "--verify"});
+  umask(saved);
+  EXPECT_EQ(0600u, Stat("new.log").st_mode & 07777);
+}
+
+TEST_F(PlantedFiles, OnlineServerIsChosenOnlyByTheEnvironmentOrATrustedSystemFile) {
+  const std::vector<std::string> online = {"-i", "1", "fw", "--update", "--online"};
+  // The current folder's file no longer chooses the server; the system file does.
+  box.WriteFile("tamsel.ini", "ONLINE_UPDATE_ENDPOINT=ftp://planted\n");
+  box.WriteFile("system.ini", "ONLINE_UPDATE_ENDPOINT=ftp://system\n");
+  ASSERT_EQ(0, chmod(box.Path("system.ini").c_str(), 0644));
+  E2eResult r = box.Run(online, "", {{"VELMAR_ONLINE_CONFIG", box.Path("system.ini")}});
+  EXPECT_NE(0, r.ExitStatus);
+  EXPECT_TRUE(Has(All(r), "'ftp://system' is not an https:// URL")) << All(r);
+  EXPECT_FALSE(Has(All(r), "planted")) << All(r);
+
+  // A system file others could have written is ignored in words.
+  GiveAway("system.ini");
+  r = box.Run(online, "", {{"VELMAR_ONLINE_CONFIG", box.Path("system.ini")}, {"VELMAR_ONLINE_ENDPOINT", "ftp://env"}});
+  EXPECT_TRUE(Has(All(r), "system.ini' belongs to another user. The online update settings in it are ignored."))
+      << All(r);
+  EXPECT_TRUE(Has(All(r), "'ftp://env' is not an https:// URL")) << All(r);
 }
 
 }  // namespace

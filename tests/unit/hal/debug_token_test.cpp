@@ -57,6 +57,12 @@ TEST(TokenClaimsFile, RefusedFilesSayWhy) {
        "Terminating character ',' missing for key 'fwcli' in c.json file."},
       {Claims("      \"fwcli\": \"1\",\n      \"fwcli\": \"2\"\n"), "Duplicate key 'fwcli' found in c.json file."},
       {"", "Invalid data found in c.json file."},
+      // Cut short or empty: no token is made from what is left.
+      {"{", "The c.json file is incomplete: an object or a closing brace is missing."},
+      {"{\n   \"supported-claims\": {\n", "The c.json file is incomplete: an object or a closing brace is missing."},
+      {"{}", "The c.json file names no claim."},
+      {"{\n}\n", "The c.json file names no claim."},
+      {Claims(""), "The c.json file names no claim."},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.Text);

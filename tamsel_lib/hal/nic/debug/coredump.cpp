@@ -392,13 +392,13 @@ void Collector::DriverTextSegment() {
   Write(text->Bytes.data(), length);
 }
 
-// Only the log this run writes is embedded: no other file can be pulled into a dump that goes
-// to support.
+// Only a log this run created and writes is embedded: no other file (one a configuration file
+// named, one that was there before) can be pulled into a dump that goes to support.
 void Collector::DebugLogSegment() {
   std::vector<uint8_t> log;
   HostFileError error = HostFileError::Open;
   zclLogFlush();
-  if (zclLogIsActive()) error = HostReadInputFile(zclLogPath().c_str(), request_.SegmentLimit, &log);
+  if (zclLogCreatedThisRun()) error = HostReadInputFile(zclLogPath().c_str(), request_.SegmentLimit, &log);
   if (error != HostFileError::None || log.empty()) {
     LibDebug("Unsuccessful fetching clilogs");
     LibDebug("Unsuccessful to get cli log info. Failed with rc = %d", int(error));

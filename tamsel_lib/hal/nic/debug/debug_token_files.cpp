@@ -197,6 +197,28 @@ uint32_t nicParseTokenClaims(const std::vector<uint8_t>& text, const char* fileN
     SetClaim(&parsed, rule->Key, static_cast<uint32_t>(value));
   }
   if (k == 0) return fail(niciFormat("Invalid data found in %s file.", fileName));
+  // The whole document must be there: one object, or one holding the claims object, closed at
+  // the end and naming a claim. A file cut short or empty would otherwise make a token without
+  // a word.
+  auto trim = [](std::string_view v) {
+    while (!v.empty() && (IsBlank(v.back()) || v.back() == '\r' || v.back() == '\n')) v.remove_suffix(1);
+    return v;
+  };
+  size_t opens = 0, closes = 0;
+  for (char ch : all) {
+    opens += ch == '{';
+    closes += ch == '}';
+  }
+  bool whole = opens == closes && (opens == 1 || opens == 2) && trim(all).ends_with('}');
+  if (whole && opens == 2) {
+    const std::string_view head = trim(all.substr(0, all.find('{', all.find('{') + 1)));
+    const std::string_view key = head.ends_with(':') ? trim(head.substr(0, head.size() - 1)) : std::string_view();
+    whole = (key.ends_with("\"supported-claims\"") || key.ends_with("\"active-claims\"")) &&
+            all.find('}') > all.rfind('{');
+  }
+  if (!whole) return fail(niciFormat("The %s file is incomplete: an object or a closing brace is missing.", fileName));
+  if (!(parsed.FwcliGiven || parsed.DiagrwEnGiven || parsed.PersistGiven || parsed.ExpGiven))
+    return fail(niciFormat("The %s file names no claim.", fileName));
   *claims = parsed;
   return 0;
 }

@@ -88,31 +88,23 @@ uint32_t ReportOutputFailure(const HostOutputFile& out) {
   return out.Error == HostFileError::Write ? TAMSEL_STATUS_NIC_FILE_WRITE_FAILURE : TAMSEL_STATUS_FILE_OPEN_FAILED;
 }
 
-// The size is asked for before anything is read: a device or a pipe has none and would never
-// end, and a file longer than an item length can hold is refused unread.
+// Only a regular file is read, opened without blocking (a FIFO or a device has no end to wait
+// for), and one longer than an item length can hold is refused unread.
 uint32_t ReadWholeFile(const char* fileName, std::vector<uint8_t>* data, bool* openFailed) {
   *openFailed = false;
-  data->clear();
-  FILE* f = fopen(fileName, "rb");
-  if (f == nullptr) {
-    *openFailed = true;
-    return TAMSEL_STATUS_NIC_FILE_READ_FAILURE;
+  switch (HostReadInputFile(fileName, 0xFFFFFFFFu, data)) {
+    case HostFileError::None:
+      return data->empty() ? TAMSEL_STATUS_FAILED : 0;
+    case HostFileError::Open:
+      *openFailed = true;
+      return TAMSEL_STATUS_NIC_FILE_READ_FAILURE;
+    case HostFileError::TooLarge:
+      return TAMSEL_STATUS_NIC_INVALID_FILE_SIZE;
+    case HostFileError::Read:
+      return TAMSEL_STATUS_NIC_FILE_READ_FAILURE;
+    default:  // a folder, a device, a FIFO or a socket
+      return TAMSEL_STATUS_FAILED;
   }
-  off_t size = -1;
-  if (fseeko(f, 0, SEEK_END) == 0) size = ftello(f);
-  if (size <= 0 || fseeko(f, 0, SEEK_SET) != 0) {
-    fclose(f);
-    return TAMSEL_STATUS_FAILED;
-  }
-  if (static_cast<uint64_t>(size) > 0xFFFFFFFFu) {
-    fclose(f);
-    return TAMSEL_STATUS_NIC_INVALID_FILE_SIZE;
-  }
-  data->resize(static_cast<size_t>(size));
-  size_t got = fread(data->data(), 1, data->size(), f);
-  fclose(f);
-  if (got == 0) return TAMSEL_STATUS_NIC_INVALID_FILE_SIZE;
-  return got == data->size() ? 0 : TAMSEL_STATUS_NIC_FILE_READ_FAILURE;
 }
 
 bool IsText(const std::vector<uint8_t>& d) {

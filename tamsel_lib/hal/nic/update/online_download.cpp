@@ -129,9 +129,20 @@ uint32_t Transfer(const OnlineSettings& settings, const std::string& url, Sink* 
 
 }  // namespace
 
+// The server and the CA it is trusted by are never taken from the folder the program runs in
+// (anyone able to write there could choose them): the environment, else a system file.
+std::string niciOnlineConfigPath() {
+  std::string path;
+  if (Host().GetEnvironment("VELMAR_ONLINE_CONFIG", path) && !path.empty()) return path;
+  return ONLINE_CONFIG_FILE;
+}
+
 bool niciOnlineSettings(OnlineSettings* settings, std::string* problem) {
   std::vector<INI_ENTRY> ini;
-  zclIniReadFile(zclLogConfigLocation(LIB_CONFIG_FILE_NAME).c_str(), ini);
+  std::string ignored;
+  const std::string config = niciOnlineConfigPath();
+  zclIniReadFile(config.c_str(), ini, &ignored);
+  if (!ignored.empty()) LibText(nullptr, 1, "%s The online update settings in it are ignored.\n", ignored.c_str());
   *settings = OnlineSettings{};
   std::string endpoint = Setting("VELMAR_ONLINE_ENDPOINT", "ONLINE_UPDATE_ENDPOINT", ini);
   if (!endpoint.empty()) settings->Endpoint = endpoint;

@@ -27,8 +27,13 @@ struct OnlineSettings {
   uint32_t TimeoutSeconds = ONLINE_DEFAULT_TIMEOUT_SECONDS;
 };
 
-// The settings in force (environment first, then tamsel.ini, then the defaults). An endpoint
-// that is not an https:// URL with a host is refused: false and *problem says why.
+// The system file of online update settings, unless VELMAR_ONLINE_CONFIG names another.
+constexpr const char ONLINE_CONFIG_FILE[] = "/etc/velmar/tamsel.ini";
+std::string niciOnlineConfigPath();
+
+// The settings in force (environment first, then the online configuration file, then the
+// defaults); the file is read only when this user or root owns it and nobody else may write it.
+// An endpoint that is not an https:// URL with a host is refused: false and *problem says why.
 bool niciOnlineSettings(OnlineSettings* settings, std::string* problem);
 
 // Whether url begins with the endpoint's scheme and host followed by "/".
