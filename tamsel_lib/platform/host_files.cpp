@@ -29,10 +29,17 @@ static_assert(std::atomic<int>::is_always_lock_free, "the signal handler reads t
 
 const int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
+// Scratch folders, removed by the handler once their files are gone.
+constexpr int kFolderSlots = 4;
+std::atomic<int> gFolderState[kFolderSlots];
+char gFolderPath[kFolderSlots][PATH_MAX];
+
 void RemoveTempFilesAndDie(int sig) {
   int saved = errno;
   for (int i = 0; i < HOST_TEMP_SLOTS; ++i)
     if (gSlotState[i].load() == kSlotReady) unlink(gSlotPath[i]);
+  for (int i = 0; i < kFolderSlots; ++i)
+    if (gFolderState[i].load() == kSlotReady) rmdir(gFolderPath[i]);
   errno = saved;
   // SA_RESETHAND restored the default action and SA_NODEFER leaves the signal unblocked, so
   // this ends the process with the signal's own status.
@@ -597,21 +604,65 @@ std::FILE* HostOpenLogFile(const char* path, bool truncate, bool* created) {
 
 // ---- scratch folders ----
 
+namespace {
+
+int RegisterFolder(const char* path) {
+  if (std::strlen(path) >= PATH_MAX) return -1;
+  InstallHandlersOnce();
+  for (int i = 0; i < kFolderSlots; ++i) {
+    int expected = kSlotFree;
+    if (!gFolderState[i].compare_exchange_strong(expected, kSlotFilling)) continue;
+    std::strcpy(gFolderPath[i], path);
+    gFolderState[i].store(kSlotReady);
+    return i;
+  }
+  return -1;
+}
+
+}  // namespace
+
 bool HostScratchFolder::Create(const char* prefix) {
   Remove();
-  std::string pattern = Host().TempDirectory() + "/" + (prefix ? prefix : "velmar") + "-XXXXXX";
-  std::vector<char> text(pattern.begin(), pattern.end());
-  text.push_back('\0');
-  if (!mkdtemp(text.data())) return false;  // mkdtemp makes it 0700
-  Path = text.data();
+  prefix_ = prefix ? prefix : "velmar";
+  named_ = true;
+  if (access(Host().TempDirectory().c_str(), W_OK | X_OK) != 0) return false;
   return true;
 }
 
+bool HostScratchFolder::MakeFolder() {
+  if (!Path.empty()) return true;
+  std::string pattern = Host().TempDirectory() + "/" + prefix_ + "-XXXXXX";
+  std::vector<char> text(pattern.begin(), pattern.end());
+  text.push_back('\0');
+  // Blocked signals between the making and the registration, as for the files.
+  sigset_t all, previous;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &previous);
+  const bool made = mkdtemp(text.data()) != nullptr;  // mkdtemp makes it 0700
+  const int saved = errno;
+  if (made) {
+    Path = text.data();
+    folderSlot_ = RegisterFolder(Path.c_str());
+  }
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  errno = saved;
+  return made;
+}
+
 int HostScratchFolder::CreateFile(const char* name, std::string* path) {
-  if (Path.empty() || !name || std::strchr(name, '/')) {
+  if (!named_ || !name || std::strchr(name, '/')) {
     errno = EINVAL;
     return -1;
   }
+#ifdef O_TMPFILE
+  if (path == nullptr) {
+    // Unnamed in the host's temporary folder: nobody can reach it by a name, and nothing is
+    // left when the process ends however it ends.
+    int fd = open(Host().TempDirectory().c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0) return fd;
+  }
+#endif
+  if (!MakeFolder()) return -1;
   std::string full = Path + "/" + name;
   // Blocked signals between the create and the registration: an interrupt then cannot leave
   // the file behind unregistered.
@@ -645,5 +696,8 @@ void HostScratchFolder::Remove() {
   }
   files_.clear();
   if (!Path.empty()) rmdir(Path.c_str());
+  if (folderSlot_ >= 0) gFolderState[folderSlot_].store(kSlotFree);
+  folderSlot_ = -1;
   Path.clear();
+  named_ = false;
 }

@@ -153,7 +153,9 @@ void HostReleaseTempFile(int slot);
 // A folder for the scratch files of one operation, made under the host's temporary folder with
 // a name nobody can guess and entered by this user only, so no other user can plant a file or
 // link where the operation writes. Its files are created exclusively (never an existing file,
-// never through a link) and each is removed on SIGINT/SIGTERM/SIGHUP like any temporary file.
+// never through a link) and each is removed on SIGINT/SIGTERM/SIGHUP like any temporary file,
+// and so is the folder. A file whose name the caller does not need is unnamed where the file
+// system allows (it vanishes with the process, even on SIGKILL), and then no folder is made.
 // Remove() (also on destruction) deletes the files made through it and the folder.
 struct HostScratchFolder {
   HostScratchFolder() = default;
@@ -161,17 +163,23 @@ struct HostScratchFolder {
   HostScratchFolder& operator=(const HostScratchFolder&) = delete;
   ~HostScratchFolder() { Remove(); }
 
-  bool Create(const char* prefix);  // false (errno set) when it cannot be made
+  // Names the folder; it is made on the first named file. False (errno set) when the host's
+  // temporary folder cannot hold it.
+  bool Create(const char* prefix);
   // A new file `name` in the folder, open for reading and writing: its descriptor, or -1 with
-  // errno. *path receives its full name.
+  // errno. *path receives its full name; without `path` the file is unnamed where possible.
   int CreateFile(const char* name, std::string* path);
   // Closes the descriptor and deletes a file made by CreateFile.
   void RemoveFile(int fd, const std::string& path);
   void Remove();
 
-  std::string Path;  // empty until created
+  std::string Path;  // empty until the folder is made
 
  private:
+  bool MakeFolder();
+  std::string prefix_;
+  bool named_ = false;  // Create was called
+  int folderSlot_ = -1;
   struct Entry {
     std::string Path;
     int Slot;

@@ -112,7 +112,11 @@ class LinuxHostServices final : public HostServices {
     return std::string(buf, static_cast<size_t>(n));
   }
 
-  std::string TempDirectory() override { return "/tmp"; }
+  // The user's own choice of scratch space (an absolute TMPDIR), else /tmp.
+  std::string TempDirectory() override {
+    const char* chosen = std::getenv("TMPDIR");
+    return chosen != nullptr && chosen[0] == '/' ? std::string(chosen) : std::string("/tmp");
+  }
 
   bool GetEnvironment(const char* name, std::string& value) override {
     const char* v = std::getenv(name);

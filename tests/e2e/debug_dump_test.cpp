@@ -2,6 +2,7 @@
 // the program writes is walked back segment by segment (unit/hal/core_file_reader.h).
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <sys/mount.h>
 
 #include <filesystem>
 #include <map>
@@ -232,6 +233,24 @@ TEST_F(DebugDump, DefaultNameAndJsonResult) {
   ASSERT_EQ(0, r.ExitStatus) << All(r);
   doc = Document(r);
   EXPECT_EQ("s.core", doc["velmar"]["collections"]["snapdump"]["Generated SnapDump file"]);
+}
+
+// The segments are staged in the scratch space (TMPDIR) and nothing of them is left there; a
+// scratch space too small for a segment is named as the cause.
+TEST_F(DebugDump, ScratchSpaceIsLeftEmptyAndOneTooSmallIsNamed) {
+  const std::string scratch = box.Root + "/scratch";
+  fs::create_directories(scratch);
+  auto run = [&] { return box.Run({"-i", "1", "debug", "--coredump", "-f", "dump.core"}, "", {{"TMPDIR", scratch}}); };
+  E2eResult r = run();
+  ASSERT_EQ(0, r.ExitStatus) << All(r);
+  EXPECT_TRUE(fs::is_empty(scratch));
+  if (mount("tmpfs", scratch.c_str(), "tmpfs", 0, "size=4k") != 0) GTEST_SKIP() << "no small tmpfs can be mounted";
+  r = run();
+  const bool empty = fs::is_empty(scratch);
+  umount(scratch.c_str());
+  EXPECT_NE(0, r.ExitStatus);
+  EXPECT_TRUE(Has(All(r), "The scratch space in " + scratch + " is too small for segment")) << All(r);
+  EXPECT_TRUE(empty);
 }
 
 TEST_F(DebugDump, HostMemoryCrashDump) {

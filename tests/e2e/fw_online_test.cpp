@@ -231,6 +231,8 @@ TEST_F(FwOnline, RefusalsLeaveNothingBehind) {
       {"plain", Document(plainUrl), "ca.pem", "is outside the documentation endpoint", "0C002024"},
       {"tohttp", Document("@/redirect-http/files/pkg.bin"), "ca.pem", "Downloading firmware package failed.",
        "0C002024"},
+      {"elsewhere", Document("@/redirect-other/files/pkg.bin"), "ca.pem", "outside the documentation endpoint",
+       "0C002024"},
       {"wrongca", Document("@/files/pkg.bin"), "other.pem", "Download Metadata in JSON format failed.", "0C002021"},
   };
   for (const Case& c : cases) {
@@ -259,6 +261,15 @@ TEST_F(FwOnline, StalledServerEndsWithATimeout) {
   ASSERT_FALSE(r.TimedOut);
   EXPECT_NE(std::string::npos, All(r).find("the server sent no data for 2 seconds")) << All(r);
   EXPECT_NE(std::string::npos, All(r).find("EXIT CODE : 0C002024")) << All(r);
+  EXPECT_TRUE(WorkFiles().empty());
+
+  // One that keeps sending a byte every half second meets the total deadline instead.
+  o.Env.back() = {"VELMAR_ONLINE_TIMEOUT", "5"};
+  o.Env.emplace_back("VELMAR_ONLINE_DEADLINE", "2");
+  o.Env[2] = {"VELMAR_ONLINE_ENDPOINT", Endpoint("dripping", Document("@/drip/files/pkg.bin"))};
+  r = E2eRunProgram(o);
+  ASSERT_FALSE(r.TimedOut);
+  EXPECT_NE(std::string::npos, All(r).find("the download did not finish within 2 seconds")) << All(r);
   EXPECT_TRUE(WorkFiles().empty());
 }
 

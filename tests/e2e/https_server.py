@@ -7,6 +7,8 @@ Serves the files under ROOT over HTTPS on a free port of 127.0.0.1 and writes th
 PORT_FILE once it listens. Paths with these prefixes misbehave on purpose:
   /redirect-http/REST  answers 302 to plain http://127.0.0.1:<plain port>/REST
   /redirect-https/REST answers 302 to /REST on this server
+  /redirect-other/REST answers 302 to https://localhost:<this port>/REST (another host name)
+  /drip/REST           sends REST one byte every half second
   /stall/REST          sends the headers and a few bytes of REST, then nothing
   /broken/REST         sends the headers and half of REST, then closes the connection
   /short/REST          announces and sends only the first half of REST (a whole transfer of a
@@ -42,6 +44,21 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             self.send_header("Location", "http://127.0.0.1:%d/%s" % (plain_port[0], self.path[len("/redirect-http/"):]))
             self.send_header("Content-Length", "0")
             self.end_headers()
+        elif self.path.startswith("/redirect-other/"):
+            self.send_response(302)
+            self.send_header("Location", "https://localhost:%d/%s" % (self.server.server_address[1], self.path[len("/redirect-other/"):]))
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+        elif self.path.startswith("/drip/"):
+            data = self.body(self.path.split("/", 2)[2])
+            self.send_response(200)
+            self.send_header("Content-Length", str(len(data)))
+            self.end_headers()
+            for i in range(len(data)):
+                self.wfile.write(data[i:i + 1])
+                self.wfile.flush()
+                time.sleep(0.5)
+            self.close_connection = True
         elif self.path.startswith("/redirect-https/"):
             self.send_response(302)
             self.send_header("Location", "/" + self.path[len("/redirect-https/"):])

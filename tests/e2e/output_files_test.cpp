@@ -279,7 +279,8 @@ TEST_F(OutputFiles, EveryFileInputRefusesAFifoInsteadOfWaitingForAWriter) {
       {"-i", "1", "debug", "-K", "-E", "-f", "fifo"},
   };
   for (const auto& args : inputs) {
-    const std::string label = args[2] + " " + args[3] + " " + args[4];
+    std::string label;
+    for (const std::string& word : args) label += word + " ";
     E2eResult r = RunBriefly(args);
     EXPECT_FALSE(r.TimedOut) << label;
     EXPECT_NE(0, r.ExitStatus) << label << All(r);

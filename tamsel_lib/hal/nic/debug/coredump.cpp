@@ -36,6 +36,7 @@ bool WriteAll(int fd, const uint8_t* p, size_t n) {
   while (n > 0) {
     ssize_t w = write(fd, p, n);
     if (w < 0 && errno == EINTR) continue;
+    if (w == 0) errno = ENOSPC;
     if (w <= 0) return false;
     p += w;
     n -= static_cast<size_t>(w);
@@ -258,7 +259,8 @@ uint32_t Collector::Segment(ConstByteSpan entry, size_t index) {
            unsigned(QrixGet(entry, E::SEG_FLAGS)), h.Flags, announced);
 
   std::string temp;
-  const int fd = scratch_.CreateFile(niciFormat("segment_%zu.core", index).c_str(), &temp);
+  // Unnamed where the file system allows, so not even a SIGKILL leaves a segment behind.
+  const int fd = scratch_.CreateFile(niciFormat("segment_%zu.core", index).c_str(), nullptr);
   if (fd < 0) {
     LibDebug("Unsuccessful to open temporary file %s", temp.c_str());
     out_->Detail = niciFormat("No scratch file for the segment: %s.", std::strerror(errno));
@@ -346,7 +348,14 @@ uint32_t Collector::Retrieve(const CoreSegmentInfo& h, int fd, uint64_t* total, 
       return TAMSEL_STATUS_NIC_INVALID_FILE_SIZE;
     }
     if (!WriteAll(fd, chunk_.data(), n)) {
-      LibDebug("nicWriteSegmentData write failed with status: %d", errno);
+      const int reason = errno ? errno : ENOSPC;
+      LibDebug("nicWriteSegmentData write failed with status: %d", reason);
+      out_->Detail = reason == ENOSPC || reason == EDQUOT || reason == EFBIG
+                         ? niciFormat("The scratch space in %s is too small for segment %u of component %u (%s).",
+                                      Host().TempDirectory().c_str(), unsigned(h.SegmentId), unsigned(h.ComponentId),
+                                      std::strerror(reason))
+                         : niciFormat("Writing segment %u of component %u to the scratch space failed: %s.",
+                                      unsigned(h.SegmentId), unsigned(h.ComponentId), std::strerror(reason));
       *how = Retrieval::WriteFailed;
       return kGeneralFailure;
     }

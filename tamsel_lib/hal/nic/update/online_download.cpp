@@ -45,11 +45,16 @@ struct Sink {
   size_t MaxBytes = 0;
   HostOutputFile* File = nullptr;
   bool Overflow = false;
+  CURL* Handle = nullptr;
 };
 
 size_t WriteData(char* data, size_t size, size_t count, void* user) {
   Sink* sink = static_cast<Sink*>(user);
   const size_t n = size * count;
+  // The body of a redirect is no part of the document.
+  long code = 0;
+  if (curl_easy_getinfo(sink->Handle, CURLINFO_RESPONSE_CODE, &code) == CURLE_OK && code >= 300 && code < 400)
+    return n;
   if (sink->Memory != nullptr) {
     if (sink->Memory->size() + n > sink->MaxBytes) {
       sink->Overflow = true;
@@ -90,8 +95,8 @@ uint32_t Transfer(const OnlineSettings& settings, const std::string& url, Sink* 
   bool ok = VELMAR_CURL_SET(curl, CURLOPT_URL, url.c_str(), error) &&
             VELMAR_CURL_SET(curl, CURLOPT_SSL_VERIFYPEER, 1L, error) &&
             VELMAR_CURL_SET(curl, CURLOPT_SSL_VERIFYHOST, 2L, error) &&
-            VELMAR_CURL_SET(curl, CURLOPT_FOLLOWLOCATION, 1L, error) &&
-            VELMAR_CURL_SET(curl, CURLOPT_MAXREDIRS, kMaxRedirects, error) &&
+            // Redirects are followed here, each checked against the endpoint's host.
+            VELMAR_CURL_SET(curl, CURLOPT_FOLLOWLOCATION, 0L, error) &&
             VELMAR_CURL_SET(curl, CURLOPT_PROTOCOLS_STR, "https", error) &&
             VELMAR_CURL_SET(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https", error) &&
             VELMAR_CURL_SET(curl, CURLOPT_USERAGENT, kUserAgent, error) &&
@@ -103,25 +108,58 @@ uint32_t Transfer(const OnlineSettings& settings, const std::string& url, Sink* 
             VELMAR_CURL_SET(curl, CURLOPT_CONNECTTIMEOUT, timeout, error) &&
             VELMAR_CURL_SET(curl, CURLOPT_LOW_SPEED_LIMIT, 1L, error) &&
             VELMAR_CURL_SET(curl, CURLOPT_LOW_SPEED_TIME, timeout, error) &&
+            // One that keeps sending a byte now and then is stopped by the total deadline.
+            VELMAR_CURL_SET(curl, CURLOPT_TIMEOUT, static_cast<long>(settings.DeadlineSeconds), error) &&
             VELMAR_CURL_SET(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(ONLINE_PACKAGE_MAX), error) &&
             VELMAR_CURL_SET(curl, CURLOPT_NOSIGNAL, 1L, error) &&
             VELMAR_CURL_SET(curl, CURLOPT_ERRORBUFFER, detail, error);
   if (ok && !settings.CaBundle.empty()) ok = VELMAR_CURL_SET(curl, CURLOPT_CAINFO, settings.CaBundle.c_str(), error);
-  if (ok) {
+  sink->Handle = curl;
+  const uint64_t started = Host().TickMs();
+  for (long hops = 0; ok; ++hops) {
     const CURLcode code = curl_easy_perform(curl);
+    long status = 0;
+    char* next = nullptr;
+    if (code == CURLE_OK && curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK && status >= 300 &&
+        status < 400 && curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &next) == CURLE_OK && next != nullptr) {
+      const std::string to = next;
+      const uint64_t spent = (Host().TickMs() - started) / 1000;
+      if (hops + 1 > kMaxRedirects) {
+        *error = "the server redirected more than " + std::to_string(kMaxRedirects) + " times";
+        ok = false;
+      } else if (!niciOnlineUrlAllowed(settings, to)) {
+        LibDebug("niciDownloadData: redirect outside the documentation endpoint refused: %s\n", to.c_str());
+        *error = "the server redirected to " + to + ", outside the documentation endpoint " + settings.Endpoint;
+        ok = false;
+      } else if (spent >= settings.DeadlineSeconds) {
+        *error = "the download did not finish within " + std::to_string(settings.DeadlineSeconds) + " seconds";
+        ok = false;
+      } else {
+        ok = VELMAR_CURL_SET(curl, CURLOPT_URL, to.c_str(), error) &&
+             VELMAR_CURL_SET(curl, CURLOPT_TIMEOUT, static_cast<long>(settings.DeadlineSeconds - spent), error);
+      }
+      continue;
+    }
     if (code != CURLE_OK) {
       const char* words = detail[0] != '\0' ? detail : curl_easy_strerror(code);
       LibDebug("curl_easy_perform: status: %s\n", words);
       ok = false;
       if (sink->Overflow)
         *error = "the document is larger than expected";
+      else if (code == CURLE_OPERATION_TIMEDOUT && (Host().TickMs() - started) / 1000 >= settings.DeadlineSeconds)
+        *error = "the download did not finish within " + std::to_string(settings.DeadlineSeconds) + " seconds (" +
+                 words + ")";
       else if (code == CURLE_OPERATION_TIMEDOUT)
         *error = "the server sent no data for " + std::to_string(settings.TimeoutSeconds) + " seconds (" + words + ")";
       else if (sink->File != nullptr && sink->File->Error != HostFileError::None)
         *error = HostFileErrorText(*sink->File);
       else
         *error = words;
+    } else if (status >= 300 && status < 400) {
+      *error = "the server answered " + std::to_string(status) + " without saying where to";
+      ok = false;
     }
+    break;
   }
   curl_easy_cleanup(curl);
   return ok ? 0 : TAMSEL_STATUS_NIC_DOWNLOAD_FAILURE;
@@ -156,6 +194,15 @@ bool niciOnlineSettings(OnlineSettings* settings, std::string* problem) {
       return false;
     }
     settings->TimeoutSeconds = seconds;
+  }
+  const std::string deadline = Setting("VELMAR_ONLINE_DEADLINE", "ONLINE_UPDATE_DEADLINE", ini);
+  if (!deadline.empty()) {
+    const uint32_t seconds = zclIniNumber(deadline);
+    if (seconds == 0 || seconds > 86400) {
+      *problem = "the online update deadline '" + deadline + "' is not a number of seconds from 1 to 86400";
+      return false;
+    }
+    settings->DeadlineSeconds = seconds;
   }
   if (SchemeAndHost(settings->Endpoint).empty()) {
     *problem = "the documentation endpoint '" + settings->Endpoint + "' is not an https:// URL with a host";

@@ -16,6 +16,9 @@
 
 constexpr const char* ONLINE_DEFAULT_ENDPOINT = "https://docs.korvane.example";
 constexpr uint32_t ONLINE_DEFAULT_TIMEOUT_SECONDS = 30;
+// The longest a whole transfer may take, however steadily the server sends: ample for the
+// largest package on a slow line, short enough that a trickling server cannot hold a run.
+constexpr uint32_t ONLINE_DEFAULT_DEADLINE_SECONDS = 1800;
 // The metadata document is read into memory; a larger one is refused.
 constexpr size_t ONLINE_METADATA_MAX = 1u << 20;
 // No firmware package is anywhere near this size; a larger download is refused.
@@ -25,6 +28,7 @@ struct OnlineSettings {
   std::string Endpoint = ONLINE_DEFAULT_ENDPOINT;  // without a trailing '/'
   std::string CaBundle;                            // empty: the system's CA store
   uint32_t TimeoutSeconds = ONLINE_DEFAULT_TIMEOUT_SECONDS;
+  uint32_t DeadlineSeconds = ONLINE_DEFAULT_DEADLINE_SECONDS;
 };
 
 // The system file of online update settings, unless VELMAR_ONLINE_CONFIG names another.
