@@ -425,7 +425,11 @@ uint32_t zclJsonWriteDocument(uint32_t exitCode) {
       // Only a complete document replaces an existing file; a failed write is the run's failure.
       HostOutputFile out;
       if (!HostWriteOutputFile(gDocument.FileName.c_str(), text.data(), text.size(), &out)) {
-        ReportFileError();
+        // A write that fails (a full disk, a size limit) is no matter of access rights.
+        if (out.Error == HostFileError::Write)
+          PrintError("Unable to write the JSON output file.");
+        else
+          ReportFileError();
         PrintError("%s", HostFileErrorText(out).c_str());
         status = ZCL_STATUS_FILE_WRITE_FAILED;
       } else {

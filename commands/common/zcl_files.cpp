@@ -57,17 +57,21 @@ uint32_t zclReadWholeFile(const char* path, uint8_t** PtrBuffer, size_t* size, s
 
 void zclFreeFileBuffer(uint8_t* buffer) { std::free(buffer); }
 
-uint32_t zclWriteWholeFile(const char* path, const void* bytes, size_t length, bool ownerOnly) {
+uint32_t zclWriteWholeFile(const char* path, const void* bytes, size_t length, bool ownerOnly, bool* writeFailed) {
   HostOutputFile out;
   out.OwnerOnly = ownerOnly;
+  if (writeFailed) *writeFailed = false;
   if (HostWriteOutputFile(path, bytes, length, &out)) return ZCL_STATUS_SUCCESS;
   if (out.Error == HostFileError::Write) {
+    if (writeFailed) *writeFailed = true;
     PrintError("Write failed. Written size '%zu' and actual size '%zu' bytes.", static_cast<size_t>(out.Written), length);
     PrintError("Unable to write the contents to the file '%s'", path);
-  } else {
-    PrintError("Unable to open the file/folder for write buffer and/or permissions not available.");
+    // The failed write and its reason (a full disk, a size limit).
+    PrintError("%s", HostFileErrorText(out).c_str());
+    return ZCL_STATUS_FILE_WRITE_FAILED;
   }
-  // The reason in words: shown for a folder, traced otherwise.
+  PrintError("Unable to open the file/folder for write buffer and/or permissions not available.");
+  // The reason in words: shown for a folder or a refused name, traced otherwise.
   if (out.Error == HostFileError::IsFolder || HostOutputRefused(out))
     PrintError("%s", HostFileErrorText(out).c_str());
   else

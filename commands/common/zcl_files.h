@@ -22,8 +22,10 @@ void zclFreeFileBuffer(uint8_t* buffer);
 // Writes a file the user named through the host's output writer (temporary name and rename for
 // a regular or new file, in place for a device, FIFO or link, a folder refused) and prints the
 // reason of a failure; ZCL_STATUS_FILE_WRITE_FAILED on failure.
-// ownerOnly: the file holds a secret and is readable by its owner only.
-uint32_t zclWriteWholeFile(const char* path, const void* bytes, size_t length, bool ownerOnly = false);
+// ownerOnly: the file holds a secret and is readable by its owner only. *writeFailed (when given)
+// tells a failed write (the file could be made but not filled) from one that could not be made.
+uint32_t zclWriteWholeFile(const char* path, const void* bytes, size_t length, bool ownerOnly = false,
+                           bool* writeFailed = nullptr);
 
 // Writes exactly length bytes to an open file; ZCL_STATUS_INVALID_SYNTAX without a file or on a
 // short write.

@@ -432,9 +432,11 @@ uint32_t nicNvmRunSaveOptions(const NvmArgs& a, NicDevice* device) {
       script += " --value " + value + "\n";
     }
   }
-  status = zclWriteWholeFile(file, script.data(), script.size(), true);
+  bool writeFailed = false;
+  status = zclWriteWholeFile(file, script.data(), script.size(), true, &writeFailed);
   if (status != 0) {
-    PrintError("Can't open profile file %s", file);
+    // The reason is already shown; a file that could be made but not filled was no open failure.
+    if (!writeFailed) PrintError("Can't open profile file %s", file);
     return status;
   }
   if (!leftOut.empty()) {

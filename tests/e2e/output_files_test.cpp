@@ -289,6 +289,23 @@ TEST_F(OutputFiles, EveryFileInputRefusesAFifoInsteadOfWaitingForAWriter) {
   EXPECT_EQ((std::set<std::string>{"claims.json", "fifo"}), Names(box.WorkDir));
 }
 
+TEST_F(OutputFiles, FullDiskNamesTheFailedWriteAndItsReason) {
+  fs::create_symlink("/dev/full", box.Path("full.lnk"));
+  const struct {
+    std::vector<std::string> Args;
+    std::string Wrong;  // a cause that is not the one
+  } cases[] = {
+      {{"-i", "1", "nvm", "--saveoptions", "-f", "full.lnk"}, "Can't open profile file"},
+      {{"--json", "full.lnk", "-i", "1", "nvm", "--list"}, "does not have to write access"},
+  };
+  for (const auto& c : cases) {
+    E2eResult r = box.Run(c.Args);
+    EXPECT_NE(0, r.ExitStatus) << c.Wrong;
+    EXPECT_TRUE(Has(All(r), "Unable to write 'full.lnk': No space left on device.")) << All(r);
+    EXPECT_FALSE(Has(All(r), c.Wrong)) << All(r);
+  }
+}
+
 // Processor time of the program runs waited for so far (immune to how busy the machine is).
 double ChildCpuSeconds() {
   rusage usage{};
