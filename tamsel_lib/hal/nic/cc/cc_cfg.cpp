@@ -80,7 +80,6 @@ bool niciCcCfgHasParameters(std::string_view text) {
 }
 
 std::string niciCcCfgLine(const char* name, uint32_t value) {
-  char text[CC_CFG_MAX_LINE + 1];
-  std::snprintf(text, sizeof text, "%s = %u", name, value);
-  return text;
+  // Built whole: a long name must not cut the value off the line it reads back from.
+  return std::string(name) + " = " + std::to_string(value);
 }
