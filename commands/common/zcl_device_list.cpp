@@ -37,10 +37,32 @@ void zclReleaseDevices() {
   gPtrCurrentDevice = nullptr;
 }
 
+bool zclAdapterIdentityUnread(const NicDevice* device) {
+  if (!device || !device->PtrDeviceInfo) return false;
+  const TamselDeviceInfo* info = device->PtrDeviceInfo;
+  for (uint32_t i = 0; i < gNicDeviceCount; ++i) {
+    const TamselDeviceInfo* other = gNicDevices[i].PtrDeviceInfo;
+    if (other && other->Segment == info->Segment && other->Bus == info->Bus &&
+        (other->DiscoveryFlags & TAMSEL_DISC_FLAG_IDENTITY_UNREAD))
+      return true;
+  }
+  return false;
+}
+
+void zclReportUnreadIdentity(const char* outcome) {
+  PrintError("The identity (base MAC address) of a function of this adapter could not be read. %s; run the "
+             "command again when the adapter answers.",
+             outcome);
+}
+
 uint32_t zclGetPfCount(const NicDevice* device) {
   if (!device || !device->PtrDeviceInfo) return 0;
   const TamselDeviceInfo* info = device->PtrDeviceInfo;
   if (info->PfCount) return info->PfCount;
+  if (zclAdapterIdentityUnread(device)) {
+    PrintDebug("PF count of %s unknown: a function's identity is unread", info->SerialNumber);
+    return 0;
+  }
   uint32_t count = 0;
   for (uint32_t i = 0; i < gNicDeviceCount; ++i) {
     const NicDevice& other = gNicDevices[i];

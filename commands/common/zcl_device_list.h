@@ -63,5 +63,12 @@ NicDevice* zclAddNicDevice(const NicDevice& entry);
 void zclReleaseDevices();
 
 // Number of PCI functions of the device's adapter: the stored PF count, else the claimed NIC
-// entries that share its serial number.
+// entries that share its serial number; 0 (unknown) when the adapter's identity is unread.
 uint32_t zclGetPfCount(const NicDevice* device);
+
+// True when discovery could not read the identity (base MAC) of a function on the device's PCI
+// segment and bus: the adapter is then known only in part (its functions fall apart into
+// adapters of their own under the zero serial number).
+bool zclAdapterIdentityUnread(const NicDevice* device);
+// Prints why a command refuses such an adapter; `outcome` says what did not happen.
+void zclReportUnreadIdentity(const char* outcome);

@@ -95,6 +95,10 @@ uint32_t Handle(const NicDevice* device) { return device->PtrDeviceInfo->Product
 // The PF named by --pf must be one of the adapter's.
 uint32_t CheckPf(uint32_t pf, uint32_t pfCount) {
   if (pf < pfCount) return 0;
+  if (pfCount == 0) {
+    zclReportUnreadIdentity("Its PF count is unknown");
+    return MSIX_CMD_STATUS_PF_COUNT_FAILED;
+  }
   if (pfCount <= 1) {
     PrintError("Invalid PF value. Valid value is 0");
     return MSIX_CMD_STATUS_PF_NOT_ZERO;
@@ -158,7 +162,7 @@ uint32_t ShowPf(const NicDevice* device, uint32_t pfCount, uint16_t pf, const ch
 
 uint32_t RunShow(const MsixArgs& a, NicDevice* device) {
   const uint32_t pfCount = zclGetPfCount(device);
-  if (a.Pf) {
+  if (a.Pf || pfCount == 0) {
     uint32_t status = CheckPf(a.PfValue, pfCount);
     if (status != 0) return status;
   }

@@ -25,6 +25,12 @@ std::string CreatorText() {
 }  // namespace
 
 uint32_t nicNvmRunBackup(const NvmArgs& a, NicDevice* device) {
+  // An adapter known only in part would be saved under a wrong name or without the options of
+  // the functions that did not answer.
+  if (zclAdapterIdentityUnread(device)) {
+    zclReportUnreadIdentity("Nothing was saved");
+    return TAMSEL_STATUS_FAILED;
+  }
   NvmBackupResult result;
   const uint32_t status =
       niciBackupNvmDir(device->PtrDeviceInfo->ProductHandle, a.Cfg != 0, CreatorText(), &result);

@@ -377,6 +377,12 @@ bool HoldsDefault(const NvmOptionDevice& d, const NvmOptionRow& row, NvmOptionIn
 }  // namespace
 
 uint32_t nicNvmRunSaveOptions(const NvmArgs& a, NicDevice* device) {
+  // An adapter known only in part would be saved under a wrong name or without the options of
+  // the functions that did not answer.
+  if (zclAdapterIdentityUnread(device)) {
+    zclReportUnreadIdentity("Nothing was saved");
+    return NVM_CMD_STATUS_PF_COUNT_FAILED;
+  }
   const NvmOptionDevice d = nicNvmOptionDeviceOf(device);
   const char* file = a.Files.PtrItems[0];
   uint32_t ports = 0;

@@ -306,4 +306,53 @@ TEST_F(DiscoveryE2e, MoreThan256FunctionsSayHowManyWereLeftOut) {
   EXPECT_FALSE(Has(r.Out, "257) "));
 }
 
+// One failed identity query in discovery (the second function's base MAC) splits adapter0 into
+// two adapters under the zero serial number. What depends on the adapter whole (its name, its
+// PF count, the options of all its functions) is refused, the unread base MAC is shown as such,
+// and nothing is written.
+class UnreadIdentityE2e : public E2eDefaultHostTest {
+ protected:
+  void FailSecondBaseMacQuery() {
+    Sim({"fault", "clear"});
+    Sim({"fault", "add", "adapter=adapter0", "request=0xfff1", "when=nth", "n=2", "action=fw_error",
+         "error_code=0x2"});
+  }
+};
+
+TEST_F(UnreadIdentityE2e, CommandsNeedingTheWholeAdapterRefuseIt) {
+  const std::string kUnread = "The identity (base MAC address) of a function of this adapter could not be read.";
+  const struct {
+    std::vector<std::string> Words;
+    std::string Expected;
+  } kCases[] = {
+      {{"-i", "1", "nvm", "--backup"}, kUnread + " Nothing was saved"},
+      {{"-i", "2", "nvm", "--backup"}, kUnread + " Nothing was saved"},
+      {{"-i", "1", "nvm", "--saveoptions", "-f", "saved.bat"}, kUnread + " Nothing was saved"},
+      {{"-i", "1", "nvm", "-s", "number_of_vfs_per_pf", "--scope", "1", "-v", "16"}, "ERROR: Get Device PF count failed."},
+      {{"-i", "1", "msix", "-m", "--show", "--all"}, kUnread + " Its PF count is unknown"},
+  };
+  const std::string before = box.Run({"-i", "1", "nvm", "-g", "number_of_vfs_per_pf", "--scope", "1"}).Out;
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.Words[2] + " " + c.Words[3]);
+    FailSecondBaseMacQuery();
+    E2eResult r = box.Run(c.Words);
+    EXPECT_NE(0, r.ExitStatus) << All(r);
+    EXPECT_TRUE(Has(All(r), c.Expected)) << All(r);
+    EXPECT_EQ(std::vector<std::string>{}, WorkFiles());
+  }
+  Sim({"fault", "clear"});
+  EXPECT_EQ(before, box.Run({"-i", "1", "nvm", "-g", "number_of_vfs_per_pf", "--scope", "1"}).Out);
+
+  FailSecondBaseMacQuery();
+  E2eResult show = box.Run({"-i", "2", "show"});
+  EXPECT_EQ(0, show.ExitStatus) << All(show);
+  EXPECT_TRUE(Has(show.Out, "Base MAC Address                    : Not Available\n")) << show.Out;
+
+  // Once the adapter answers, the backup is named after it.
+  Sim({"fault", "clear"});
+  E2eResult r = box.Run({"-i", "1", "nvm", "--backup"});
+  ASSERT_EQ(0, r.ExitStatus) << All(r);
+  EXPECT_TRUE(Has(r.Out, "Package file 4A5256000000.pkg is generated")) << r.Out;
+}
+
 }  // namespace

@@ -82,9 +82,10 @@ TEST_F(ClaimedDevices, PfCountFollowsTheSerialNumber) {
   EXPECT_EQ(zclGetPfCount(zclGetDevice(0)), 3u);
   // One serial number across two buses: still the same adapter's functions.
   EXPECT_EQ(zclGetPfCount(zclGetDevice(4)), 2u);
-  // Functions without a readable serial number count together (the option-read failures and the
-  // function whose firmware does not run).
-  EXPECT_EQ(zclGetPfCount(zclGetDevice(5)), 3u);
+  // Functions without a readable serial number would count together with those of other
+  // adapters (the option-read failures and the function whose firmware does not run): their
+  // count is unknown instead.
+  EXPECT_EQ(zclGetPfCount(zclGetDevice(5)), 0u);
   EXPECT_EQ(zclGetPfCount(zclGetDevice(7)), 1u);
   EXPECT_EQ(zclGetPfCount(nullptr), 0u);
 }

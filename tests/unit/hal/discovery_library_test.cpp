@@ -126,10 +126,12 @@ TEST_F(DiscoveryHost, RecordsAddressesAndSerialNumbers) {
   EXPECT_STREQ(d[1].InterfaceName, a0->Functions[1].InstanceName.c_str());
   EXPECT_EQ(d[1].LinkState, 2);
   EXPECT_GT(d[1].LaneSignallingRate, 0.0);
-  // An unreadable base MAC option gives the zero serial number.
+  // An unreadable base MAC option gives the zero serial number, no base MAC and the mark.
   EXPECT_STREQ(d[6].SerialNumber, "00-00-00-ff-fe-00-00-00");
   EXPECT_STREQ(d[7].SerialNumber, "00-00-00-ff-fe-00-00-00");
-  EXPECT_STREQ(d[6].BaseMac, "00:00:00:00:00:00");
+  EXPECT_STREQ(d[6].BaseMac, "");
+  EXPECT_NE(d[6].DiscoveryFlags & TAMSEL_DISC_FLAG_IDENTITY_UNREAD, 0u);
+  EXPECT_EQ(d[0].DiscoveryFlags & TAMSEL_DISC_FLAG_IDENTITY_UNREAD, 0u);
   // A function whose firmware is down keeps the driver's dashed current MAC.
   EXPECT_NE(std::string(d[9].CurrentMac).find('-'), std::string::npos);
   EXPECT_STREQ(niciSerialSlot(0), d[0].SerialNumber);

@@ -19,6 +19,8 @@ constexpr uint32_t TAMSEL_DISC_FLAG_ALREADY_DISCOVERED = 0x40;
 constexpr uint32_t TAMSEL_DISC_FLAG_ACTIVE = 0x80;
 // The link query of discovery failed or answered short: the port link values are unknown.
 constexpr uint32_t TAMSEL_DISC_FLAG_LINK_UNKNOWN = 0x100;
+// The base MAC address (the adapter's identity) could not be read during discovery.
+constexpr uint32_t TAMSEL_DISC_FLAG_IDENTITY_UNREAD = 0x200;
 
 struct TamselDeviceInfo {
   uint32_t ProductHandle;       // 1-based position in the library's device list

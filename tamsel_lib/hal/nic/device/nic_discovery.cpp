@@ -181,7 +181,12 @@ void CompleteAddedDevice(TamselDevice* device) {
     return;
   }
   uint8_t mac[6];
-  if (niciKrvnNicGetBaseMacAddress(device, mac) != 0) LibDebug("Serial Number not found using NVM option");
+  if (niciKrvnNicGetBaseMacAddress(device, mac) != 0) {
+    LibDebug("Serial Number not found using NVM option");
+    // The zero serial number still groups the function; the base MAC is shown as unknown.
+    info.DiscoveryFlags |= TAMSEL_DISC_FLAG_IDENTITY_UNREAD;
+    info.BaseMac[0] = '\0';
+  }
   CopyText(state.SerialSlots[position], NIC_SERIAL_SLOT_CHARS, info.SerialNumber);
 
   // The slot before the first device is never stored: the first device compares with a fixed

@@ -327,7 +327,10 @@ uint32_t niciNvmResolveScope(const NvmOptionDevice& device, const NvmOptionRow& 
           msg->Errors.push_back("Invalid device function index. Please specify the correct index.");
           return NVM_CMD_STATUS_BAD_FUNC_INDEX;
         }
-        if (device.PfCount == 0) return NVM_CMD_STATUS_PF_COUNT_FAILED;
+        if (device.PfCount == 0) {
+          msg->Errors.push_back("Get Device PF count failed.");
+          return NVM_CMD_STATUS_PF_COUNT_FAILED;
+        }
         if (index >= device.PfCount) {
           msg->Errors.push_back("Invalid device function index. Please specify the correct index");
           return NVM_CMD_STATUS_BAD_FUNC_INDEX;
