@@ -389,6 +389,13 @@ uint32_t zclInitializeDiscovery(CLI_ARGUMENTS* args) {
   return SelectDevice(args);
 }
 
+uint32_t zclClaimAndSelect(CLI_ARGUMENTS* args) {
+  if (!args) return ZCL_STATUS_INVALID_SYNTAX;
+  zclReleaseDevices();
+  if (uint32_t status = discClaimDiscoveredDevices()) return status;
+  return SelectDevice(args);
+}
+
 uint32_t zclFullDiscovery(CLI_ARGUMENTS* args) { return args ? disciInitiateFullDiscovery(args) : ZCL_STATUS_INVALID_SYNTAX; }
 
 uint32_t zclListDevices(bool json) {

@@ -19,6 +19,10 @@ void zclLibraryStop();
 // ZCL_STATUS_INDEX_OUT_OF_RANGE; anything else: discovery failed (messages printed).
 uint32_t zclInitializeDiscovery(CLI_ARGUMENTS* args);
 
+// After a rediscovery appended records to the library's list: claims every record of the list
+// anew and selects by the selector of args, as after a full discovery.
+uint32_t zclClaimAndSelect(CLI_ARGUMENTS* args);
+
 // The error for a device index outside 1..count.
 void zclPrintIndexRangeError(uint32_t count);
 

@@ -185,6 +185,10 @@
   X(TAMSEL_STATUS_NIC_STATS_NOT_SUPPORTED, 0x0B003015, "statistics block not offered by the port or function")   \
   X(TAMSEL_STATUS_NO_DEBUG_TRACE, 0x0B003400, "the driver holds no firmware debug trace")                         \
   X(TAMSEL_STATUS_FW_STATUS_UNREADABLE, 0x0B00E540, "the firmware status register could not be read")            \
+  X(TAMSEL_STATUS_NO_MANAGEMENT_INSTANCE, 0x0B00E541, "a device found by the PCI scan has no driver instance to carry requests") \
+  X(TAMSEL_STATUS_HELPER_DRIVER_REFUSED, 0x0B00E542, "the helper driver file is not safe to load")            \
+  A(TAMSEL_STATUS_SERIAL_PORT_FAILED, TAMSEL_STATUS_INVALID_PARAMETER, "the serial port cannot be opened or configured") \
+  X(TAMSEL_STATUS_REDISCOVERY_FAILED, 0x10000000, "rediscovery or in-band initialisation found nothing")      \
   X(TAMSEL_STATUS_NOT_SUPPORTED, 0x00000005, "not supported on this hardware")                                  \
   X(TAMSEL_STATUS_RESMGMT_NO_ROCE_PF, 0x0B008900, "no RoCE-capable PF, or RoCE not enabled")                    \
   X(TAMSEL_STATUS_RESMGMT_ROCE_PF_COUNT, 0x0B008901, "fewer RoCE-capable PFs than values")                      \

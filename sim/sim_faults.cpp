@@ -139,6 +139,7 @@ bool ParseFault(const std::string& line, SimFault& f, std::string& error) {
 std::string FormatFault(const SimFault& f) {
   std::string s = "adapter=" + f.Adapter;
   s += f.Method.empty() ? " request=" + Hex(f.RequestType) : " method=" + f.Method;
+  if (!f.Method.empty() && f.RequestType != FAULT_ANY_REQUEST) s += " request=" + Hex(f.RequestType);
   s += std::string(" when=") + FaultWhenName(f.When) + " n=" + std::to_string(f.N);
   s += std::string(" action=") + FaultActionName(f.Action);
   switch (f.Action) {
@@ -198,7 +199,11 @@ SimFault* MatchFault(std::vector<SimFault>& faults, const std::string& adapter, 
   SimFault* fired = nullptr;
   for (auto& f : faults) {
     if (f.Adapter != "*" && f.Adapter != adapter) continue;
-    if (f.Method.empty() ? (method.size() || (f.RequestType != requestType)) : f.Method != method) continue;
+    // A method fault with a request number matches only events of that number (the helper
+    // driver passes the configuration offset of a read).
+    if (f.Method.empty() ? (method.size() || (f.RequestType != requestType))
+                         : f.Method != method || (f.RequestType != FAULT_ANY_REQUEST && f.RequestType != requestType))
+      continue;
     if (f.Seen < 0xFFFFFFFF) ++f.Seen;
     changed = true;
     bool fires = (f.When == FaultWhen::Every) || (f.When == FaultWhen::Nth && f.Seen == f.N) ||

@@ -10,6 +10,9 @@
 // faults.state holds one fault per line of blank-separated key=value words, e.g.
 //   adapter=adapter0 request=0xfff1 when=nth n=2 action=fw_error error_code=0x2 cmd_err=0x1 seen=0
 //   adapter=* method=QrixPtVb when=every n=1 action=transport status=0x7 seen=0
+// A method fault may also name a request number, which then has to match as well (the helper
+// driver's configuration reads pass their offset):
+//   adapter=adapter0 method=PexdConfigRead request=0x4 when=every n=1 action=opaque opaque0=0x7
 #include <cstdint>
 #include <string>
 #include <vector>

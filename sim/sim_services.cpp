@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <unordered_map>
 
 #include "sim/sim_bytes.h"
 #include "sim/sim_host.h"
@@ -227,20 +228,34 @@ class SimNetwork : public NetworkStack {
   SimHost& host_;
 };
 
-// The helper driver: a service table kept for the process, and a device that answers PCI
-// configuration requests from the adapters' identities. BAR sizing follows PCI rules for BAR0
-// (a 64-bit memory BAR of 1 MiB). Mapping a range hands out zeroed process memory.
+// The helper driver: a service table kept for the process (a service someone else installed
+// is added by calling CreateKernelService before the program does), and a device that answers
+// PCI configuration requests from the adapters' identities. Configuration dwords and BARs can be
+// changed per function in the adapter table "pci" (row = function index): "cfg_0x<offset>" sets
+// a dword, "size_0x<offset>" the size of the BAR at that offset. By default BAR0 is a 64-bit
+// memory BAR of 1 MiB. A function that is not enabled has its command register cleared.
+// Mapping a range hands out zeroed process memory.
+//
+// Faults (by driver method name, adapter "*" unless the event belongs to a function):
+//   PexdCreateService / PexdStartService / PexdStopService / PexdDeleteService / PexdOpenDevice:
+//     action transport status=<system error> makes the call fail with that error;
+//   PexdConfigRead (adapter, request=<offset> optional): transport fails the read, opaque makes
+//     it read opaque0 (e.g. 0xFFFFFFFF);
+//   PexdMap (adapter): transport fails the mapping.
+// A fault whose n is never reached only counts: its seen counter tells how often the call ran.
 class SimHelper : public HelperDriver {
  public:
   explicit SimHelper(SimHost& host) : host_(host) {}
 
   uint32_t CreateKernelService(const std::string& name, const std::string& displayName,
                                const std::string& driverFile) override {
+    if (uint32_t st = HostFault("PexdCreateService")) return st;
     if (services_.count(name)) return HELPER_SERVICE_EXISTS;
     services_[name] = false;
     return HELPER_OK;
   }
   uint32_t StartService(const std::string& name) override {
+    if (uint32_t st = HostFault("PexdStartService")) return st;
     auto it = services_.find(name);
     if (it == services_.end()) return HELPER_SERVICE_DOES_NOT_EXIST;
     if (it->second) return HELPER_SERVICE_ALREADY_RUNNING;
@@ -248,6 +263,7 @@ class SimHelper : public HelperDriver {
     return HELPER_OK;
   }
   uint32_t StopService(const std::string& name) override {
+    if (uint32_t st = HostFault("PexdStopService")) return st;
     auto it = services_.find(name);
     if (it == services_.end()) return HELPER_SERVICE_DOES_NOT_EXIST;
     if (!it->second) return HELPER_SERVICE_NOT_ACTIVE;
@@ -255,6 +271,7 @@ class SimHelper : public HelperDriver {
     return HELPER_OK;
   }
   uint32_t DeleteService(const std::string& name) override {
+    if (uint32_t st = HostFault("PexdDeleteService")) return st;
     return services_.erase(name) ? HELPER_OK : HELPER_SERVICE_DOES_NOT_EXIST;
   }
   std::string ErrorText(uint32_t error) override {
@@ -269,36 +286,50 @@ class SimHelper : public HelperDriver {
   }
 
   uint32_t OpenDevice(const std::string& path, uint64_t& handle) override {
+    if (uint32_t st = HostFault("PexdOpenDevice")) return st;
     auto it = services_.find(HELPER_SERVICE_NAME);
     if (path != HELPER_DEVICE_PATH || it == services_.end() || !it->second) return HELPER_FILE_NOT_FOUND;
     handle = kHandle;
+    open_ = true;
     return HELPER_OK;
   }
-  void CloseDevice(uint64_t handle) override {}
+  void CloseDevice(uint64_t handle) override {
+    if (handle == kHandle) open_ = false;
+  }
 
   uint32_t DeviceControl(uint64_t handle, uint32_t code, const std::vector<uint8_t>& in, std::vector<uint8_t>& out,
                          uint32_t& returned) override {
     returned = 0;
     host_.ChargeCall();
-    if (handle != kHandle) return HELPER_INVALID_HANDLE;
+    if (handle != kHandle || !open_) return HELPER_INVALID_HANDLE;
     if (in.size() < 32) return HELPER_GEN_FAILURE;
-    uint32_t seg = Get32(in, 0), bus = Get32(in, 4), dev = Get32(in, 8), fn = Get32(in, 12), reg = Get32(in, 16);
+    const uint32_t seg = Get32(in, 0), bus = Get32(in, 4), dev = Get32(in, 8), fn = Get32(in, 12),
+                   reg = Get32(in, 16);
     switch (code) {
       case HELPER_IOCTL_CONFIG_READ: {
-        if (out.size() < 4) return HELPER_GEN_FAILURE;
-        Put32(out, 0, ConfigRead(seg, bus, dev, fn, reg));
+        if (out.size() < 4 || reg > 0xFFC) return HELPER_GEN_FAILURE;
+        uint32_t value = 0;
+        if (uint32_t st = ConfigRead(seg, bus, dev, fn, reg, value)) return st;
+        Put32(out, 0, value);
         returned = 4;
         return HELPER_OK;
       }
       case HELPER_IOCTL_CONFIG_WRITE: {
-        if (out.size() < 4) return HELPER_GEN_FAILURE;
-        if (reg == 0x10 || reg == 0x14) barSizing_[Key(seg, bus, dev, fn, reg)] = Get32(out, 0) >= 0xFFFFFFF0u;
+        if (out.size() < 4 || reg > 0xFFC) return HELPER_GEN_FAILURE;
+        Located at = Locate(seg, bus, dev, fn);
+        // Writes to absent functions vanish, as on a real bus; only BAR sizing is modelled.
+        if (at.Adapter && reg >= 0x10 && reg < 0x28) {
+          const uint32_t v = Get32(out, 0);
+          sizing_[Key(seg, bus, dev, fn, reg)] = v == 0xFFFFFFFFu || v == 0xFFFFFFF0u || v == 0xFFFFFFFCu;
+        }
         returned = 4;
         return HELPER_OK;
       }
       case HELPER_IOCTL_MAP: {
-        uint32_t length = Get32(in, 28);
+        const uint32_t length = Get32(in, 28);
         if (out.size() < 8 || length == 0 || length > 0x1000000) return HELPER_GEN_FAILURE;
+        Located at = Locate(0, bus, dev, fn);
+        if (at.Adapter && Fault(*at.Adapter, "PexdMap", FAULT_ANY_REQUEST, nullptr)) return HELPER_GEN_FAILURE;
         auto mem = std::make_unique<uint8_t[]>(length);
         std::fill_n(mem.get(), length, 0);
         uint64_t address = reinterpret_cast<uintptr_t>(mem.get());
@@ -316,24 +347,118 @@ class SimHelper : public HelperDriver {
 
  private:
   static constexpr uint64_t kHandle = 0x5E1;
+  struct Located {
+    SimAdapter* Adapter = nullptr;
+    size_t Index = 0;
+  };
   static uint64_t Key(uint32_t seg, uint32_t bus, uint32_t dev, uint32_t fn, uint32_t reg) {
     return uint64_t(seg & 0xFFFF) << 48 | uint64_t(bus & 0xFF) << 40 | uint64_t(dev & 0xFF) << 32 |
            uint64_t(fn & 0xFF) << 24 | (reg & 0xFFF);
   }
-  uint32_t ConfigRead(uint32_t seg, uint32_t bus, uint32_t dev, uint32_t fn, uint32_t reg) {
-    for (auto& a : host_.State().Adapters)
-      for (auto& f : a.Functions)
-        if (f.Segment == seg && f.Bus == bus && f.Device == dev && f.Function == fn) {
-          auto s = barSizing_.find(Key(seg, bus, dev, fn, reg));
-          if (s != barSizing_.end() && s->second) return reg == 0x10 ? 0xFFF0000Cu : 0xFFFFFFFFu;
-          return SimPciConfigRead(a, f, reg);
+  // A full scan reads every location of 16 segments: the functions are looked up in an index
+  // rebuilt only when the host changed, so a read of an empty slot costs one hash look-up.
+  Located Locate(uint32_t seg, uint32_t bus, uint32_t dev, uint32_t fn) {
+    if (!indexed_ || indexedAt_ != host_.Changes() || indexedAdapters_ != host_.State().Adapters.size()) {
+      index_.clear();
+      auto& adapters = host_.State().Adapters;
+      for (size_t ai = 0; ai < adapters.size(); ++ai)
+        for (size_t fi = 0; fi < adapters[ai].Functions.size(); ++fi) {
+          const SimFunction& f = adapters[ai].Functions[fi];
+          index_.emplace(Key(f.Segment, f.Bus, f.Device, f.Function, 0), std::make_pair(ai, fi));
         }
-    return 0xFFFFFFFF;
+      indexed_ = true;
+      indexedAt_ = host_.Changes();
+      indexedAdapters_ = adapters.size();
+    }
+    if (seg > 0xFFFF || bus > 0xFF || dev > 0xFF || fn > 0xFF) return {};
+    auto it = index_.find(Key(seg, bus, dev, fn, 0));
+    if (it == index_.end()) return {};
+    return {&host_.State().Adapters[it->second.first], it->second.second};
+  }
+  static std::string Column(const char* prefix, uint32_t reg) {
+    char name[24];
+    snprintf(name, sizeof name, "%s_0x%x", prefix, reg);
+    return name;
+  }
+  // The dword as the function holds it (before any sizing write).
+  uint32_t Plain(SimAdapter& a, size_t fi, uint32_t reg) {
+    const SimFunction& f = a.Functions[fi];
+    auto t = a.Tables.find("pci");
+    if (t != a.Tables.end() && fi < t->second.Rows.size()) {
+      auto c = t->second.Rows[fi].find(Column("cfg", reg));
+      if (c != t->second.Rows[fi].end()) return uint32_t(c->second);
+    }
+    if (reg == 0x04 && !f.Enabled) return 0x00100000;
+    return SimPciConfigRead(a, f, reg);
+  }
+  uint64_t BarSize(SimAdapter& a, size_t fi, uint32_t reg) {
+    auto t = a.Tables.find("pci");
+    if (t != a.Tables.end() && fi < t->second.Rows.size()) {
+      auto c = t->second.Rows[fi].find(Column("size", reg));
+      if (c != t->second.Rows[fi].end()) return c->second;
+    }
+    return reg == 0x10 ? 0x100000 : 0;
+  }
+  // What a BAR reads after all ones were written to it: the size mask with the flag bits kept.
+  uint32_t SizeMask(SimAdapter& a, size_t fi, uint32_t reg) {
+    const uint32_t value = Plain(a, fi, reg);
+    if (reg > 0x10) {
+      const uint32_t below = Plain(a, fi, reg - 4);
+      if ((below & 0x7) == 0x4) {  // the high half of a 64-bit memory BAR
+        const uint64_t size = BarSize(a, fi, reg - 4);
+        return size ? uint32_t(~(size - 1) >> 32) : 0;
+      }
+    }
+    if (value == 0) return 0;  // not implemented
+    const uint64_t size = BarSize(a, fi, reg);
+    if (size == 0) return 0;
+    const uint32_t flags = (value & 1) ? (value & 0x3) : (value & 0xF);
+    return (uint32_t(~(size - 1)) & ((value & 1) ? ~0x3u : ~0xFu)) | flags;
+  }
+  uint32_t ConfigRead(uint32_t seg, uint32_t bus, uint32_t dev, uint32_t fn, uint32_t reg, uint32_t& value) {
+    Located at = Locate(seg, bus, dev, fn);
+    if (!at.Adapter) {
+      value = 0xFFFFFFFF;
+      return HELPER_OK;
+    }
+    uint32_t forced = 0;
+    if (const SimFault* f = Fault(*at.Adapter, "PexdConfigRead", reg & ~3u, &forced)) {
+      if (f->Action != FaultAction::Opaque) return HELPER_GEN_FAILURE;
+      value = forced;
+      return HELPER_OK;
+    }
+    auto s = sizing_.find(Key(seg, bus, dev, fn, reg & ~3u));
+    value = (s != sizing_.end() && s->second) ? SizeMask(*at.Adapter, at.Index, reg & ~3u)
+                                              : Plain(*at.Adapter, at.Index, reg & ~3u);
+    return HELPER_OK;
+  }
+  const SimFault* Fault(const SimAdapter& a, const char* method, uint32_t request, uint32_t* opaque) {
+    bool changed = false;
+    const SimFault* f = MatchFault(host_.Faults(), a.Name, request, method, changed);
+    if (changed) host_.MarkFaults();
+    if (f && opaque) *opaque = f->Opaque0;
+    return f;
+  }
+  // A fault on a service call: the system error it makes the call fail with, else 0.
+  uint32_t HostFault(const char* method) {
+    host_.ChargeCall();
+    SimCall call(host_);  // faults added by other processes are seen
+    if (!call.Ok()) return HELPER_GEN_FAILURE;
+    bool changed = false;
+    const SimFault* f = MatchFault(host_.Faults(), "", FAULT_ANY_REQUEST, method, changed);
+    if (changed) host_.MarkFaults();
+    if (!f) return HELPER_OK;
+    return f->Status ? f->Status : HELPER_GEN_FAILURE;
   }
   SimHost& host_;
   std::map<std::string, bool> services_;  // name -> running
-  std::map<uint64_t, bool> barSizing_;
+  bool open_ = false;
+  std::map<uint64_t, bool> sizing_;
   std::map<uint64_t, std::unique_ptr<uint8_t[]>> mapped_;
+  std::unordered_map<uint64_t, std::pair<size_t, size_t>> index_;
+  bool indexed_ = false;
+  uint64_t indexedAt_ = 0;
+  size_t indexedAdapters_ = 0;
 };
 
 // No serial ports on the simulated host yet.

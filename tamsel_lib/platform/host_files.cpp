@@ -446,6 +446,23 @@ HostFileError HostReadConfigFile(const char* path, size_t maxBytes, std::vector<
   return ReadIntoVector(path, maxBytes, bytes, errnoOut, true);
 }
 
+std::string HostTrustedCodeFileRefusal(const char* path) {
+  struct stat st{};
+  if (lstat(path, &st) != 0) return std::string("it cannot be found (") + std::strerror(errno) + ")";
+  if (S_ISLNK(st.st_mode)) return "it is a symbolic link";
+  if (!S_ISREG(st.st_mode)) return "it is not a regular file";
+  if (st.st_uid != 0 && st.st_uid != geteuid()) return "it belongs to another user";
+  if (st.st_mode & (S_IWGRP | S_IWOTH)) return "others can write it";
+  std::string folder(path);
+  const size_t slash = folder.find_last_of('/');
+  folder = slash == std::string::npos ? "." : slash == 0 ? "/" : folder.substr(0, slash);
+  struct stat fs{};
+  if (stat(folder.c_str(), &fs) != 0) return "its folder '" + folder + "' cannot be examined";
+  if (fs.st_uid != 0 && fs.st_uid != geteuid()) return "its folder '" + folder + "' belongs to another user";
+  if (fs.st_mode & (S_IWGRP | S_IWOTH)) return "others can write its folder '" + folder + "'";
+  return "";
+}
+
 HostFileBuffer& HostFileBuffer::operator=(HostFileBuffer&& other) noexcept {
   if (this != &other) {
     clear();

@@ -135,6 +135,12 @@ inline bool HostOutputRefused(const HostOutputFile& f) {
 // another user's file, EINVAL for a file that is not regular).
 std::FILE* HostOpenLogFile(const char* path, bool truncate, bool* created = nullptr);
 
+// A file of code the program hands to the operating system to run with its privileges (the
+// helper driver next to the program): taken only when it is a regular file (not a link) owned by
+// this user or root that neither it nor its folder can be written by anyone else. Empty when it
+// may be used; otherwise the reason, e.g. "others can write its folder '/opt/x/sdrv/win'".
+std::string HostTrustedCodeFileRefusal(const char* path);
+
 // One sentence for the user, e.g. "'out.bin' is a folder; name a file to write to.".
 std::string HostFileErrorText(const char* path, HostFileError error, int errnoValue, bool targetKept = false);
 inline std::string HostFileErrorText(const HostOutputFile& f) {

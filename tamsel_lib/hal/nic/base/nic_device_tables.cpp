@@ -7,6 +7,12 @@ bool nicIsSupportedDeviceId(uint16_t deviceId) {
   return false;
 }
 
+bool nicIsScanDeviceId(uint16_t deviceId) {
+  for (size_t i = 0; i < gNicScanDeviceIdCount; ++i)
+    if (gNicScanDeviceIds[i] == deviceId) return true;
+  return false;
+}
+
 uint32_t nicChipGeneration(uint16_t deviceId) {
   for (size_t i = 0; i < gNicGenerationTableCount; ++i)
     if (gNicGenerationTable[i].DeviceId == deviceId) return gNicGenerationTable[i].Generation;

@@ -6,6 +6,13 @@
 #include <cstdint>
 
 constexpr uint16_t TAMSEL_KRVN_VENDOR_ID = 0xE7C1;
+// The maker's second PCI vendor id (bridges and other functions that are not NICs).
+constexpr uint16_t TAMSEL_KRVN_BRIDGE_VENDOR_ID = 0xE7C2;
+// The generic device id an unprogrammed NIC function reports; never taken by the PCI scan.
+constexpr uint16_t TAMSEL_KRVN_GENERIC_NIC_DEVICE_ID = 0x1C7F;
+// The lowest device id of the ARDEN2 family: a serial-port device at or above it can carry
+// in-band requests.
+constexpr uint16_t NIC_ARDEN2_FIRST_DEVICE_ID = 0x6A08;
 
 // Board family codes (also the device type number of update and option rules).
 constexpr uint32_t NIC_FAMILY_CODE_CALDER_PLUS = 4;
@@ -36,7 +43,12 @@ extern const NicBoardRow gNicBoardTable[];
 extern const NicGenerationRow gNicGenerationTable[];
 extern const size_t gNicGenerationTableCount;
 
+// The device ids the helper-driver PCI scan adds (the chips it knows how to reach that way).
+extern const uint16_t gNicScanDeviceIds[];
+extern const size_t gNicScanDeviceIdCount;
+
 bool nicIsSupportedDeviceId(uint16_t deviceId);
+bool nicIsScanDeviceId(uint16_t deviceId);
 // Chip generation code of the device id, 0 when the id is not listed.
 uint32_t nicChipGeneration(uint16_t deviceId);
 // First board row of the device id, or null.

@@ -14,6 +14,17 @@ const uint16_t gNicSupportedDeviceIds[] = {
 };
 const size_t gNicSupportedDeviceIdCount = sizeof(gNicSupportedDeviceIds) / sizeof(gNicSupportedDeviceIds[0]);
 
+const uint16_t gNicScanDeviceIds[] = {
+    0x3D04, 0x3D05, 0x3D06, 0x3D07, 0x4B00, 0x4B01, 0x4B02, 0x4B03,
+    0x4B04, 0x4B05, 0x4B06, 0x4B07, 0x4B08, 0x4B09, 0x4B0A, 0x4B0B,
+    0x5A00, 0x5A01, 0x5A02, 0x5A03, 0x5A04, 0x5A05, 0x5A06, 0x5A07,
+    0x5A08, 0x5A09, 0x5A0A, 0x5A0B, 0x5A0C, 0x5A0D, 0x5A0E, 0x5A0F,
+    0x6A08, 0x6A09, 0x6A0A, 0x6A0B, 0x6A0C, 0x6A0D, 0x6A0E, 0x6A0F,
+    0x6A10, 0x6A11, 0x6A12, 0x6A13, 0x6A14, 0x6A15, 0x6A16, 0x6A17,
+};
+const size_t gNicScanDeviceIdCount = sizeof(gNicScanDeviceIds) / sizeof(gNicScanDeviceIds[0]);
+static_assert(sizeof(gNicScanDeviceIds) / sizeof(gNicScanDeviceIds[0]) == 48);
+
 // The first row of a device id gives its family and model; a later row with the same device id
 // and a subsystem id names one board of that family. Model names are the product strings of the
 // device list, whose column holds 15 characters with the revision "(B0)" appended: at most 11.

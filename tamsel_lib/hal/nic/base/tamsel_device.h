@@ -3,6 +3,7 @@
 // Discovery fills the list; every library operation takes a ProductHandle (1-based position in
 // the list) and resolves it here. The record holds what the firmware channel needs today;
 // discovery adds its identity, location, MAC and health fields below the marked line.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -44,6 +45,24 @@ struct QrixChannelState {
   std::vector<uint8_t> PtVbIn;
 };
 
+// One BAR of a function found by the helper-driver scan.
+struct TamselBarEntry {
+  uint8_t Memory = 0;        // 1 memory BAR, 0 I/O BAR
+  uint32_t Size = 0;         // bytes
+  uint8_t Is64Bit = 0;
+  uint64_t Base = 0;         // flag bits cleared; high half from the next BAR of a 64-bit BAR
+  uint32_t ConfigOffset = 0; // configuration offset of the BAR
+  uint64_t Mapped = 0;       // address of the mapping in this process, 0 when not mapped
+};
+constexpr size_t TAMSEL_BAR_COUNT = 6;
+constexpr size_t TAMSEL_CONFIG_SPACE_BYTES = 256;
+
+// How a record was found, which decides what can reach its firmware.
+enum class TamselAccess : uint8_t {
+  NicDriver = 0,     // through the NIC driver: its management instance carries every request
+  HelperScan = 1,    // by the helper-driver PCI scan: configuration space and mapped BARs only
+};
+
 struct TamselDevice {
   uint32_t InterfaceType = TAMSEL_INTERFACE_TYPE_NIC;
   uint32_t ProductHandle = 0;      // 1-based position in the device list, set when added
@@ -58,7 +77,20 @@ struct TamselDevice {
   bool RecoveryMode = false;       // NVM transfers in small chunks
   // ---- fields added by discovery go below ----
   TamselDeviceInfo Info{};         // identity, location, MACs, health, link (discovery)
+  TamselAccess Access = TamselAccess::NicDriver;
+  // Records of the helper-driver scan: the driver's handle, the BARs and the configuration space.
+  uint64_t HelperHandle = 0;
+  TamselBarEntry Bars[TAMSEL_BAR_COUNT] = {};
+  uint8_t ConfigSpace[TAMSEL_CONFIG_SPACE_BYTES] = {};
+  uint8_t ProgrammingInterface = 0;
+  uint16_t ClassCode = 0;
 };
+
+// Whether the NIC driver's management instance reaches this record's firmware. A record of the
+// helper-driver scan has none: an empty instance name must never be taken for another device's.
+inline bool TamselHasDriverInstance(const TamselDevice* device) {
+  return device != nullptr && device->Access == TamselAccess::NicDriver;
+}
 
 // The library's device list. "Held" is false until a discovery (or a test) has started a list,
 // so callers can tell "no list" from "an empty list".

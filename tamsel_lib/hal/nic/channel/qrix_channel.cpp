@@ -269,6 +269,10 @@ uint32_t QrixPassthrough(TamselDevice* PtrDevice, NicQrixPassthrough* PtrPassthr
   // for a firmware error after a transport failure.
   ByteSpan response = ResponseSpan(p.ResponseBuffer, p.ResponseLength);
   std::fill(response.begin(), response.end(), uint8_t{0});
+  if (!TamselHasDriverInstance(PtrDevice)) {
+    LibDebug("QRIX type 0x%x refused: the device has no driver instance", requestType);
+    return TAMSEL_STATUS_NO_MANAGEMENT_INSTANCE;
+  }
 
   const bool viaMailbox = PtrDevice->Channel.Transport == QrixTransport::RegisterMailbox ||
                           (QrixMailboxActive(PtrDevice) && QrixMailboxCarries(requestType));
@@ -378,6 +382,7 @@ uint32_t QrixMultiDmaPassthrough(TamselDevice* PtrDevice, NicQrixMultiDmaPassthr
   if (!PtrDevice || !PtrPassthrough) return TAMSEL_STATUS_BAD_DESCRIPTOR;
   NicQrixMultiDmaPassthrough& p = *PtrPassthrough;
   TraceMultiDescriptor(p);
+  if (!TamselHasDriverInstance(PtrDevice)) return TAMSEL_STATUS_NO_MANAGEMENT_INSTANCE;
   const uint16_t requestType = static_cast<uint16_t>(p.QrixRequestType & 0xFFFF);
   if (p.RequestBuffer) PrepareRequestHeader(p.RequestBuffer, p.RequestLength, requestType);
   else LibDebug("QRIX passthrough: request buffer is NULL");

@@ -10,6 +10,7 @@ TamselDevice* QrixNicDevice(uint32_t handle, uint32_t* status) {
   TamselDevice* device = TamselFindDevice(handle);
   const uint32_t s = device == nullptr                                   ? TAMSEL_STATUS_INVALID_HANDLE
                      : device->ProductFamily != TAMSEL_PRODUCT_FAMILY_NIC ? TAMSEL_STATUS_NOT_NIC_FAMILY
+                     : !TamselHasDriverInstance(device)                   ? TAMSEL_STATUS_NO_MANAGEMENT_INSTANCE
                                                                          : 0;
   if (status != nullptr) *status = s;
   return s == 0 ? device : nullptr;

@@ -19,6 +19,7 @@
 #include "tamsel_lib/hal/nic/base/tamsel_bytes.h"
 #include "tamsel_lib/hal/nic/base/tamsel_status.h"
 #include "tamsel_lib/hal/nic/module/module_messages.h"
+#include "tamsel_lib/hal/nic/device/pci_scan.h"
 #include "tamsel_lib/platform/devices.h"
 #include "tamsel_lib/platform/host.h"
 #include "tamsel_lib/platform/driver.h"
@@ -82,6 +83,7 @@ void SyncRecord(TamselDevice* device) {
 uint32_t ReadDriverRegister(TamselDevice* device, const char* method, uint32_t offset, uint32_t* value) {
   DriverManagement* driver = Platform().Driver;
   if (!driver) return TAMSEL_STATUS_FAILED;
+  if (!TamselHasDriverInstance(device)) return TAMSEL_STATUS_NO_MANAGEMENT_INSTANCE;
   DriverValues in{DriverNumber("offset", offset)}, out;
   uint32_t status = driver->InvokeMethod(device->InterfaceName, "KRVN_HwDeviceAccess", method, in, out);
   if (status != 0) return status;
@@ -355,6 +357,11 @@ void InitializeInBand() {
 
 }  // namespace
 
+void niciCompleteAddedDevice(TamselDevice* PtrDevice) {
+  SyncRecord(PtrDevice);
+  CompleteAddedDevice(PtrDevice);
+}
+
 // ---- Library start and the list queries. ----
 
 uint32_t TamselInitializeLibrary() {
@@ -363,7 +370,9 @@ uint32_t TamselInitializeLibrary() {
 }
 
 void TamselShutdownLibrary() {
+  niciReleaseScanMappings();
   TamselDeviceListRelease();
+  niciHelperDriverUnload();
   DiscoveryState& state = State();
   state = DiscoveryState{};
 }
@@ -373,6 +382,7 @@ bool TamselLibraryInitialized() { return State().Initialized; }
 uint32_t TamselDiscoverDevices(uint32_t kind, const TamselDiscoveryParams* PtrParams) {
   DiscoveryState& state = State();
   if (!state.Initialized) return TAMSEL_STATUS_NOT_INITIALIZED;
+  niciReleaseScanMappings();
   TamselDeviceListReset();
   std::memset(state.SerialSlots, 0, sizeof state.SerialSlots);
   state.LastAdapterHealth = {false, TAMSEL_HEALTH_NOT_OPERATIONAL};
@@ -398,6 +408,25 @@ uint32_t TamselDiscoverDevices(uint32_t kind, const TamselDiscoveryParams* PtrPa
   if (count == 0) return TAMSEL_STATUS_NO_DEVICE_FOUND;
   InitializeInBand();
   return 0;
+}
+
+uint32_t TamselReDiscoverDevices(uint32_t kind, const TamselDiscoveryParams* PtrParams) {
+  DiscoveryState& state = State();
+  if (!state.Initialized) return TAMSEL_STATUS_NOT_INITIALIZED;
+  LibDebug("vlibiReDiscoverDevices (%X, %X)", kind, PtrParams ? 1u : 0u);
+  LibDebug("Library Version %2d:%2d:%2d:%2d:%2d", 4, 19, 0, 6, 0);
+  if (!TamselDeviceListHeld()) TamselDeviceListReset();
+  state.LastStartedNewAdapter = false;
+  state.Kind = kind;
+  if (PtrParams) state.Params = *PtrParams;
+  // The way's own status is only traced: the list decides the result.
+  uint32_t status = TAMSEL_STATUS_NO_DEVICE_FOUND;
+  if (kind == TAMSEL_DISCOVERY_KIND_SERIAL) LibDebug("Serial-port discovery is not available on this host");
+  else status = pcisScanForDevices();
+  if (status != 0) LibDebug("Rediscovery of kind %u ended with status 0x%X", kind, status);
+  const uint32_t count = TamselDeviceListCount();
+  LibDebug("Number of valid device found : %u", count);
+  return count == 0 ? TAMSEL_STATUS_NO_DEVICE_FOUND : 0;
 }
 
 uint32_t TamselGetDeviceCount(uint32_t* PtrCount) {

@@ -66,5 +66,14 @@ uint32_t TamselNicRefreshHealth(const uint32_t* PtrProductHandle, uint32_t* PtrH
 // present PCI devices by location. 0 when at least one changed; 1 when none did.
 uint32_t TamselNicSetAdapterFunctionsState(const uint32_t* PtrProductHandle, uint32_t count, bool enable);
 
+// Per-device completion of a record just added to the list (chip generation, serial number,
+// adapter grouping, health, current MAC and link, adapter number); other ways of discovery call it.
+void niciCompleteAddedDevice(TamselDevice* PtrDevice);
+
+// Rediscovery: appends to the list instead of emptying it. Kind 6 connects the serial port of the
+// parameter block; any other kind scans the PCI configuration space through the helper driver.
+// 0 when the list holds a device afterwards, TAMSEL_STATUS_NO_DEVICE_FOUND when it is empty.
+uint32_t TamselReDiscoverDevices(uint32_t kind, const TamselDiscoveryParams* PtrParams);
+
 // The serial-number slot of a 0-based device position ("" beyond the slots).
 const char* niciSerialSlot(uint32_t position);
