@@ -199,5 +199,5 @@ int zclMain(int argc, char** argv) {
   // An exit path was already running (a command ended the process from inside).
   PrintLine("%s", "");
   zclReleaseArguments(args);
-  return HostExitByte(status);
+  return HostExitCode(status);
 }

@@ -1,8 +1,5 @@
 #include "output/json_document.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -11,6 +8,7 @@
 #include "output/log.h"
 #include "output/messages.h"
 #include "tamsel_lib/platform/host_files.h"
+#include "tamsel_lib/platform/host_paths.h"
 
 bool gJsonEnabled = false;
 
@@ -216,25 +214,6 @@ void ReportFileError() {
   PrintError("'%s' does not have to write access to create JSON file.", gProgramName.c_str());
 }
 
-// Checks that the file can be written without changing it: an existing file is opened for
-// writing without truncation; a missing one is created exclusively and removed again. A device
-// or FIFO is only checked for permission: opening a FIFO here would wait for a reader.
-bool FileWritable(const char* path) {
-  struct stat info {};
-  if (stat(path, &info) == 0 && !S_ISREG(info.st_mode)) return !S_ISDIR(info.st_mode) && access(path, W_OK) == 0;
-  int fd = open(path, O_WRONLY | O_CLOEXEC);
-  if (fd >= 0) {
-    close(fd);
-    return true;
-  }
-  if (errno != ENOENT) return false;
-  fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  close(fd);
-  unlink(path);
-  return true;
-}
-
 void ConsoleDirect(const char* text) {
   std::fputs(text, stdout);
   std::fflush(stdout);
@@ -333,11 +312,10 @@ uint32_t zclJsonInitialize(const char* fileName) {
   gJsonEnabled = true;
   gDocument = JsonDocument();
   if (fileName) {
-    if (!fileName[0] || !FileWritable(fileName)) {
+    if (!fileName[0] || !HostProbeWritable(fileName)) {
       gJsonEnabled = false;
       ReportFileError();
-      struct stat info {};
-      if (stat(fileName, &info) == 0 && S_ISDIR(info.st_mode))
+      if (HostIsFolder(fileName))
         PrintError("%s", HostFileErrorText(fileName, HostFileError::IsFolder, 0).c_str());
       return ZCL_STATUS_INVALID_SYNTAX;
     }

@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
-#include <sys/stat.h>
 
 #include "output/log.h"
 #include "tamsel_lib/platform/host_files.h"
+#include "tamsel_lib/platform/host_paths.h"
 
 namespace {
 
@@ -189,11 +189,13 @@ void ApplyOverwrite(const std::vector<INI_ENTRY>& entries) {
       if (file.empty() || strcasecmp(file.c_str(), "NULL") == 0 || strcasecmp(file.c_str(), "NONE") == 0) continue;
       if (!zclLogIsActive()) continue;
       std::string path = file == "DEFAULT" ? zclLogDefaultPath(nullptr) : file;
-      struct stat info {};
-      if (zclLogPath() != path || lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+      HostPathInfo info;
+      if (zclLogPath() != path || !HostQueryPath(path.c_str(), &info, false) || info.Link ||
+          info.Type != HostPathType::Regular)
+        continue;
       // Our own open log: start it afresh instead of writing on into a deleted file.
       zclLogFlush();
-      std::remove(path.c_str());
+      HostRemoveFile(path.c_str());
       zclLogOpen(path.c_str());
     }
   }

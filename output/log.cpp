@@ -2,8 +2,6 @@
 // and the logging set-up of the front end.
 #include "output/log.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
@@ -16,6 +14,7 @@
 #include "output/sinks.h"
 #include "tamsel_lib/platform/host.h"
 #include "tamsel_lib/platform/host_files.h"
+#include "tamsel_lib/platform/host_paths.h"
 
 namespace {
 
@@ -34,7 +33,7 @@ struct LogState {
 
 LogState gLog;
 char gLogBuffer[LOG_BUFFER_SIZE];
-std::string gDefaultFolder = LOG_DEFAULT_FOLDER;
+std::string gDefaultFolder = HostDefaultLogFolder();
 std::string gProgramName = "velmar";
 
 std::string Trim(const std::string& s) {
@@ -53,20 +52,19 @@ void WriteRaw(const char* text) {
 }
 
 uint64_t FileSize(FILE* f) {
-  struct stat st {};
-  if (!f || fstat(fileno(f), &st) != 0) return 0;
-  return static_cast<uint64_t>(st.st_size);
+  uint64_t size = 0;
+  return HostStreamSize(f, &size) ? size : 0;
 }
 
 bool PathHasContent(const std::string& path) {
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0 && st.st_size > 0;
+  HostPathInfo info;
+  return HostQueryPath(path.c_str(), &info) && info.Size > 0;
 }
 
 // The slot of the next copy: after the one the history names last, else the first free one.
 uint32_t ChooseRotationSlot(const std::string& logPath) {
   std::string history = logPath + ".rotation";
-  FILE* f = std::fopen(history.c_str(), "rb");
+  FILE* f = HostOpenReadStream(history.c_str());
   if (f) {
     std::string tail;
     if (std::fseek(f, 0, SEEK_END) == 0) {
@@ -109,7 +107,7 @@ uint32_t ChooseRotationSlot(const std::string& logPath) {
 // Copies through the host's output writer, so a failed copy never leaves a half-written older
 // copy (nor a temporary file, also when the run is interrupted).
 bool CopyFile(const std::string& from, const std::string& to) {
-  FILE* in = std::fopen(from.c_str(), "rb");
+  FILE* in = HostOpenReadStream(from.c_str());
   if (!in) return false;
   HostOutputFile out;
   out.OwnerOnly = true;
@@ -177,11 +175,11 @@ std::string TwoDigitTime(const char* format, bool yearFirst) {
 
 std::string zclLogConfigLocation(const char* path) {
   if (!path || !path[0]) return std::string();
-  if (path[0] == '/') return path;
+  if (HostIsAbsolutePath(path)) return path;
   // Configuration files are looked up in the current folder as the host reports it.
   std::string folder = Host().CurrentDirectory();
   if (folder.empty()) return path;
-  if (folder.back() != '/') folder.push_back('/');
+  if (!HostIsPathSeparator(folder.back())) folder.push_back(HostPathSeparator());
   return folder + path;
 }
 
@@ -405,17 +403,16 @@ void zclLogResetForTest() {
 // ---- front-end set-up ----
 
 void zclLogSetDefaultFolder(const char* folder) {
-  gDefaultFolder = (folder && folder[0]) ? folder : LOG_DEFAULT_FOLDER;
-  if (gDefaultFolder.back() != '/') gDefaultFolder.push_back('/');
+  gDefaultFolder = (folder && folder[0]) ? folder : HostDefaultLogFolder();
+  if (!HostIsPathSeparator(gDefaultFolder.back())) gDefaultFolder.push_back(HostPathSeparator());
 }
 
 std::string zclLogDefaultPath(const char* programName) {
   std::string folder = gDefaultFolder;
-  struct stat st {};
-  if (!Host().CreateDirectories(folder) && !(stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode))) {
+  if (!Host().CreateDirectories(folder) && !HostIsFolder(folder.c_str())) {
     folder = Host().CurrentDirectory();
     if (folder.empty()) folder = ".";
-    if (folder.back() != '/') folder.push_back('/');
+    if (!HostIsPathSeparator(folder.back())) folder.push_back(HostPathSeparator());
   }
   return folder + (programName ? std::string(programName) : gProgramName) + "_logs.log";
 }

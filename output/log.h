@@ -13,7 +13,6 @@
 
 constexpr char LOG_CONFIG_FILE_NAME[] = "velmarlog.ini";  // read from the current folder
 constexpr char LIB_CONFIG_FILE_NAME[] = "tamsel.ini";     // names the log for the read-back
-constexpr char LOG_DEFAULT_FOLDER[] = "/var/log/korvane/";
 
 // Level bits (DEBUG_LOG_LEVEL_...).
 constexpr uint32_t LOG_LEVEL_DEBUG = 0x1;
@@ -73,7 +72,7 @@ void zclLogConfigFromEntries(const std::vector<INI_ENTRY>& entries, LOG_CONFIG* 
 void zclLogStartup(const char* programName, const char* configPath = LOG_CONFIG_FILE_NAME);
 
 // The folder of the default log (created when missing; the current folder when it cannot be).
-void zclLogSetDefaultFolder(const char* folder);  // replaces LOG_DEFAULT_FOLDER (tests, sim host)
+void zclLogSetDefaultFolder(const char* folder);  // replaces the host's default folder (tests, sim host)
 std::string zclLogDefaultPath(const char* programName);  // null: the name given at start-up
 
 // Logging options: fileName is the word after --verbose/--log/--debug ("NULL" in any case:

@@ -8,6 +8,7 @@
 #include "sim/sim_bytes.h"
 #include "sim/sim_internal.h"
 #include "sim/sim_store.h"
+#include "tamsel_lib/platform/host_paths.h"
 #include "tamsel_lib/platform/driver.h"
 
 namespace sim {
@@ -359,8 +360,7 @@ std::string SimInstanceId(const SimAdapter& a, const SimFunction& f) {
 std::string SimDefaultDir() {
   std::string v;
   if (Host().GetEnvironment("VELMAR_SIM_DIR", v) && !v.empty()) return v;
-  if (Host().GetEnvironment("HOME", v) && !v.empty()) return v + "/.velmar-sim";
-  return "/tmp/.velmar-sim";
+  return HostDefaultSimFolder();
 }
 
 }  // namespace sim

@@ -1,33 +1,29 @@
 #include "sim/sim_store.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+
+#include "tamsel_lib/platform/host.h"
+#include "tamsel_lib/platform/host_paths.h"
 
 namespace sim {
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out) {
   out.clear();
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = HostOpenRead(path.c_str());
   if (fd < 0) return false;
   uint8_t buf[65536];
   for (;;) {
-    ssize_t n = read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
+    int64_t n = HostRead(fd, buf, sizeof buf);
     if (n < 0) {
-      close(fd);
+      HostClose(fd);
       return false;
     }
     if (n == 0) break;
     out.insert(out.end(), buf, buf + n);
   }
-  close(fd);
+  HostClose(fd);
   return true;
 }
 
@@ -39,68 +35,42 @@ bool ReadTextFile(const std::string& path, std::string& out) {
 }
 
 bool FileExists(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0;
+  HostPathInfo info;
+  return HostQueryPath(path.c_str(), &info);
 }
 
 bool MakeDirectories(const std::string& path) {
   if (path.empty()) return false;
-  std::string part;
-  size_t pos = 0;
-  while (pos != std::string::npos) {
-    pos = path.find('/', pos + 1);
-    part = path.substr(0, pos);
-    if (part.empty()) continue;
-    if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return false;
-  }
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return Host().CreateDirectories(path);
 }
 
-StateLock::~StateLock() {
-  if (stamp_) munmap(const_cast<uint64_t*>(stamp_), sizeof(uint64_t));
-  if (fd_ >= 0) close(fd_);  // also drops the flock
-}
+StateLock::~StateLock() = default;
 
-bool StateLock::Open(const std::string& dir) {
-  if (fd_ >= 0) return true;
-  fd_ = open((dir + "/lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (fd_ < 0) return false;
-  // The stamp needs 8 bytes of file before it can be mapped (older folders have an empty lock).
-  struct stat st;
-  bool ok = Acquire() && fstat(fd_, &st) == 0 && (st.st_size >= 8 || ftruncate(fd_, 8) == 0);
-  if (ok) {
-    void* m = mmap(nullptr, sizeof(uint64_t), PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
-    ok = m != MAP_FAILED;
-    if (ok) stamp_ = static_cast<volatile uint64_t*>(m);
-  }
-  Release();
-  if (!ok) {
-    close(fd_);
-    fd_ = -1;
-  }
-  return ok;
-}
+bool StateLock::Open(const std::string& dir) { return file_.Open((dir + "/lock").c_str()); }
 
 bool StateLock::Acquire() {
-  if (fd_ < 0) return false;
-  if (depth_ == 0)
-    while (flock(fd_, LOCK_EX) != 0)
-      if (errno != EINTR) return false;
+  if (!file_.IsOpen()) return false;
+  if (depth_ == 0 && !file_.Lock()) return false;
   ++depth_;
   return true;
 }
 
 void StateLock::Release() {
-  if (depth_ > 0 && --depth_ == 0) flock(fd_, LOCK_UN);
+  if (depth_ > 0 && --depth_ == 0) file_.Unlock();
 }
 
-uint64_t StateLock::Stamp() const { return stamp_ ? *stamp_ : 0; }
+void StateLock::Close() {
+  depth_ = 0;
+  file_.Close();
+}
+
+uint64_t StateLock::Stamp() const { return file_.Counter() ? *file_.Counter() : 0; }
 
 uint64_t StateLock::Bump() {
-  if (!stamp_) return 0;
-  *stamp_ = *stamp_ + 1;
-  return *stamp_;
+  volatile uint64_t* stamp = file_.Counter();
+  if (!stamp) return 0;
+  *stamp = *stamp + 1;
+  return *stamp;
 }
 
 FolderLock::FolderLock(const std::string& dir) {
@@ -111,8 +81,7 @@ FolderLock::~FolderLock() { lock_.Release(); }
 
 static bool WriteAll(int fd, const uint8_t* p, size_t n) {
   while (n > 0) {
-    ssize_t w = write(fd, p, n);
-    if (w < 0 && errno == EINTR) continue;
+    int64_t w = HostWrite(fd, p, n);
     if (w <= 0) return false;
     p += w;
     n -= size_t(w);
@@ -121,13 +90,13 @@ static bool WriteAll(int fd, const uint8_t* p, size_t n) {
 }
 
 bool WriteFileAtomic(const std::string& dir, const std::string& name, std::span<const uint8_t> data) {
-  std::string tmp = dir + "/." + name + ".tmp." + std::to_string(getpid());
-  int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  std::string tmp = dir + "/." + name + ".tmp." + std::to_string(Host().ProcessId());
+  int fd = HostOpenWrite(tmp.c_str(), HostWriteMode::Create);
   if (fd < 0) return false;
   bool ok = WriteAll(fd, data.data(), data.size());
-  ok = (close(fd) == 0) && ok;
-  if (ok) ok = rename(tmp.c_str(), (dir + "/" + name).c_str()) == 0;
-  if (!ok) unlink(tmp.c_str());
+  HostClose(fd);
+  if (ok) ok = HostReplaceFile(tmp.c_str(), (dir + "/" + name).c_str());
+  if (!ok) HostRemoveFile(tmp.c_str());
   return ok;
 }
 
@@ -136,10 +105,11 @@ bool WriteTextAtomic(const std::string& dir, const std::string& name, const std:
 }
 
 bool AppendText(const std::string& dir, const std::string& name, const std::string& text) {
-  int fd = open((dir + "/" + name).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  int fd = HostOpenWrite((dir + "/" + name).c_str(), HostWriteMode::Append);
   if (fd < 0) return false;
   bool ok = WriteAll(fd, reinterpret_cast<const uint8_t*>(text.data()), text.size());
-  return (close(fd) == 0) && ok;
+  HostClose(fd);
+  return ok;
 }
 
 }  // namespace sim
@@ -181,14 +151,13 @@ std::vector<ByteRange> Normalise(std::vector<ByteRange> ranges, size_t size) {
   return merged;
 }
 
-bool PwriteAll(int fd, const uint8_t* p, size_t n, off_t at) {
+bool PwriteAll(int fd, const uint8_t* p, size_t n, uint64_t at) {
   while (n > 0) {
-    ssize_t w = pwrite(fd, p, n, at);
-    if (w < 0 && errno == EINTR) continue;
+    int64_t w = HostWriteAt(fd, p, n, at);
     if (w <= 0) return false;
     p += w;
     n -= size_t(w);
-    at += w;
+    at += uint64_t(w);
   }
   return true;
 }
@@ -198,11 +167,11 @@ bool PwriteAll(int fd, const uint8_t* p, size_t n, off_t at) {
 bool WriteRangesInPlace(const std::string& dir, const std::string& name, std::span<const uint8_t> data,
                         std::vector<ByteRange> ranges) {
   const std::string path = dir + "/" + name;
-  int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+  int fd = HostOpenWrite(path.c_str(), HostWriteMode::Existing);
   if (fd < 0) return false;
-  struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || uint64_t(st.st_size) != data.size()) {
-    close(fd);
+  uint64_t size = 0;
+  if (!HostDescriptorSize(fd, &size) || size != data.size()) {
+    HostClose(fd);
     return false;
   }
   ranges = Normalise(std::move(ranges), data.size());
@@ -214,8 +183,8 @@ bool WriteRangesInPlace(const std::string& dir, const std::string& name, std::sp
   }
   bool ok = WriteFileAtomic(dir, JournalName(name), journal);
   for (size_t i = 0; ok && i < ranges.size(); ++i)
-    ok = PwriteAll(fd, data.data() + ranges[i].Offset, ranges[i].Length, off_t(ranges[i].Offset));
-  ok = (close(fd) == 0) && ok;
+    ok = PwriteAll(fd, data.data() + ranges[i].Offset, ranges[i].Length, uint64_t(ranges[i].Offset));
+  HostClose(fd);
   if (ok) RemoveJournal(dir, name);
   return ok;
 }
@@ -245,7 +214,7 @@ bool ReplayJournal(const std::string& dir, const std::string& name, std::vector<
 }
 
 void RemoveJournal(const std::string& dir, const std::string& name) {
-  unlink((dir + "/" + JournalName(name)).c_str());
+  HostRemoveFile((dir + "/" + JournalName(name)).c_str());
 }
 
 }  // namespace sim

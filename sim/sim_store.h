@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tamsel_lib/platform/host_paths.h"
+
 namespace sim {
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out);
@@ -26,18 +28,19 @@ class StateLock {
   StateLock& operator=(const StateLock&) = delete;
   // Opens (creating) the lock file of `dir`; false when it cannot be opened for writing.
   bool Open(const std::string& dir);
-  bool IsOpen() const { return fd_ >= 0; }
+  bool IsOpen() const { return file_.IsOpen(); }
   bool Acquire();
   void Release();
+  // Closes the lock file (a folder whose files are open cannot be removed on Windows).
+  void Close();
   bool Held() const { return depth_ > 0; }
   // The stamp as the folder has it now; Bump() moves it on (hold the lock).
   uint64_t Stamp() const;
   uint64_t Bump();
 
  private:
-  int fd_ = -1;
+  HostSharedLock file_;
   int depth_ = 0;
-  volatile uint64_t* stamp_ = nullptr;
 };
 
 // Holds the folder's lock for its lifetime (exclusive).

@@ -1,6 +1,5 @@
 #include "sim/sim_testing.h"
 
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -11,6 +10,7 @@
 #include "sim/presets_discovery.h"
 #include "sim/sim_presets.h"
 #include "sim/sim_store.h"
+#include "tamsel_lib/platform/host.h"
 
 namespace sim {
 
@@ -46,14 +46,11 @@ SimTestHost::SimTestHost(const std::string& preset, const std::string& dir) : ho
   previous_ = Platform();
   dir_ = dir;
   if (dir_.empty()) {
-    std::string tmpl = std::filesystem::temp_directory_path().string() + "/velmar-sim-test-XXXXXX";
-    std::vector<char> buf(tmpl.begin(), tmpl.end());
-    buf.push_back(0);
-    if (!mkdtemp(buf.data())) {
+    dir_ = SystemHost().MakeTempDirectory("velmar-sim-test-");
+    if (dir_.empty()) {
       error_ = "cannot create a temp folder";
       return;
     }
-    dir_ = buf.data();
     ownDir_ = true;
   }
   auto discovery = DiscoveryPresetNames();
@@ -69,6 +66,8 @@ SimTestHost::SimTestHost(const std::string& preset, const std::string& dir) : ho
 SimTestHost::~SimTestHost() {
   if (clockInstalled_) SetHost(nullptr);
   SetPlatform(previous_);
+  // The host's lock file is closed first: an open file keeps its folder on Windows.
+  host_.reset();
   if (ownDir_) {
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);

@@ -9,6 +9,7 @@
 
 #include "output/messages.h"
 #include "tamsel_lib/platform/host.h"
+#include "tamsel_lib/platform/host_paths.h"
 
 namespace {
 
@@ -443,14 +444,32 @@ uint32_t zclByteSwap32(uint32_t value) {
          ((value & 0xFF000000u) >> 24);
 }
 
+bool zclLocalTimeText(int64_t seconds, bool withYear, std::string* text) {
+  // Built from the calendar fields in the C locale's words: %r is empty under some C libraries
+  // and %Z gives a zone's long name under others.
+  static const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  std::tm local{};
+  std::string zone;
+  if (!HostCalendarTime(seconds, true, &local, &zone)) return false;
+  if (local.tm_wday < 0 || local.tm_wday > 6 || local.tm_mon < 0 || local.tm_mon > 11) return false;
+  const int hour12 = local.tm_hour % 12 == 0 ? 12 : local.tm_hour % 12;
+  char out[96];
+  std::snprintf(out, sizeof out, "%s %s %02d %02d:%02d:%02d %s", kDays[local.tm_wday], kMonths[local.tm_mon],
+                local.tm_mday, hour12, local.tm_min, local.tm_sec, local.tm_hour < 12 ? "AM" : "PM");
+  *text = out;
+  if (!zone.empty()) *text += " " + zone;
+  if (withYear) *text += " " + std::to_string(local.tm_year + 1900);
+  return true;
+}
+
 uint32_t zclTimeText(int64_t seconds, char* buffer, size_t capacity) {
   if (!buffer || capacity == 0) return ZCL_STATUS_INVALID_SYNTAX;
   buffer[0] = '\0';
-  time_t t = static_cast<time_t>(seconds);
-  tm local{};
-  if (!localtime_r(&t, &local)) return ZCL_STATUS_INVALID_SYNTAX;
-  char text[64];
-  if (std::strftime(text, sizeof text, "%a %b %d %r %Z", &local) == 0) return ZCL_STATUS_INVALID_SYNTAX;
-  std::snprintf(buffer, capacity, "%s", text);
+  std::string text;
+  if (!zclLocalTimeText(seconds, false, &text)) return ZCL_STATUS_INVALID_SYNTAX;
+  if (text.size() > 63) text.resize(63);
+  std::snprintf(buffer, capacity, "%s", text.c_str());
   return ZCL_STATUS_SUCCESS;
 }

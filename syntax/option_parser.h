@@ -5,6 +5,7 @@
 // in the handler.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "output/zcl_status.h"
 #include "syntax/zcl_numbers.h"
@@ -103,3 +104,6 @@ uint32_t zclByteSwap32(uint32_t value);
 // "%a %b %d %r %Z" of a time value (seconds since 1970, local time) into buffer (at most 63
 // characters are kept). Returns 0 or ZCL_STATUS_INVALID_SYNTAX.
 uint32_t zclTimeText(int64_t seconds, char* buffer, size_t capacity);
+// The same text of a local time ("Sun Jan 03 01:24:42 PM UTC"), with " 2027" when withYear;
+// false when the time cannot be shown.
+bool zclLocalTimeText(int64_t seconds, bool withYear, std::string* text);

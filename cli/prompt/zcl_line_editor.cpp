@@ -1,15 +1,14 @@
 #include "cli/prompt/zcl_line_editor.h"
 
+#ifdef VELMAR_LINE_EDITING
 #include <editline/readline.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#endif
 
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
 #include "cli/zcl_cli.h"
+#include "tamsel_lib/platform/host_paths.h"
 
 namespace {
 
@@ -19,28 +18,7 @@ enum class EditorState { Unknown, Active, Off };
 EditorState gState = EditorState::Unknown;
 std::string gHistoryFile;
 
-// Makes each missing folder of the path only the user may enter; the folders that exist are
-// left as they are.
-bool MakePrivateFolders(const std::string& path) {
-  for (size_t at = 1; at <= path.size(); ++at) {
-    if (at < path.size() && path[at] != '/') continue;
-    const std::string part = path.substr(0, at);
-    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
-  }
-  struct stat st{};
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// The history file is written only through a regular file of the user's, never through a link.
-bool PrepareHistoryFile(const std::string& file) {
-  int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  struct stat st{};
-  const bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
-  ::close(fd);
-  return ok;
-}
-
+#ifdef VELMAR_LINE_EDITING
 void Start() {
   gState = Host().ConsoleIsTerminal() ? EditorState::Active : EditorState::Off;
   if (gState != EditorState::Active) return;
@@ -48,19 +26,26 @@ void Start() {
   ::stifle_history(kHistoryLines);
   const std::string file = zclLineEditorHistoryPath();
   if (file.empty()) return;
-  const std::string folder = file.substr(0, file.rfind('/'));
-  if (!MakePrivateFolders(folder) || !PrepareHistoryFile(file)) return;  // history for this run only
+  std::string folder = HostFolderOf(file);
+  if (!folder.empty()) folder.pop_back();
+  // The history file is written only through a regular file of the user's, never through a link.
+  if (!HostMakePrivateFolders(folder) || !HostTouchPrivateFile(file.c_str())) return;  // history for this run only
   gHistoryFile = file;
   ::read_history(gHistoryFile.c_str());
 }
 
+#else
+// The Windows console edits lines and keeps their history itself.
+void Start() { gState = EditorState::Off; }
+#endif
+
 }  // namespace
 
 std::string zclLineEditorHistoryPath() {
-  std::string base;
-  if (Host().GetEnvironment("XDG_STATE_HOME", base) && !base.empty() && base[0] == '/') return base + "/velmar/history";
-  if (Host().GetEnvironment("HOME", base) && !base.empty() && base[0] == '/') return base + "/.local/state/velmar/history";
-  return std::string();
+  const std::string base = HostUserStateFolder();
+  if (base.empty()) return std::string();
+  const char sep = HostPathSeparator();
+  return base + sep + "velmar" + sep + "history";
 }
 
 bool zclLineEditorActive() {
@@ -71,6 +56,10 @@ bool zclLineEditorActive() {
 HostReadResult zclLineEditorRead(const char* prompt, std::string& line, size_t maxChars, bool& truncated) {
   line.clear();
   truncated = false;
+#ifndef VELMAR_LINE_EDITING
+  (void)prompt;
+  return Host().ReadConsoleLine(line, maxChars, truncated);
+#else
   char* text = ::readline(prompt);
   if (text == nullptr) return HostReadResult::EndOfInput;
   line = text;
@@ -85,4 +74,5 @@ HostReadResult zclLineEditorRead(const char* prompt, std::string& line, size_t m
     if (!gHistoryFile.empty()) ::write_history(gHistoryFile.c_str());
   }
   return HostReadResult::Line;
+#endif
 }

@@ -13,6 +13,7 @@
 #include "tamsel_lib/hal/nic/base/nic_device_info.h"
 #include "tamsel_lib/hal/nic/nvm/nvm_ops.h"
 #include "tamsel_lib/hal/nic/debug/debug_messages.h"
+#include "syntax/option_parser.h"
 #include "tamsel_lib/platform/host_files.h"
 
 namespace {
@@ -41,10 +42,8 @@ const EnableError kEnableErrors[] = {
 std::string ClaimText(const TokenTableClaim& c) {
   char text[96];
   if (c.Key == TOKEN_CLAIM_EXP && c.Value != 0) {
-    const time_t when = static_cast<time_t>(c.Value);
-    struct tm local {};
-    if (localtime_r(&when, &local) != nullptr && strftime(text, sizeof text, "%a %b %d %r %Z %Y", &local) != 0)
-      return text;
+    std::string when;
+    if (zclLocalTimeText(static_cast<int64_t>(c.Value), true, &when)) return when;
   }
   snprintf(text, sizeof text, c.Signed ? "%d" : "%u", c.Signed ? static_cast<int>(c.Value) : c.Value);
   return text;

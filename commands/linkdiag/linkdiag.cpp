@@ -473,7 +473,7 @@ uint32_t RunDscDump(const LinkdiagArgs& a, NicDevice* device) {
   if (a.Verbose && !a.File) {
     HostScratchFolder scratch;
     std::string path;
-    int fd = scratch.Create("velmar-dsc") ? scratch.CreateFile("dscdump.dmp", &path) : -1;
+    int fd = scratch.Create("velmar-dsc") ? scratch.NewFile("dscdump.dmp", &path) : -1;
     if (fd < 0) {
       PrintError("Failed to retrieve dscdump.");
       return LINKDIAG_CMD_STATUS_DSCDUMP_FAILED;

@@ -1,8 +1,5 @@
 #include "commands/search/help_db.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -14,6 +11,7 @@
 #include "output/zcl_status.h"
 #include "tamsel_lib/platform/host.h"
 #include "tamsel_lib/platform/host_files.h"
+#include "tamsel_lib/platform/host_paths.h"
 
 namespace {
 
@@ -136,36 +134,32 @@ struct CacheReader {
 
 // ---- Files ----
 
-bool ModifiedTime(const std::string& path, timespec* time, bool regularOnly) {
-  struct stat st{};
-  if (::stat(path.c_str(), &st) != 0) return false;
-  if (regularOnly && !S_ISREG(st.st_mode)) return false;
-  *time = st.st_mtim;
+bool ModifiedTime(const std::string& path, int64_t* time, bool regularOnly) {
+  HostPathInfo info;
+  if (!HostQueryPath(path.c_str(), &info)) return false;
+  if (regularOnly && info.Type != HostPathType::Regular) return false;
+  *time = info.ModifiedNs;
   return true;
 }
 
-bool NotOlder(const timespec& a, const timespec& b) {
-  return a.tv_sec > b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec >= b.tv_nsec);
-}
+bool NotOlder(int64_t a, int64_t b) { return a >= b; }
 
 // The first maxBytes bytes of a regular file that is not a link.
 bool ReadHead(const std::string& path, size_t maxBytes, std::string* text) {
   text->clear();
-  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  int fd = HostOpenRead(path.c_str());
   if (fd < 0) return false;
-  struct stat st{};
-  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  bool ok = true;
   char buffer[8192];
   while (ok && text->size() < maxBytes) {
-    ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, maxBytes - text->size()));
-    if (n < 0 && errno == EINTR) continue;
+    int64_t n = HostRead(fd, buffer, std::min(sizeof buffer, maxBytes - text->size()));
     if (n <= 0) {
       ok = n == 0;
       break;
     }
     text->append(buffer, static_cast<size_t>(n));
   }
-  ::close(fd);
+  HostClose(fd);
   return ok;
 }
 
@@ -173,7 +167,7 @@ bool ReadHead(const std::string& path, size_t maxBytes, std::string* text) {
 void DropNuls(std::string* text) { std::erase(*text, '\0'); }
 
 bool ReadCache(const std::string& executable, const std::string& cachePath, HELP_DB* db) {
-  timespec exeTime{}, cacheTime{};
+  int64_t exeTime = 0, cacheTime = 0;
   if (!ModifiedTime(executable, &exeTime, false) || !ModifiedTime(cachePath, &cacheTime, true)) return false;
   if (!NotOlder(cacheTime, exeTime)) {
     PrintDebug("Help cache %s is older than the executable", cachePath.c_str());
@@ -237,7 +231,7 @@ void CollectCommandHelp(const std::string& executable, const std::string& folder
         db->Entries.push_back(std::move(entry));
       }
     }
-    ::unlink(files[i].c_str());
+    HostRemoveFile(files[i].c_str());
   }
 }
 
@@ -256,28 +250,28 @@ uint32_t BuildDb(const std::string& executable, const HELP_LOAD_SETTINGS& settin
   const std::string generalFile = folder + "/general.txt";
   const int64_t general = Host().StartChild({executable, "--help"}, generalFile, false);
   if (general < 0) {
-    ::rmdir(folder.c_str());
+    HostRemoveFolder(folder.c_str());
     zclSearchConsole("Failed to open pipe for Command: %s\n", command.c_str());
     return ExecuteFailed(command);
   }
   HostChildResult run = Host().WaitChild(general, settings.ChildTimeoutMs);
   ReadHead(generalFile, HELP_TEXT_MAX, &db->GeneralHelp);
   DropNuls(&db->GeneralHelp);
-  ::unlink(generalFile.c_str());
+  HostRemoveFile(generalFile.c_str());
   if (db->GeneralHelp.empty()) {
-    ::rmdir(folder.c_str());
+    HostRemoveFolder(folder.c_str());
     if (run.TimedOut) PrintDebug("The general help run did not end in time and was stopped");
     zclSearchConsole("Command failed with no output\n");
     return ExecuteFailed(command);
   }
   std::vector<HELP_COMMAND_NAME> names = zclHelpParseCommands(db->GeneralHelp);
   if (names.empty()) {
-    ::rmdir(folder.c_str());
+    HostRemoveFolder(folder.c_str());
     zclSearchConsole("Failed to parse commands from help output\n");
     return ZCL_STATUS_INVALID_SYNTAX;
   }
   CollectCommandHelp(executable, folder, names, settings, db);
-  ::rmdir(folder.c_str());
+  HostRemoveFolder(folder.c_str());
   return ZCL_STATUS_SUCCESS;
 }
 

@@ -89,8 +89,10 @@ class HostServices {
 HostServices& Host();
 void SetHost(HostServices* host);
 
-// The Linux implementation, for wrappers that change only some services.
-HostServices& LinuxHost();
+// The system's own implementation (Linux or Windows), for wrappers that change only some
+// services. LinuxHost is its older name.
+HostServices& SystemHost();
+inline HostServices& LinuxHost() { return SystemHost(); }
 
 // Every service forwarded to the Linux host; a wrapper overrides only the services it changes.
 class LinuxForwardingHost : public HostServices {
@@ -131,3 +133,6 @@ class LinuxForwardingHost : public HostServices {
 // The 8-bit process exit status for a 32-bit program status: the low byte, or 255 when the low
 // byte is 0 but the status is not, so no failure ever exits 0.
 int HostExitByte(uint32_t status);
+// The process exit code for a program status: HostExitByte where exit statuses have 8 bits, the
+// whole status on Windows, which keeps 32.
+int HostExitCode(uint32_t status);

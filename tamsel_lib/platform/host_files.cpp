@@ -666,7 +666,7 @@ bool HostScratchFolder::MakeFolder() {
   return made;
 }
 
-int HostScratchFolder::CreateFile(const char* name, std::string* path) {
+int HostScratchFolder::NewFile(const char* name, std::string* path) {
   if (!named_ || !name || std::strchr(name, '/')) {
     errno = EINVAL;
     return -1;

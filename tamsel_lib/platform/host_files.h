@@ -174,8 +174,8 @@ struct HostScratchFolder {
   bool Create(const char* prefix);
   // A new file `name` in the folder, open for reading and writing: its descriptor, or -1 with
   // errno. *path receives its full name; without `path` the file is unnamed where possible.
-  int CreateFile(const char* name, std::string* path);
-  // Closes the descriptor and deletes a file made by CreateFile.
+  int NewFile(const char* name, std::string* path);
+  // Closes the descriptor and deletes a file made by NewFile.
   void RemoveFile(int fd, const std::string& path);
   void Remove();
 

@@ -225,7 +225,7 @@ class LinuxHostServices final : public HostServices {
 
   [[noreturn]] void ExitProcess(uint32_t status) override {
     std::fflush(nullptr);
-    std::exit(HostExitByte(status));
+    std::exit(HostExitCode(status));
   }
 };
 
@@ -234,9 +234,11 @@ HostServices* gHost = nullptr;
 
 }  // namespace
 
-HostServices& LinuxHost() { return gLinuxHost; }
+HostServices& SystemHost() { return gLinuxHost; }
 HostServices& Host() { return gHost ? *gHost : gLinuxHost; }
 void SetHost(HostServices* host) { gHost = host; }
+
+int HostExitCode(uint32_t status) { return HostExitByte(status); }
 
 int HostExitByte(uint32_t status) {
   if (status == 0) return 0;

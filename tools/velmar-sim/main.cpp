@@ -1,7 +1,4 @@
 // velmar-sim: creates, inspects and fault-injects simulated hosts.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -17,6 +14,7 @@
 #include "sim/sim_package.h"
 #include "sim/sim_presets.h"
 #include "sim/sim_store.h"
+#include "tamsel_lib/platform/host_files.h"
 #include "tools/velmar-sim/commands.h"
 
 namespace {
@@ -191,27 +189,10 @@ bool ApplyWords(const std::vector<std::string>& words, sim::KeyValues& kv, std::
 
 // Writes FILE whole through a temporary in the same folder, so a failure leaves no partial file.
 bool WriteWhole(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
-  std::string temp = path + ".tmpXXXXXX";
-  int fd = mkstemp(temp.data());
-  if (fd < 0) {
-    error = "cannot create a file beside " + path + ": " + strerror(errno);
-    return false;
-  }
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += size_t(n);
-  }
-  bool ok = done == bytes.size() && fchmod(fd, 0644) == 0 && fsync(fd) == 0;
-  ok = close(fd) == 0 && ok;
-  if (!ok || rename(temp.c_str(), path.c_str()) != 0) {
-    error = "cannot write " + path + ": " + strerror(errno);
-    unlink(temp.c_str());
-    return false;
-  }
-  return true;
+  HostOutputFile out;
+  if (HostWriteOutputFile(path.c_str(), bytes.data(), bytes.size(), &out)) return true;
+  error = HostFileErrorText(out);
+  return false;
 }
 
 int PackageCommand(sim::SimHost& host, const std::vector<std::string>& args) {

@@ -7,6 +7,7 @@
 #include "sim/sim_host.h"
 #include "sim/sim_store.h"
 #include "sim/sim_token.h"
+#include "tamsel_lib/platform/host_files.h"
 #include "tools/velmar-sim/commands.h"
 
 int TokenSignCommand(sim::SimHost& host, const std::vector<std::string>& args) {
@@ -36,8 +37,7 @@ int TokenSignCommand(sim::SimHost& host, const std::vector<std::string>& args) {
   if (!sim::SimTokenSign(*a, toBeSigned, &signature, &created, &error)) return SimToolFail(error);
   if (created) host.MarkAdapter(*a);
   if (call.End() != sim::SIM_OK) return SimToolFail(call.Error());
-  FILE* f = fopen(output.c_str(), "wb");
-  if (!f || fwrite(signature.data(), 1, signature.size(), f) != signature.size() || fclose(f) != 0)
+  if (!HostWriteOutputFile(output.c_str(), signature.data(), signature.size()))
     return SimToolFail("cannot write '" + output + "'");
   printf("Signed with %s's token key: %zu-byte signature in %s\n", adapter.c_str(), signature.size(), output.c_str());
   return 0;

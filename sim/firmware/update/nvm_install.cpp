@@ -35,6 +35,7 @@
 #include "sim/sim_package.h"
 #include "sim/firmware/nvm/nvm_messages.h"
 #include "sim/firmware/update/update_messages.h"
+#include "tamsel_lib/platform/host_paths.h"
 
 namespace sim {
 namespace {
@@ -175,9 +176,8 @@ bool AppendPackageLog(std::vector<uint8_t>& nvm, const Package& pkg) {
   if (NvmFindItem(nvm, PKG_LOG_TYPE, 0, 0, index) == NvmResult::Ok && NvmItemData(nvm, index, log) != NvmResult::Ok)
     return false;
   while (!log.empty() && (log.back() == 0 || log.back() == 0xFF)) log.pop_back();
-  time_t now = time(nullptr);
-  struct tm utc;
-  gmtime_r(&now, &utc);
+  struct tm utc {};
+  HostCalendarTime(static_cast<int64_t>(time(nullptr)), false, &utc);
   char date[16];
   strftime(date, sizeof date, "%Y-%m-%d", &utc);
   std::string line = (pkg.Description.empty() ? std::string("Firmware package") : pkg.Description) + "\t" +

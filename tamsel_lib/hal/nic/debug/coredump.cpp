@@ -3,8 +3,6 @@
 // and debug log, and the master record; or, with the host-memory option, the driver's crash dump.
 #include "tamsel_lib/hal/nic/debug/coredump.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -22,6 +20,7 @@
 #include "tamsel_lib/platform/driver.h"
 #include "tamsel_lib/platform/host.h"
 #include "tamsel_lib/platform/host_files.h"
+#include "tamsel_lib/platform/host_paths.h"
 #include "tamsel_lib/platform/platform.h"
 
 namespace {
@@ -34,8 +33,7 @@ static_assert(kGeneralFailure == ZCL_STATUS_INVALID_SYNTAX);
 
 bool WriteAll(int fd, const uint8_t* p, size_t n) {
   while (n > 0) {
-    ssize_t w = write(fd, p, n);
-    if (w < 0 && errno == EINTR) continue;
+    int64_t w = HostWrite(fd, p, n);
     if (w == 0) errno = ENOSPC;
     if (w <= 0) return false;
     p += w;
@@ -260,7 +258,7 @@ uint32_t Collector::Segment(ConstByteSpan entry, size_t index) {
 
   std::string temp;
   // Unnamed where the file system allows, so not even a SIGKILL leaves a segment behind.
-  const int fd = scratch_.CreateFile(niciFormat("segment_%zu.core", index).c_str(), nullptr);
+  const int fd = scratch_.NewFile(niciFormat("segment_%zu.core", index).c_str(), nullptr);
   if (fd < 0) {
     LibDebug("Unsuccessful to open temporary file %s", temp.c_str());
     out_->Detail = niciFormat("No scratch file for the segment: %s.", std::strerror(errno));
@@ -292,9 +290,9 @@ uint32_t Collector::Segment(ConstByteSpan entry, size_t index) {
     return status;
   }
   // What cannot be kept whole is recorded without data, so every later segment stays readable.
-  struct stat sb {};
-  if (how == Retrieval::Complete && (fstat(fd, &sb) != 0 || uint64_t(sb.st_size) != total)) {
-    LibDebug("Invalid temp file size %lld.", static_cast<long long>(sb.st_size));
+  uint64_t staged = 0;
+  if (how == Retrieval::Complete && (!HostDescriptorSize(fd, &staged) || staged != total)) {
+    LibDebug("Invalid temp file size %lld.", static_cast<long long>(staged));
     status = TAMSEL_STATUS_NIC_FILE_READ_FAILURE;
     how = Retrieval::TooLarge;
   }
@@ -350,7 +348,7 @@ uint32_t Collector::Retrieve(const CoreSegmentInfo& h, int fd, uint64_t* total, 
     if (!WriteAll(fd, chunk_.data(), n)) {
       const int reason = errno ? errno : ENOSPC;
       LibDebug("nicWriteSegmentData write failed with status: %d", reason);
-      out_->Detail = reason == ENOSPC || reason == EDQUOT || reason == EFBIG
+      out_->Detail = HostIsNoSpaceError(reason)
                          ? niciFormat("The scratch space in %s is too small for segment %u of component %u (%s).",
                                       Host().TempDirectory().c_str(), unsigned(h.SegmentId), unsigned(h.ComponentId),
                                       std::strerror(reason))
@@ -368,8 +366,7 @@ uint32_t Collector::Retrieve(const CoreSegmentInfo& h, int fd, uint64_t* total, 
 uint32_t Collector::CopyBack(int fd, uint64_t total) {
   for (uint64_t done = 0; done < total;) {
     const size_t want = static_cast<size_t>(std::min<uint64_t>(chunk_.size(), total - done));
-    ssize_t got = pread(fd, chunk_.data(), want, static_cast<off_t>(done));
-    if (got < 0 && errno == EINTR) continue;
+    int64_t got = HostReadAt(fd, chunk_.data(), want, done);
     if (got <= 0) {
       LibDebug("Breaking from nicEnumerateCoreDumpSegments");
       out_->Detail = "A staged segment could not be read back.";

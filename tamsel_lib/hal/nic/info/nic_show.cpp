@@ -21,6 +21,7 @@
 #include "tamsel_lib/hal/nic/base/tamsel_device.h"
 #include "tamsel_lib/hal/nic/base/tamsel_status.h"
 #include "tamsel_lib/hal/nic/base/tamsel_text.h"
+#include "tamsel_lib/platform/host_paths.h"
 
 namespace {
 
@@ -140,9 +141,8 @@ std::string niciCrashTimeText(uint64_t seconds) {
   constexpr uint64_t kLastSecond = 253402300799ull;  // 9999-12-31 23:59:59
   if (seconds == 0) return {};
   if (seconds > kLastSecond) return niciFormat("%llu", static_cast<unsigned long long>(seconds));
-  const time_t t = static_cast<time_t>(seconds);
   struct tm utc = {};
-  if (gmtime_r(&t, &utc) == nullptr) return niciFormat("%llu", static_cast<unsigned long long>(seconds));
+  if (!HostCalendarTime(static_cast<int64_t>(seconds), false, &utc)) return niciFormat("%llu", static_cast<unsigned long long>(seconds));
   return niciFormat("%04d-%02d-%02d %02d:%02d:%02d UTC", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday, utc.tm_hour,
                     utc.tm_min, utc.tm_sec);
 }

@@ -1,6 +1,5 @@
 #include "tamsel_lib/hal/nic/update/nvm_backup.h"
 
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
@@ -19,6 +18,7 @@
 #include "tamsel_lib/hal/nic/base/tamsel_device.h"
 #include "tamsel_lib/hal/nic/base/tamsel_status.h"
 #include "tamsel_lib/platform/host.h"
+#include "tamsel_lib/platform/host_paths.h"
 
 namespace {
 
@@ -64,9 +64,8 @@ std::vector<uint8_t> DeviceIds(uint32_t handle, const TamselDevice& device) {
 }
 
 std::string UtcText() {
-  const time_t now = time_t(Host().LocalTime().EpochSeconds);
   struct tm t {};
-  gmtime_r(&now, &t);
+  HostCalendarTime(Host().LocalTime().EpochSeconds, false, &t);
   char text[32];
   snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02uZ", unsigned(t.tm_year + 1900), unsigned(t.tm_mon + 1),
            unsigned(t.tm_mday), unsigned(t.tm_hour), unsigned(t.tm_min), unsigned(t.tm_sec));
@@ -162,8 +161,8 @@ uint32_t niciBackupNvmDir(uint32_t handle, bool cfgOnly, const std::string& crea
   }
   if (cfgOnly && items.empty()) return TAMSEL_STATUS_NIC_NVM_ITEM_NOT_FOUND;
 
-  struct stat st {};
-  result->Overwrote = stat(result->FileName.c_str(), &st) == 0;
+  HostPathInfo existing;
+  result->Overwrote = HostQueryPath(result->FileName.c_str(), &existing);
   const std::vector<uint8_t> stream = PropertyStream(handle, *device, creator);
   status = niciPkgWriteFile(result->FileName.c_str(), stream, items, true, &result->FailingItem, &result->Error);
   if (status != 0) LibDebug("Package creation error (%d) with item #%d\n", int(status), result->FailingItem + 1);

@@ -2,7 +2,6 @@
 #include "tamsel_lib/hal/nic/update/online_download.h"
 
 #include <curl/curl.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -15,6 +14,7 @@
 #include "tamsel_lib/hal/nic/base/tamsel_status.h"
 #include "tamsel_lib/platform/host.h"
 #include "tamsel_lib/platform/host_files.h"
+#include "tamsel_lib/platform/host_paths.h"
 
 namespace {
 
@@ -230,8 +230,8 @@ uint32_t niciDownloadToMemory(const OnlineSettings& settings, const std::string&
 
 uint32_t niciDownloadToFile(const OnlineSettings& settings, const std::string& url, const std::string& path,
                             std::string* error) {
-  struct stat st;
-  if (lstat(path.c_str(), &st) == 0 || errno != ENOENT) {
+  HostPathInfo existing;
+  if (HostQueryPath(path.c_str(), &existing, false) || existing.Errno != ENOENT) {
     *error = "'" + path + "' already exists; it is left as it is";
     return TAMSEL_STATUS_NIC_DOWNLOAD_FAILURE;
   }
