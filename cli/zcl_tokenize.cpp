@@ -37,8 +37,11 @@ uint32_t zclTokenizeLine(const char* line, ZCL_WORD_LIST* words) {
   char current[ZCL_LINE_MAX + 1];
   size_t used = 0;
   bool quoted = false;
+  bool hadQuote = false;  // "" is an empty word, as a shell gives it (an empty text value)
   auto finishWord = [&]() -> bool {
-    if (used == 0) return true;
+    const bool empty = used == 0 && !hadQuote;
+    hadQuote = false;
+    if (empty) return true;
     char* word = static_cast<char*>(std::malloc(used + 1));
     if (!word) return false;
     std::memcpy(word, current, used);
@@ -52,6 +55,7 @@ uint32_t zclTokenizeLine(const char* line, ZCL_WORD_LIST* words) {
     if (c == '\n' || c == '\r') break;
     if (c == '"') {
       quoted = !quoted;
+      hadQuote = true;
     } else if (c == ' ' && !quoted) {
       if (!finishWord()) {
         zclFreeWordList(words);

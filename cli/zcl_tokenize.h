@@ -12,7 +12,7 @@ struct ZCL_WORD_LIST {
 };
 
 // Splits a line into words at blanks; a double quote switches quoting on and off and is not
-// copied. The line ends at its end or at a line feed or carriage return.
+// copied ("" alone is an empty word). The line ends at its end or at a line feed or carriage return.
 // ZCL_STATUS_NOTHING_TO_RUN for a line without words, ZCL_STATUS_INVALID_SYNTAX for a line of
 // 1024 characters or more (after the message and the usage text), ZCL_STATUS_NO_MEMORY.
 uint32_t zclTokenizeLine(const char* line, ZCL_WORD_LIST* words);

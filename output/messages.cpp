@@ -10,6 +10,7 @@
 #include "output/json_document.h"
 #include "output/log.h"
 #include "output/sinks.h"
+#include "tamsel_lib/platform/host.h"
 
 namespace {
 
@@ -160,3 +161,20 @@ VELMAR_SINK(PrintError, Error)
 VELMAR_SINK(PrintDebug, Debug)
 VELMAR_SINK(PrintVerbose, Verbose)
 #undef VELMAR_SINK
+
+int PrintPrompt(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  int n = 0;
+  if (!gJsonEnabled && Host().StdoutIsTerminal()) {
+    n = Forward(gPtrMessageSinks->Text, format, args);
+    std::fflush(stdout);
+  } else {
+    char text[kTextMax];
+    n = Format(text, format, args);
+    std::fputs(text, stderr);
+    std::fflush(stderr);
+  }
+  va_end(args);
+  return n;
+}

@@ -30,6 +30,10 @@ int PrintWarning(const char* format, ...) VELMAR_PRINTF(1, 2);
 int PrintError(const char* format, ...) VELMAR_PRINTF(1, 2);
 int PrintDebug(const char* format, ...) VELMAR_PRINTF(1, 2);
 int PrintVerbose(const char* format, ...) VELMAR_PRINTF(1, 2);
+// A question the program then waits on, and the lines that lead up to it: shown at once, on the
+// terminal when standard output is one (and no JSON document is being written), else on the
+// error stream, so neither a pipe's buffer nor the document hides it.
+int PrintPrompt(const char* format, ...) VELMAR_PRINTF(1, 2);
 
 // Text buffer record filled by LibText in append mode.
 struct LibTextBuffer {

@@ -27,6 +27,13 @@ char* ValueWord(uint32_t index, uint32_t wordCount, char** words) {
 
 bool MissingOrDash(const char* value) { return value == nullptr || value[0] == '-'; }
 
+// For the text kinds: no option word starts with "-" and a digit, so such a word is a negative
+// number given as the value (transmit filter taps, "-3:1:0:2").
+bool IsOptionWord(const char* word) {
+  return word[0] == '-' && !std::isdigit(static_cast<unsigned char>(word[1]));
+}
+bool MissingOrOptionWord(const char* value) { return value == nullptr || IsOptionWord(value); }
+
 uint32_t TableError(const OPTION_DESCRIPTOR* row) {
   PrintError("Invalid command. '%s' option has invalid target value. Internal Error.", OptionName(row));
   return ZCL_STATUS_OPTION_TABLE_ERROR;
@@ -83,7 +90,7 @@ uint32_t ReadString(OPTION_DESCRIPTOR* row, uint32_t* index, uint32_t wordCount,
   uint32_t status = CheckRow(row);
   if (status) return status;
   char* value = ValueWord(*index, wordCount, words);
-  if (MissingOrDash(value)) return RequireValueError(row);
+  if (MissingOrOptionWord(value)) return RequireValueError(row);
   if (!row->PtrText) return TableError(row);
   *row->PtrSpecified = 1;
   *row->PtrText = value;
@@ -173,7 +180,7 @@ uint32_t ReadOptionalString(OPTION_DESCRIPTOR* row, uint32_t* index, uint32_t wo
   if (!row->PtrText) return TableError(row);
   char* value = ValueWord(*index, wordCount, words);
   *row->PtrSpecified = 1;
-  if (MissingOrDash(value)) {
+  if (MissingOrOptionWord(value)) {
     *row->PtrText = nullptr;
     *index += 1;
   } else {
@@ -187,11 +194,11 @@ uint32_t ReadStringList(OPTION_DESCRIPTOR* row, uint32_t* index, uint32_t wordCo
   uint32_t status = CheckRow(row);
   if (status) return status;
   char* value = ValueWord(*index, wordCount, words);
-  if (MissingOrDash(value)) return RequireValueError(row);
+  if (MissingOrOptionWord(value)) return RequireValueError(row);
   if (!row->PtrList) return TableError(row);
   uint32_t first = *index + 1;
   uint32_t end = first;
-  while (end < wordCount && words[end][0] != '-') ++end;
+  while (end < wordCount && !IsOptionWord(words[end])) ++end;
   if (end - first > OPTION_LIST_CAPACITY) return ZCL_STATUS_OPTION_TABLE_ERROR;
   OPTION_LIST* list = row->PtrList;
   if (!list->PtrItems) {

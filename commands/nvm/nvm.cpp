@@ -472,7 +472,7 @@ uint32_t RunHelp(const NvmArgs&, NicDevice* device) {
 uint32_t ValidateOptions(const NvmArgs& a, const NvmOption** operation) {
   const uint32_t operations = zclGivenOperations(kNvm, a, operation);
   if (a.Diff && !a.ListOptions) {
-    PrintError("Invalid syntax. '--diff' should be combined with '-listoptions'");
+    PrintError("Invalid syntax. '--diff' should be combined with '--listoptions'");
     return NVM_CMD_STATUS_DIFF_WITHOUT_LIST;
   }
   if (operations == 0) return NVM_CMD_STATUS_INVALID_SYNTAX;

@@ -15,6 +15,7 @@
 #include "commands/common/zcl_device_list.h"
 #include "commands/common/zcl_files.h"
 #include "commands/nvm/nvm_status.h"
+#include "output/field_printer.h"
 #include "output/json_document.h"
 #include "output/messages.h"
 #include "tamsel_lib/hal/nic/base/nic_device_info.h"
@@ -73,6 +74,15 @@ uint32_t GetOne(const NvmOptionDevice& d, const std::string& name, const char* s
   uint32_t status = niciNvmResolveScope(d, *row, scope, &instance, &msg);
   Print(msg);
   if (status != 0) return status;
+  if (row->Option == NVM_OPT_MH_PORT_BREAKOUT_MODE) {
+    // Only a multi-host function has a breakout mode, for reads as for writes.
+    uint16_t hostFlags = 0;
+    if (uint32_t failed = niciNvmHostTypeFlags(d.Handle, &hostFlags)) return failed;
+    if (!(hostFlags & 0x0020)) {
+      LibDebug("Getting option '%s' value does not support on this hardware", row->Name);
+      return UnknownOption();
+    }
+  }
   NvmOptionReading reading;
   status = niciNvmReadOption(d, *row, instance, factory, &reading);
   if (status == (TAMSEL_FW_CMD_STATUS_BASE | 1) || status == ZCL_STATUS_INVALID_SYNTAX) {
@@ -124,6 +134,7 @@ uint32_t SetOne(const NvmOptionDevice& d, const std::string& name, const char* s
   NvmOptionInstance instance;
   uint32_t status = niciNvmResolveScope(d, *row, scope, &instance, &msg);
   NvmOptionWritePlan plan;
+  bool valueRefused = false;
   if (status == 0 && factory) {
     if (!niciNvmFactoryDefaultsSupported(d.Handle)) {
       msg.Errors.push_back("Restoring factory default value is not supported by the active firmware.");
@@ -133,10 +144,17 @@ uint32_t SetOne(const NvmOptionDevice& d, const std::string& name, const char* s
     }
   } else if (status == 0) {
     status = niciNvmPlanSet(d, *row, instance, value, &plan, &msg);
+    valueRefused = status != 0;
     if (status == 0) status = niciNvmCheckSetRules(d, *row, instance, &plan, &msg);
   }
   if (status == 0) status = niciNvmApplySet(d, *row, plan, &msg);
   Print(msg);
+  // A value the option does not take: show what it does take.
+  if (valueRefused && !gJsonEnabled) {
+    PrintLine("%s", "");
+    TextFieldPrinter help;
+    niciNvmGetSetOptionsDetailedHelp(*row, d.ChipBit, help);
+  }
   if (status == NVM_CMD_STATUS_INVALID_VALUE || status == NVM_CMD_STATUS_READ_ONLY ||
       status == NVM_CMD_STATUS_LIST_UNSUPPORTED)
     status = NVM_CMD_STATUS_SET_FAILED;
@@ -496,9 +514,9 @@ uint32_t nicNvmRunRestoreDefaults(const NvmArgs& a, NicDevice* device) {
                    "User has enabled silent flag. Continuing the NVM restore factory defaults operation without "
                    "confirmation.");
   } else {
-    PrintLine(link ? "This command will reset the link NVM data to factory defaults."
-                   : "This command will reset the NVM data to factory defaults.");
-    PrintText("Do you want to continue (y/n)?:");
+    PrintPrompt("%s\n", link ? "This command will reset the link NVM data to factory defaults."
+                              : "This command will reset the NVM data to factory defaults.");
+    PrintPrompt("Do you want to continue (y/n)?:");
     std::string answer;
     bool truncated = false;
     HostReadResult read = Host().ReadConsoleLine(answer, 19, truncated);

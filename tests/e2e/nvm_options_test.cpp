@@ -92,7 +92,7 @@ TEST_F(NvmOptions, RefusedValuesWriteNothing) {
   } const kCases[] = {
       {{"-s", "mac_address", "--scope", "0", "-v", "01:02:03:04:05:06"}, "Cannot configure non-unicast", 0x28},
       {{"-s", "mac_address", "--scope", "0", "-v", "00:00:00:00:00:00"}, "all zero or all FF", 0xEF},
-      {{"-s", "mac_address", "--scope", "0", "-v", "ff:ff:ff:ff:ff:ff"}, "Cannot configure non-unicast", 0x28},
+      {{"-s", "mac_address", "--scope", "0", "-v", "ff:ff:ff:ff:ff:ff"}, "all zero or all FF", 0xEF},
       {{"-s", "mac_address", "--scope", "0", "-v", "00:11:22:33:44"}, "Invalid MAC Address provided", 0xB5},
       {{"-s", "cos_precedence_order", "-v", "0:0:1:2"}, "four unique digit", 0xBF},
       {{"-s", "cos_precedence_order", "-v", "4:0:1:2"}, "Valid values are from 0 to 3", 0xBE},
@@ -121,6 +121,84 @@ TEST_F(NvmOptions, RefusedValuesWriteNothing) {
   }
   EXPECT_EQ(0u, Requests("0xfff2"));
   EXPECT_EQ(0u, Requests("0xfff0"));
+}
+
+// A refused value brings the option's own help, and the hints name spellings the parser takes.
+TEST_F(NvmOptions, RefusedValueShowsTheOptionsHelp) {
+  struct Case {
+    std::vector<std::string> Words;
+    const char* Message;
+    int Exit;
+  } const kCases[] = {
+      {{"-s", "mf_mode", "--scope", "0", "-v", "5"}, "Please run '--optionhelp' for supported values.", 0x6D},
+      // The crash dump PF must be one of the adapter's two functions, not only below 16.
+      {{"-s", "pf_for_host_mem_chdmp", "-v", "2"}, "Valid range is from 0 to 1.", 0x6D},
+      {{"-s", "nrz_txfir_pre_coefs", "-v", "1:2"}, "Invalid value format", 0x91},
+      {{"-s", "max_num_pf_msix_vectors", "-v", "-1"}, "supported values", 0x6D},  // a value, not an option word
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.Words[1] + " " + c.Words.back());
+    E2eResult r = Nvm(kGen6, c.Words);
+    EXPECT_EQ(c.Exit, r.ExitStatus) << All(r);
+    EXPECT_TRUE(Has(All(r), c.Message)) << All(r);
+    EXPECT_EQ(c.Words[1], Row(r.Out, "Option Name")) << r.Out;
+  }
+  EXPECT_EQ(0, Nvm(kGen6, {"-s", "pf_for_host_mem_chdmp", "-v", "1"}).ExitStatus);
+  E2eResult r = Nvm(kGen6, {"--diff"});
+  EXPECT_TRUE(Has(All(r), "'--diff' should be combined with '--listoptions'")) << All(r);
+}
+
+// A value may start with "-" where it is a number: transmit filter taps are signed.
+TEST_F(NvmOptions, NegativeFirstPartIsTheValue) {
+  E2eResult r = Nvm(kGen6, {"-s", "nrz_txfir_pre_coefs", "-v", "-3:1:0:2:-4:5:6:7"});
+  ASSERT_EQ(0, r.ExitStatus) << All(r);
+  EXPECT_TRUE(Has(Get(kGen6, "nrz_txfir_pre_coefs"), "nrz_txfir_pre_coefs = -3:1:0:2:-4:5:6:7"));
+}
+
+// Port modes past the named table (8x25G and up) still give their port count.
+TEST_F(NvmOptions, NewerPortModesGiveTheirPortCount) {
+  struct Case {
+    const char* Mode;
+    const char* Scope;
+    int Exit;
+  } const kCases[] = {
+      {"19", "7", 0},  // 8x25G
+      {"19", "8", 0xA9},
+      {"29", "0", 0},  // 1x800G_PAM4_112
+      {"29", "1", 0xA9},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(c.Mode) + " scope " + c.Scope);
+    ASSERT_EQ(0, Nvm(kGen6, {"-s", "network_port_mode", "-v", c.Mode}).ExitStatus);
+    E2eResult r = Nvm(kGen6, {"-g", "mf_mode", "--scope", c.Scope});
+    EXPECT_EQ(c.Exit, r.ExitStatus) << All(r);
+  }
+}
+
+// Only a multi-host function has a breakout mode, for reads as for writes.
+TEST_F(NvmOptions, BreakoutModeNeedsAMultiHostFunction) {
+  E2eResult r = Nvm(kGen6, {"-g", "mh_port_breakout_mode", "--scope", "0"});
+  EXPECT_EQ(0x1C, r.ExitStatus) << All(r);
+  EXPECT_FALSE(Has(r.Out, "mh_port_breakout_mode = ")) << r.Out;
+  r = Nvm(kGen6, {"-s", "mh_port_breakout_mode", "--scope", "0", "-v", "0"});
+  EXPECT_EQ(0xC5, r.ExitStatus) << All(r);
+}
+
+// The confirmation is on the error stream at once, whether the output is piped or a JSON document.
+TEST_F(NvmOptions, FactoryDefaultsQuestionIsOnTheErrorStream) {
+  for (bool json : {false, true}) {
+    SCOPED_TRACE(json ? "json" : "text");
+    std::vector<std::string> args = {"-i", kGen6, "nvm", "-F"};
+    if (json) args.insert(args.begin(), "-j");
+    E2eResult r = box.Run(args, "y\n");
+    ASSERT_EQ(0, r.ExitStatus) << All(r);
+    EXPECT_TRUE(Has(r.Err, "This command will reset the NVM data to factory defaults.\nDo you want to continue (y/n)?:"))
+        << r.Err;
+    EXPECT_FALSE(Has(r.Out, "Do you want to continue")) << r.Out;
+    if (json) {
+      EXPECT_EQ("Restored NVM Factory Defaults. A system reboot is needed to take effect.", Collections(r)["rfd"]["Info"]);
+    }
+  }
 }
 
 TEST_F(NvmOptions, ScopeRules) {
@@ -397,7 +475,7 @@ TEST(NvmSaveOptions, ReplayOnASecondAdapterGivesTheSameListing) {
       {"-s", "pf_pci_bar2_size", "--scope", "1", "-v", "4:5:6"},
       {"-s", "factory_cfg_name", "-v", "site-A_12"},
       {"-s", "cos_precedence_order", "-v", "2:3:0:1"},
-      // A value word cannot start with "-": a negative first element is given as its raw bits.
+      // A negative first element given as its raw bits.
       {"-s", "nrz_txfir_post_coefs", "-v", "0xfed4:12:-1:0:32767:-32768:7:0"},
       {"-s", "number_of_vfs_per_pf", "--scope", "1", "-v", "24"},
   };
@@ -466,8 +544,8 @@ TEST(NvmSaveOptions, RefusedValuesAreNamedAndPrerequisitesComeFirst) {
       {"1", {"-s", "bw_reservation", "--scope", "0", "-v", "4000"}},
       {"1", {"-s", "dcbx_mode", "--scope", "0", "-v", "2"}},
       {"3", {"-s", "disable_lldp_nearest_bridge", "--scope", "0", "-v", "1"}},
-      // An empty name is written as "" which a batch line does not take back.
-      {"1", {"-s", "factory_cfg_name", "-v", "site-B"}},
+      // The source's empty name is saved as "" and the replay clears the twin's.
+      {"3", {"-s", "factory_cfg_name", "-v", "site-B"}},
   };
   for (const auto& set : kSets) {
     std::vector<std::string> args = {"-i", set.Device, "nvm"};

@@ -29,13 +29,13 @@ TEST(TokenizeLine, SplitsAtBlanksAndHonoursQuotes) {
       {"nvm --setoption \"a b\" --value \"c d\"", 0, {"nvm", "--setoption", "a b", "--value", "c d"}},
       {"a\"b c\"d e", 0, {"ab cd", "e"}},
       {"say \"unterminated quote", 0, {"say", "unterminated quote"}},
-      {"x \"\" y", 0, {"x", "y"}},             // an empty quoted word gives no word
+      {"x \"\" y", 0, {"x", "", "y"}},         // an empty quoted word is an empty word, as in a shell
       {"tab\tinside", 0, {"tab\tinside"}},    // only blanks separate words
       {"fw --version\n", 0, {"fw", "--version"}},
       {"", ZCL_STATUS_NOTHING_TO_RUN, {}},
       {"\n", ZCL_STATUS_NOTHING_TO_RUN, {}},
       {"     ", ZCL_STATUS_NOTHING_TO_RUN, {}},
-      {"\"\"", ZCL_STATUS_NOTHING_TO_RUN, {}},
+      {"\"\"", 0, {""}},
   };
   for (const TokenCase& c : cases) {
     ZCL_WORD_LIST words{};

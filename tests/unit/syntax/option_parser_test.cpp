@@ -108,6 +108,9 @@ TEST_F(SyntaxTest, ParserValueKindsAndMessages) {
       {{"cmd", "--level", "99999999999"}, ZCL_STATUS_OPTION_SYNTAX,
        "ERROR: Invalid command. '--level' option has invalid decimal value. Valid range is from 0 to 4294967295\n"},
       {{"cmd", "--label", "--all"}, 0, ""},
+      {{"cmd", "--label", "-3:1"}, 0, ""},  // a negative number is a value, not an option word
+      {{"cmd", "-f", "-2"}, 0, ""},
+      {{"cmd", "-l", "-1", "2", "-3", "-a"}, 0, ""},
       {{"cmd", "--bogus", "-a"}, ZCL_STATUS_UNSUPPORTED_OPTION,
        "ERROR: The '--bogus' command line option is not supported. Please refer to the command help for valid options.\n"},
       {{"cmd"}, ZCL_STATUS_NO_OPTIONS, ""},

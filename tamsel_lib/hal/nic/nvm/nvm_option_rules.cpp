@@ -204,7 +204,7 @@ uint32_t PortHide(const Check& c, uint64_t value) {
     return 0;
   }
   if (value > 1)
-    return c.Refuse(NVM_CMD_STATUS_PORT_HIDE_VALUE, "Invalid value provided. Please run '-optionhelp' for supported values.");
+    return c.Refuse(NVM_CMD_STATUS_PORT_HIDE_VALUE, "Invalid value provided. Please run '--optionhelp' for supported values.");
   return 0;
 }
 

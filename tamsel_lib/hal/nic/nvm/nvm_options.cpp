@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 
@@ -255,6 +256,13 @@ uint32_t niciNvmCheckPortMode(const NvmOptionDevice& device, uint32_t* ports) {
   uint32_t status = niciNvmReadOption(device, *row, {}, false, &r);
   if (status != 0) return status;
   *ports = niciNvmPortModePortCount(int32_t(r.Number));
+  // The newer modes (8x25G and up) are only in the option's own value names; their names
+  // carry the port count the same way.
+  if (*ports == 0) {
+    const char* name = niciNvmValueName(*row, int32_t(r.Number));
+    if (name != nullptr && std::isdigit(static_cast<unsigned char>(name[0])))
+      *ports = static_cast<uint32_t>(strtoul(name, nullptr, 10));
+  }
   return 0;
 }
 
@@ -549,12 +557,13 @@ uint32_t ParseMac(const std::string& text, uint8_t mac[6], NvmOptionMessages* ms
       return bad();
     mac[i] = uint8_t(std::stoul(g, nullptr, 16));
   }
-  if (mac[0] & 1) {
+  // All FF is also a group address; it gets its own message, so test it first.
+  bool zero = std::all_of(mac, mac + 6, [](uint8_t b) { return b == 0; });
+  bool ff = std::all_of(mac, mac + 6, [](uint8_t b) { return b == 0xFF; });
+  if (!zero && !ff && (mac[0] & 1)) {
     msg->Errors.push_back("Invalid MAC address provided. Cannot configure non-unicast MAC address.");
     return NVM_CMD_STATUS_MAC_NOT_UNICAST;
   }
-  bool zero = std::all_of(mac, mac + 6, [](uint8_t b) { return b == 0; });
-  bool ff = std::all_of(mac, mac + 6, [](uint8_t b) { return b == 0xFF; });
   if (zero || ff) {
     msg->Errors.push_back("Invalid MAC Address. PF MAC cannot be all zero or all FF.");
     return NVM_CMD_STATUS_MAC_ZERO_OR_FF;
@@ -563,7 +572,7 @@ uint32_t ParseMac(const std::string& text, uint8_t mac[6], NvmOptionMessages* ms
 }
 
 uint32_t InvalidValue(NvmOptionMessages* msg) {
-  msg->Errors.push_back("Invalid value provided. Please run '-optionhelp' for supported values.");
+  msg->Errors.push_back("Invalid value provided. Please run '--optionhelp' for supported values.");
   return NVM_CMD_STATUS_INVALID_VALUE;
 }
 
@@ -816,6 +825,17 @@ uint32_t niciNvmPlanSet(const NvmOptionDevice& device, const NvmOptionRow& row, 
   uint32_t status = row.Option == NVM_OPT_COS_PRECEDENCE_ORDER ? ParseCos(text, &value, msg, row.Name)
                                                                : ScalarValue(device, row, text, &value, msg);
   if (status == 0) status = CheckOptionRules(row, value, msg);
+  if (status == 0 && row.Option == NVM_OPT_PF_FOR_HOST_MEM_CHDMP) {
+    // The crash dump goes to the memory of one of this adapter's own functions.
+    if (device.PfCount == 0) {
+      msg->Errors.push_back("Get Device PF count failed.");
+      return NVM_CMD_STATUS_HOST_MEM_PF_COUNT;
+    }
+    if (value >= device.PfCount) {
+      msg->Errors.push_back(niciFormat("Invalid value provided. Valid range is from 0 to %u.", device.PfCount - 1));
+      return NVM_CMD_STATUS_INVALID_VALUE;
+    }
+  }
   if (status != 0) return status;
   NvmOption o = Transfer(row, instance, -1);
   o.Operation = NVM_OPTION_OP_SET;
