@@ -94,6 +94,9 @@ struct COMMAND_DESC {
 void zclPrintCommandHelp(const COMMAND_HELP& help, std::span<const COMMAND_SYNTAX_LINE> syntax,
                          std::span<const COMMAND_OPTION_TEXT> options);
 uint32_t zclOperationNotAvailable(const char* command, const char* operation);
+// The example lines that use none of the withheld option words (a caption line goes with the
+// command line after it).
+std::vector<const char*> zclExamplesWithout(const COMMAND_HELP& help, const std::vector<std::string_view>& withheld);
 
 // ---- Derived from the table ----
 
@@ -110,20 +113,33 @@ COMMAND_INDEX zclCommandIndex(const COMMAND_DESC<Args>& desc) {
   return index;
 }
 
-// Help for the device given (null: every option). Syntax lines are shown whatever the family.
+// Help for the device given (null: every option): only the syntax lines and options its
+// family's parser accepts.
 template <class Args>
 void zclPrintCommandHelp(const COMMAND_DESC<Args>& desc, const NicDevice* device) {
   std::vector<COMMAND_SYNTAX_LINE> syntax;
   for (uint32_t group = 1;; ++group) {
-    const size_t before = syntax.size();
-    for (const COMMAND_OPTION<Args>& row : desc.Options)
-      if (row.SyntaxGroup == group) syntax.push_back({row.Syntax, row.SyntaxMore});
-    if (syntax.size() == before) break;
+    bool any = false;
+    for (const COMMAND_OPTION<Args>& row : desc.Options) {
+      if (row.SyntaxGroup != group) continue;
+      any = true;
+      if (zclDeviceOffers(device, row.Families)) syntax.push_back({row.Syntax, row.SyntaxMore});
+    }
+    if (!any) break;
   }
   std::vector<COMMAND_OPTION_TEXT> options;
-  for (const COMMAND_OPTION<Args>& row : desc.Options)
-    if (zclDeviceOffers(device, row.Families)) options.push_back(zclOptionText(row));
-  zclPrintCommandHelp(desc.Help, syntax, options);
+  std::vector<std::string_view> withheld;
+  for (const COMMAND_OPTION<Args>& row : desc.Options) {
+    if (zclDeviceOffers(device, row.Families)) {
+      options.push_back(zclOptionText(row));
+      continue;
+    }
+    if (row.Long) withheld.push_back(row.Long);
+    if (row.Short) withheld.push_back(row.Short);
+  }
+  const std::vector<const char*> examples = zclExamplesWithout(desc.Help, withheld);
+  const COMMAND_HELP help{desc.Help.Name, desc.Help.Description, examples};
+  zclPrintCommandHelp(help, syntax, options);
 }
 
 // Parses the words into *args (zeroed first) with the rows the device's family offers.

@@ -214,7 +214,7 @@ TEST_F(NvmCommand, SyntaxErrors) {
   };
   const Case cases[] = {
       {{"-i", "1", "nvm", "-D", "-l"}, "Invalid syntax. Multiple operations specified.", "0C007001"},
-      {{"-i", "1", "nvm", "--diff"}, "Invalid syntax. '--diff' should be combined with '-listoptions'", "0C00700D"},
+      {{"-i", "1", "nvm", "--diff"}, "Invalid syntax. '--diff' should be combined with '--listoptions'", "0C00700D"},
       {{"-i", "1", "nvm", "--dump", "-o", "0"}, "Nvm command has invalid syntax.", "0C007001"},
       {{"-i", "1", "nvm", "-r", "-f", "a.bin"}, "Nvm command has invalid syntax.", "0C007001"},
       {{"nvm", "-g", "mac_address"}, "only '--view', '--list' and '--verify' options are supported in offline mode.",
@@ -257,7 +257,7 @@ TEST_F(NvmCommand, WithoutASelectionEachAdapterIsReadOnItsOwn) {
 
 TEST_F(NvmCommand, OptionsOfNewerFamiliesOnAnOlderDevice) {
   // Device 9 is of the oldest family: the option words are not recognised and its help leaves
-  // them out, while the syntax lines stay.
+  // them out, with their syntax lines and examples.
   E2eResult r = box.Run({"-i", "9", "nvm", "-L"});
   EXPECT_NE(std::string::npos, r.Out.find("ERROR: The '-L' command line option is not supported.")) << All(r);
   EXPECT_NE(std::string::npos, r.Out.find("EXIT CODE : 0C000015")) << All(r);
@@ -266,9 +266,24 @@ TEST_F(NvmCommand, OptionsOfNewerFamiliesOnAnOlderDevice) {
   ASSERT_EQ(0, r.ExitStatus) << All(r);
   EXPECT_EQ(std::string::npos, r.Out.find(listOptions));
   EXPECT_EQ(std::string::npos, r.Out.find("\n  -F --restore_factory_defaults "));
-  EXPECT_NE(std::string::npos, r.Out.find("     nvm -L|--listoptions --diff\n"));
+  EXPECT_EQ(std::string::npos, r.Out.find("nvm -L|--listoptions --diff\n")) << r.Out;
+  EXPECT_EQ(std::string::npos, r.Out.find("nvm -F|--restore_factory_defaults")) << r.Out;
+  EXPECT_EQ(std::string::npos, r.Out.find("nvm -L --diff\n")) << r.Out;
+  EXPECT_NE(std::string::npos, r.Out.find("nvm -S|--saveoptions -f <file name>\n")) << r.Out;
   r = box.Run({"-i", "5", "nvm", "--help"});
   EXPECT_NE(std::string::npos, r.Out.find(listOptions));
+  EXPECT_NE(std::string::npos, r.Out.find("     nvm -L|--listoptions --diff\n"));
+  EXPECT_NE(std::string::npos, r.Out.find("     nvm -L --diff\n"));
+
+  // Debug tokens exist only on the newest family (device 1); device 3 is one family older.
+  r = box.Run({"-i", "3", "debug", "--help"});
+  ASSERT_EQ(0, r.ExitStatus) << All(r);
+  EXPECT_FALSE(Has(r.Out, "--token")) << r.Out;
+  EXPECT_FALSE(Has(r.Out, "To disable the debug token")) << r.Out;  // no caption left without its example
+  EXPECT_TRUE(Has(r.Out, "debug --snapdump -f snap.core\n")) << r.Out;
+  r = box.Run({"-i", "1", "debug", "--help"});
+  EXPECT_TRUE(Has(r.Out, "     debug -K|--token -B|--disable\n")) << r.Out;
+  EXPECT_TRUE(Has(r.Out, "To disable the debug token\n     debug --token --disable\n")) << r.Out;
 }
 
 }  // namespace
