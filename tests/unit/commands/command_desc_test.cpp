@@ -64,7 +64,7 @@ constexpr FrobOption kFrobOptions[] = {
 static_assert(zclCommandTableIsSound<FrobArgs>(kFrobOptions));
 
 const char* const kFrobDescription[] = {"Frobnicates items", "of a device."};
-const char* const kFrobExamples[] = {"frob --read -f a.bin"};
+const char* const kFrobExamples[] = {"frob --read -f a.bin", "To write an item", "frob --write --type x"};
 
 uint32_t Validate(const FrobArgs& a, const FrobOption** operation);
 uint32_t Offline(const FrobOption&) {
@@ -134,22 +134,27 @@ const char* const kFullHelp =
     "  -h --help                         : prints the frob help\n"
     "\n"
     "   EXAMPLES :\n"
-    "     frob --read -f a.bin\n";
+    "     frob --read -f a.bin\n"
+    "     To write an item\n"
+    "     frob --write --type x\n";
 
 TEST(CommandDesc, HelpFollowsTheTableAndTheDeviceFamily) {
   CaptureSinks capture;
   zclPrintCommandHelp(kFrob, nullptr);
   EXPECT_EQ(capture.Text(), kFullHelp);
 
-  // An older family loses the rows it does not offer; the syntax block stays whole.
+  // An older family loses the rows it does not offer, with their syntax lines.
   NicDevice older{};
   older.DeviceFamily = DEVICE_FAMILY_CALDER_PLUS;
   capture.Clear();
   zclPrintCommandHelp(kFrob, &older);
   std::string expected = kFullHelp;
-  for (const char* gone : {"  -w --write                        : Write it.\n"
+  for (const char* gone : {"     frob -w|--write --type <name>\n"
+                           "                                      [--count <n>]\n",
+                           "  -w --write                        : Write it.\n"
                            "                                      Carefully.\n",
-                           "     --count                        : How many.\n"})
+                           "     --count                        : How many.\n",
+                           "     To write an item\n     frob --write --type x\n"})
     expected.erase(expected.find(gone), std::strlen(gone));
   EXPECT_EQ(capture.Text(), expected);
 }
