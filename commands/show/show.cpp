@@ -192,6 +192,18 @@ bool OptionSet(BasicView& v, uint16_t option) {
   return set;
 }
 
+// Generation 4 adapters with a secure SoC also name the firmware version of the SoC, from the
+// version of its table-of-contents image (empty when that cannot be read).
+void AddSecureSocVersion(const NvmOptionDevice& d, uint32_t handle, uint32_t chipGeneration,
+                         NicPackageVersions* versions) {
+  constexpr uint16_t kSecureSocTocImage = 102;
+  uint32_t status = 0;
+  if (chipGeneration != 4 || !OptionSet(d, NVM_OPT_SECURITY_SOC, &status)) return;
+  std::string text;
+  if (niciNvmGetItemVersionString(handle, kSecureSocTocImage, 0, 0, 0, &text) != 0) text.clear();
+  versions->Rows.emplace_back("Secure SOC firmware Version", text);
+}
+
 // The FRU field, else the VPD keyword.
 std::string FruOrVpd(BasicView& v, uint32_t fruField, const char* keyword) {
   std::string text;
@@ -257,7 +269,7 @@ void Firmware(BasicView& v) {
   v.Out.Row("Firmware Name", OrNotAvailable(hs.FirmwareName));
   v.Out.Row("Firmware Version", hs.FirmwareVersion);
   v.Out.Row("RoCE Firmware Version", hs.RoceVersion);
-  v.Out.Row("QRIX Interface Version", hs.InterfaceVersion);
+  v.Out.Row("QRIX Interface Spec", hs.InterfaceVersion);
   v.Out.Row("Minimum Package Version", hs.MinimumPackage);
   v.Out.Row("Zell mailbox channel", hs.ZellMailbox ? "Enabled" : v.FiveOrSix() ? "Not Applicable" : "Disabled");
   if (hs.TrustedVfs) v.Out.Row("Trusted VFs", "Supported");
@@ -282,6 +294,7 @@ void Packages(BasicView& v) {
     v.Out.Text("Failed to get the package version.");
     return;
   }
+  AddSecureSocVersion(v.Options, v.Handle, v.Info->ChipGeneration, &versions);
   for (const auto& [label, value] : versions.Rows)
     if (label == "Package Version on NVM") v.NvmPackage = value;
   PackageRows(v.Out, versions, false);
@@ -313,14 +326,18 @@ void RebootRequired(BasicView& v) {
       v.Answered(status);
     }
     if (status == TAMSEL_HEALTH_NOT_OPERATIONAL) v.Out.Text("Controller is not operational.");
+    // In this order: a pending boot of query 0 counts only when the versions differ, and
+    // otherwise settles the answer as "No".
     if (status != 0)
       text = kNotAvailable;
-    else if (s1 == 3 || (s0 == 3 && differ))
+    else if (s1 == 3)
       text = "Yes (Cold Boot)";
+    else if (s0 == 3)
+      text = differ ? "Yes (Cold Boot)" : "No";
     else if (s1 == 2)
       text = "Yes (Warm Boot)";
-    else if (s0 == 2 && differ)
-      text = "Yes (Warm Boot/Reset)";
+    else if (s0 == 2)
+      text = differ ? "Yes (Warm Boot/Reset)" : "No";
     else if (s0 == 1 || s1 == 1)
       text = "Yes (Self Reset Pending)";
     else
@@ -596,6 +613,7 @@ uint32_t AdapterPackages(NicDevice* device, bool eachAdapter, RowView& out) {
     if (status != 0) {
       out.Text("Failed to get the package version.");
     } else {
+      AddSecureSocVersion(nicNvmOptionDeviceOf(device), info->ProductHandle, info->ChipGeneration, &versions);
       out.Text(eachAdapter ? niciFormat("%4s Package Information :", "") : "Package Information :");
       PackageRows(out, versions, eachAdapter);
     }

@@ -191,10 +191,17 @@ TEST_F(DebugToken, FormsAndFilesRefusedBeforeAnythingIsSent) {
 }
 
 TEST_F(DebugToken, DefaultFileNameCarriesTheBoardSerial) {
-  const E2eResult r = Token({"-G", "-f", "claims.json"});
+  E2eResult r = Token({"-G", "-f", "claims.json"});
   ASSERT_EQ(0, r.ExitStatus) << All(r);
-  EXPECT_NE(std::string::npos, r.Out.find("Successfully created unsigned CBOR debug token file \"niccwt_KN"))
+  EXPECT_TRUE(Has(r.Out, "Successfully created unsigned CBOR debug token file \"niccwt_KN6026100000_unsigned.cbor"))
       << r.Out;
+  // An FRU item that ends inside the serial number: the VPD's serial, not the part before the end.
+  ASSERT_EQ(0, box.Run({"-i", "1", "nvm", "-r", "-f", "fru.bin", "-t", "FRU"}).ExitStatus);
+  box.WriteFile("short.bin", box.ReadFile("fru.bin").substr(0, 60));
+  ASSERT_EQ(0, box.Run({"-i", "1", "nvm", "-w", "-f", "short.bin", "-t", "FRU"}).ExitStatus);
+  r = Token({"-G", "-f", "claims.json"});
+  ASSERT_EQ(0, r.ExitStatus) << All(r);
+  EXPECT_TRUE(Has(r.Out, "\"niccwt_KN6026100000_unsigned.cbor")) << r.Out;
 }
 
 // A token made from an answer without its nonce (or with part of the auth id) could never be

@@ -39,7 +39,7 @@ TEST_F(Show, BasicRowsInTextAndJson) {
         Row("PCI Device ID", "0x6A10"), Row("PCI Subsys Device ID", "0x1010"), Row("PCI Address", "0000:03:00.0"),
         Row("Chip Number", "KN-6A10-1010"), Row("Chip Name", "KN-A6200"),
         Row("Firmware Version", "230.0.155.0"), Row("RoCE Firmware Version", "230.0.155.0"),
-        Row("QRIX Interface Version", "1.10.4"), Row("Zell mailbox channel", "Enabled"),
+        Row("QRIX Interface Spec", "1.10.4"), Row("Zell mailbox channel", "Enabled"),
         Row("Active Package Version", "230.0.155.0"), Row("Package Version on NVM", "230.0.155.0"),
         Row("Primary SRT Version", "230.0.155.0"), Row("Active NVM config version", "1.4.2"),
         Row("NVM config version", "1.4.2"), Row("Reboot Required", "No"),
@@ -60,6 +60,7 @@ TEST_F(Show, BasicRowsInTextAndJson) {
   EXPECT_EQ("ARDEN2", show["Device Type"]) << r.Out;
   EXPECT_EQ("52 Celsius", show["Device Temperature"]);
   EXPECT_EQ("1.4.2", show["NVM config version"]);
+  EXPECT_EQ("1.10.4", show["QRIX Interface Spec"]);
   EXPECT_EQ("Good", show["Device Health"]);
   EXPECT_TRUE(show.contains("Serial Number"));
 
@@ -217,6 +218,32 @@ TEST_F(Show, TemperatureFlags) {
   EXPECT_TRUE(Has(r.Out, Row("NIC State", "Down"))) << r.Out;
 }
 
+// An FRU item too short for a field is no source for it: the VPD's value is shown instead of
+// the part before the item's end (device 5: FRU part number "4B0740", VPD "KN4B0740").
+TEST_F(Show, ShortFruItemFallsBackToTheVpd) {
+  ASSERT_EQ(0, box.Run({"-i", "5", "nvm", "-r", "-f", "fru.bin", "-t", "FRU"}).ExitStatus);
+  box.WriteFile("short.bin", box.ReadFile("fru.bin").substr(0, 60));
+  ASSERT_EQ(0, box.Run({"-i", "5", "nvm", "-w", "-f", "short.bin", "-t", "FRU"}).ExitStatus);
+  E2eResult r = Show1({}, "5");
+  ASSERT_EQ(0, r.ExitStatus) << All(r);
+  EXPECT_TRUE(Has(r.Out, Row("Serial Number", "KN4626100002"))) << r.Out;
+  EXPECT_TRUE(Has(r.Out, Row("Part Number", "KN4B0740"))) << r.Out;
+  EXPECT_TRUE(Has(r.Out, Row("Description", "KN-B4425 4x25G SFP28"))) << r.Out;  // still whole in the item
+}
+
+// Generation 4 with a secure SoC names the SoC's firmware among the package rows, alone and in
+// the list of every adapter.
+TEST_F(Show, SecureSocFirmwareVersionOnGenerationFour) {
+  EXPECT_FALSE(Has(Show1({}, "5").Out, "Secure SOC firmware Version"));
+  Sim({"set", "adapter2", "opt.27.0.0.0.0.0=1:01:00"});
+  E2eResult r = Show1({}, "5");
+  ASSERT_EQ(0, r.ExitStatus) << All(r);
+  EXPECT_TRUE(Has(r.Out, Row("Secure SOC firmware Version", "Not Available"))) << r.Out;
+  EXPECT_TRUE(Has(r.Out, Row("Secure SOC Enabled", "Yes"))) << r.Out;
+  r = box.Run({"show", "-p"});
+  EXPECT_EQ(1u, Count(r.Out, "     Secure SOC firmware Version  : Not Available\n")) << r.Out;
+}
+
 TEST_F(Show, RebootRequiredFollowsTheRebootStatesAndVersions) {
   const struct {
     const char* Index;
@@ -232,6 +259,9 @@ TEST_F(Show, RebootRequiredFollowsTheRebootStatesAndVersions) {
       {"1", "adapter0", {"table.nvm_admin.0.reboot_0=2", "table.nvm_admin.0.active_cfg_version=0x010401"},
        "Yes (Warm Boot/Reset)"},
       {"1", "adapter0", {"table.nvm_admin.0.reboot_1=1"}, "Yes (Self Reset Pending)"},
+      // A pending boot of query 0 with equal versions settles the answer before query 1's.
+      {"1", "adapter0", {"table.nvm_admin.0.reboot_0=3", "table.nvm_admin.0.reboot_1=2"}, "No"},
+      {"1", "adapter0", {"table.nvm_admin.0.reboot_0=2", "table.nvm_admin.0.reboot_1=1"}, "No"},
       // Older families compare the versions alone.
       {"5", "adapter2", {"table.nvm_admin.0.active_cfg_version=0x010401"}, "Yes"},
       {"5", "adapter2", {"table.nvm_admin.0.reboot_1=3"}, "No"},

@@ -532,6 +532,12 @@ uint32_t niciNvmGetFRUDataFromNvmDirectory(uint32_t handle, uint32_t field, std:
   std::vector<uint8_t> data(e.DataLength);
   status = niciNvmReadItemWithFallback(handle, index, 0, data.data(), e.DataLength);
   if (status != 0) return status;
+  // A field cut off by the end of the item is no field: the caller falls back to the VPD.
+  const FruField& f = kFruFields[field - 1];
+  if (data.size() < size_t(f.Offset) + f.Width) {
+    LibDebug("tFRU item of %u bytes holds no whole field at %u (%u bytes).", e.DataLength, f.Offset, f.Width);
+    return TAMSEL_STATUS_NIC_INVALID_LENGTH;
+  }
   *text = FruText(data, field);
   return 0;
 }
