@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "tamsel_lib/hal/nic/base/nic_device_info.h"
+
 void zclPrintCommandHelp(const COMMAND_HELP& help, std::span<const COMMAND_SYNTAX_LINE> syntax,
                          std::span<const COMMAND_OPTION_TEXT> options) {
   PrintLine("%2s %s", " ", "DESCRIPTION :");
@@ -64,4 +66,11 @@ std::vector<const char*> zclExamplesWithout(const COMMAND_HELP& help, const std:
 uint32_t zclOperationNotAvailable(const char* command, const char* operation) {
   PrintError("The '%s' operation of the %s command is not available in this build.", operation, command);
   return ZCL_STATUS_NOT_AVAILABLE;
+}
+
+uint32_t zclLockAdapterNvm(const NicDevice* device, NvmWriteLock* lock) {
+  if (device == nullptr || device->PtrDeviceInfo == nullptr) return 0;
+  const uint32_t status = lock->Acquire(device->PtrDeviceInfo->ProductHandle);
+  if (status != 0 && !lock->Text.empty()) PrintError("%s", lock->Text.c_str());
+  return status;
 }

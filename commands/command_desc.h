@@ -12,6 +12,7 @@
 #include "commands/common/zcl_device_list.h"
 #include "output/messages.h"
 #include "syntax/option_parser.h"
+#include "tamsel_lib/hal/nic/nvm/nvm_write_lock.h"
 
 // The texts of a command that do not belong to one option.
 struct COMMAND_HELP {
@@ -64,6 +65,9 @@ struct COMMAND_OPTION {
   bool Operation = false;
   Run Handler = nullptr;                       // null: the operation is not in this build
   bool Offline = false;                        // runs without a selected device too
+  // Writes the adapter's NVM: runs holding the adapter's write lock (nvm_write_lock.h), so no
+  // other run writes it meanwhile.
+  bool WritesNvm = false;
   uint32_t SyntaxGroup = 0;                    // position of its line in the SYNTAX block, 0: none
   const char* Syntax = nullptr;
   const char* SyntaxMore = nullptr;
@@ -97,6 +101,9 @@ uint32_t zclOperationNotAvailable(const char* command, const char* operation);
 // The example lines that use none of the withheld option words (a caption line goes with the
 // command line after it).
 std::vector<const char*> zclExamplesWithout(const COMMAND_HELP& help, const std::vector<std::string_view>& withheld);
+// Takes the write lock of the device's adapter into *lock (see COMMAND_OPTION::WritesNvm); a
+// failure is printed and returned.
+uint32_t zclLockAdapterNvm(const NicDevice* device, NvmWriteLock* lock);
 
 // ---- Derived from the table ----
 
@@ -223,6 +230,10 @@ template <class Args>
 uint32_t zclRunOperation(const COMMAND_DESC<Args>& desc, const COMMAND_OPTION<Args>& operation, const Args& args,
                          NicDevice* device) {
   if (operation.Handler == nullptr) return zclOperationNotAvailable(desc.Help.Name, operation.Long);
+  NvmWriteLock lock;
+  if (operation.WritesNvm && device != nullptr) {
+    if (uint32_t status = zclLockAdapterNvm(device, &lock)) return status;
+  }
   return operation.Handler(args, device);
 }
 

@@ -129,6 +129,8 @@
   X(TAMSEL_STATUS_NIC_OTP_QUERY_FAILED, 0x0B00303F, "the manufacturing OTP query failed")                           \
   X(TAMSEL_STATUS_NIC_RECOVERY_NOT_SUPPORTED, 0x0B003043, "adapter recovery not supported")                         \
   X(TAMSEL_STATUS_NIC_UPDATE_DIR_NOT_FOUND, 0x0B003062, "no update staging item in the NVM")                        \
+  X(TAMSEL_STATUS_NIC_ADAPTER_BUSY, 0x0B003064, "another run kept writing the adapter's NVM for the whole wait")   \
+  X(TAMSEL_STATUS_NIC_ADAPTER_LOCK_FAILED, 0x0B003065, "the adapter's lock file could not be had safely")           \
   X(TAMSEL_STATUS_NIC_PKG_NOT_APPLICABLE, 0x0B003137, "the package does not suit the adapter's PCI ids")            \
   X(TAMSEL_STATUS_NIC_PKG_LIVEPATCH_IN_RECOVERY, 0x0B003138, "a live-patch package given for a recovery")           \
   X(TAMSEL_STATUS_NIC_PKG_CRID_MISMATCH, 0x0B00313B, "the package's secure image is for another chip revision")     \

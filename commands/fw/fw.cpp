@@ -34,7 +34,7 @@ const char* const kExamples[] = {
 
 constexpr FwOption kOptions[] = {
     {.Long = "--update", .Short = "-u", .Given = &FwArgs::Update, .Help = "Install a firmware package.",
-     .Operation = true, .Handler = nicFwRunUpdate, .Offline = true, .SyntaxGroup = 1,
+     .Operation = true, .Handler = nicFwRunUpdate, .Offline = true, .WritesNvm = true, .SyntaxGroup = 1,
      .Syntax = "fw -u|--update -f <package file(s)> [-y|--yes] [--force] [-r|--recovery [-n|--no_id_check]]",
      .SyntaxMore = "fw -u|--update --online [-y|--yes] [--force]",
      .Companions = {&FwArgs::Yes, &FwArgs::Force, &FwArgs::Online, &FwArgs::Recovery, &FwArgs::NoIdCheck,
@@ -49,7 +49,7 @@ constexpr FwOption kOptions[] = {
      .Help = "With --reset: reset the adapter without reloading the drivers."},
     {.Long = "--show", .Given = &FwArgs::Show, .Help = "With --livepatch: show the live patch versions."},
     {.Long = "--livepatch", .Short = "-l", .Given = &FwArgs::LivePatch, .Help = "Live patch operations.",
-     .Operation = true, .Handler = nicFwLivePatch, .SyntaxGroup = 3,
+     .Operation = true, .Handler = nicFwLivePatch, .WritesNvm = true, .SyntaxGroup = 3,
      .Syntax = "fw -l|--livepatch --show | -a|--activate [target_fw] | -d|--deactivate [target_fw] |",
      .SyntaxMore = "-p|--patch_update [target_fw] -f <livepatch file (.pkg or .bin)>",
      .Companions = {&FwArgs::Show, &FwArgs::Activate, &FwArgs::Deactivate, &FwArgs::PatchUpdate, &FwArgs::File}},

@@ -121,6 +121,11 @@ const ResultRow kResults[] = {
     {TAMSEL_STATUS_NIC_PKG_INVALID_SIGNATURE, FW_CMD_STATUS_VERIFICATION_FAILED,
      "Unsupported package file. Package verification failed.", false},
     {TAMSEL_STATUS_BAD_DESCRIPTOR, FW_CMD_STATUS_INVALID_INPUT, "Invalid input value. Exiting", true},
+    {TAMSEL_STATUS_NIC_ADAPTER_BUSY, TAMSEL_STATUS_NIC_ADAPTER_BUSY,
+     "Package installation failed, because another run is writing to this adapter's NVM. Try again once it has ended.",
+     true},
+    {TAMSEL_STATUS_NIC_ADAPTER_LOCK_FAILED, TAMSEL_STATUS_NIC_ADAPTER_LOCK_FAILED,
+     "Package installation failed, because the adapter's lock file could not be had safely (see the log).", true},
     {TAMSEL_STATUS_NIC_ADMIN_REQUIRED, FW_CMD_STATUS_ADMIN_REQUIRED,
      "Package installation failed. Administrative privileges required for the given interface.", true},
     {TAMSEL_STATUS_NIC_PKG_MULTIPLE_SUPPORTED, FW_CMD_STATUS_MULTIPLE_PACKAGES, "Multiple supported package files found.", true},
@@ -248,6 +253,7 @@ const char* MultiCardText(uint32_t library) {
     case TAMSEL_STATUS_NIC_VR_UPDATE_UNSUPPORTED:
       return "Package installation failed. Firmware update does not support voltage regulators on the device";
     case TAMSEL_STATUS_NIC_UPDATE_DIR_NOT_FOUND: return "Package installation failed. Update directory not found in the NVM";
+    case TAMSEL_STATUS_NIC_ADAPTER_BUSY: return "Package installation failed, because another run is writing to this adapter's NVM";
     case TAMSEL_STATUS_NIC_PKG_INVALID_FILE:
     case TAMSEL_STATUS_NIC_PKG_VERIFICATION_FAILED:
     case TAMSEL_STATUS_NIC_PKG_INVALID_HEADER:

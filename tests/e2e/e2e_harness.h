@@ -183,6 +183,9 @@ class E2eSandbox {
     options.WorkDir = WorkDir;
     options.Env = env;
     options.Env.emplace_back("VELMAR_SIM_DIR", SimDir);
+    // The adapters' write locks go with the simulated host (the sandboxes' adapters share PCI
+    // locations).
+    options.Env.emplace_back("VELMAR_RUN_DIR", Root + "/run");
     options.Env.emplace_back("HOME", Root);
     return E2eRunProgram(options);
   }

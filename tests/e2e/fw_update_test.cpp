@@ -1,9 +1,14 @@
 // End-to-end tests of fw --update against a fresh simulated host: one adapter, every card,
 // the refusals and what each leaves in the adapter.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -160,6 +165,108 @@ TEST_F(FwUpdate, EveryCardWithASummary) {
   };
   EXPECT_TRUE(holdsItem("adapter0"));
   EXPECT_FALSE(holdsItem("adapter1"));
+}
+
+// Ten updates at once: four on adapter0 and two on each of three other adapters, with two
+// packages of different versions and contents. Runs on one adapter take turns, so each adapter
+// ends with one package whole (its version, its data), the one the last run reported.
+TEST_F(FwUpdate, ParallelUpdatesTakeTurnsOnEachAdapter) {
+  const std::string kOther = "231.7.0.0";
+  pkgtest::Layout a = Package(), b = Package(kOther);
+  a.Records[0].Data = pkgtest::Bytes(150000, 9);
+  b.Records[0].Data = pkgtest::Bytes(150000, 3);
+  WritePackage("a.pkg", a);
+  WritePackage("b.pkg", b);
+  const struct {
+    const char* Index;
+    const char* File;
+  } kRuns[] = {{"1", "a.pkg"}, {"1", "b.pkg"}, {"2", "a.pkg"}, {"2", "b.pkg"}, {"3", "a.pkg"},
+               {"3", "b.pkg"}, {"5", "b.pkg"}, {"5", "a.pkg"}, {"9", "a.pkg"}, {"9", "b.pkg"}};
+  std::vector<std::future<E2eResult>> runs;
+  for (const auto& run : kRuns)
+    runs.push_back(std::async(std::launch::async, [&, run] {
+      return box.Run({"-i", run.Index, "fw", "--update", "-y", "--force", "-f", run.File});
+    }));
+  for (size_t i = 0; i < runs.size(); ++i) {
+    E2eResult r = runs[i].get();
+    SCOPED_TRACE(std::string(kRuns[i].Index) + " " + kRuns[i].File);
+    EXPECT_EQ(0, r.ExitStatus) << All(r);
+    EXPECT_TRUE(Has(r.Out, "Firmware update completed successfully.")) << All(r);
+  }
+  for (const char* adapter : {"adapter0", "adapter1", "adapter2", "adapter3"}) {
+    SCOPED_TRACE(adapter);
+    const std::vector<uint8_t> nvm = Flash(adapter);
+    uint32_t index = 0;
+    std::vector<uint8_t> data;
+    ASSERT_EQ(sim::NvmResult::Ok, sim::NvmFindItem(nvm, kWebData, 0, 0, index));
+    ASSERT_EQ(sim::NvmResult::Ok, sim::NvmItemData(nvm, index, data));
+    const bool isA = data == a.Records[0].Data;
+    EXPECT_TRUE(isA || data == b.Records[0].Data);
+    const char* selector = adapter[7] == '0' ? "1" : adapter[7] == '1' ? "3" : adapter[7] == '2' ? "5" : "9";
+    E2eResult list = box.Run({"-i", selector, "nvm", "--list"});
+    EXPECT_TRUE(Has(list.Out, isA ? kNewVersion : kOther)) << list.Out;
+    EXPECT_FALSE(Has(list.Out, isA ? kOther : kNewVersion)) << list.Out;
+    EXPECT_EQ(0, box.Run({"-i", selector, "nvm", "--verify"}).ExitStatus);
+  }
+}
+
+// While another process holds adapter0's lock, every writer of adapter0 gives up after its wait
+// (here none) and writes nothing; another adapter is updated meanwhile. A lock file planted as
+// a link, or a lock folder of another user, is refused and never written through.
+TEST_F(FwUpdate, AHeldAdapterLockStopsWritersOfThatAdapterOnly) {
+  WritePackage("new.pkg", Package());
+  const std::string run = box.Root + "/run", lockFile = run + "/adapter-0000-03.lock";
+  ASSERT_EQ(0, mkdir(run.c_str(), 0700));
+  const int held = open(lockFile.c_str(), O_RDWR | O_CREAT, 0600);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(0, flock(held, LOCK_EX));
+  const std::vector<uint8_t> before = Flash();
+  const std::vector<std::pair<std::string, std::string>> noWait = {{"VELMAR_LOCK_WAIT", "0"}};
+  const std::string kBusy = "ERROR: Another run of the program is writing to this adapter's NVM (lock " + lockFile +
+                            "); try again once it has ended.";
+  const struct {
+    std::vector<std::string> Words;
+    std::string Expected;
+  } kCases[] = {
+      {{"-i", "1", "fw", "--update", "-y", "--force", "-f", "new.pkg"}, kBusy},
+      {{"-i", "2", "nvm", "-s", "number_of_vfs_per_pf", "--scope", "1", "-v", "16"}, kBusy},
+      {{"fw", "--update", "-y", "--force", "-f", "new.pkg"},
+       "Error: Package installation failed, because another run is writing to this adapter's NVM"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.Words[2]);
+    E2eResult r = box.Run(c.Words, "", noWait);
+    EXPECT_NE(0, r.ExitStatus) << All(r);
+    EXPECT_TRUE(Has(All(r), c.Expected)) << All(r);
+  }
+  EXPECT_EQ(before, Flash());
+  // The multi-card run above updated the other adapters; this one too.
+  E2eResult other = box.Run({"-i", "3", "fw", "--update", "-y", "--force", "-f", "new.pkg"}, "", noWait);
+  EXPECT_EQ(0, other.ExitStatus) << All(other);
+  close(held);
+
+  // A link planted as the lock file; then a lock folder another user owns.
+  ASSERT_EQ(0, unlink(lockFile.c_str()));
+  box.WriteFile("victim", "kept");
+  ASSERT_EQ(0, symlink(box.Path("victim").c_str(), lockFile.c_str()));
+  E2eResult linked = box.Run({"-i", "1", "fw", "--update", "-y", "--force", "-f", "new.pkg"}, "", noWait);
+  EXPECT_NE(0, linked.ExitStatus);
+  EXPECT_TRUE(Has(All(linked), "lock file " + lockFile + " or its folder is a link, another user's or writable by others"))
+      << All(linked);
+  EXPECT_EQ("kept", box.ReadFile("victim"));
+  ASSERT_EQ(0, unlink(lockFile.c_str()));
+  if (geteuid() == 0) {
+    ASSERT_EQ(0, chown(run.c_str(), 65534, 65534));
+    E2eResult foreign = box.Run({"-i", "2", "nvm", "-s", "number_of_vfs_per_pf", "--scope", "1", "-v", "16"}, "", noWait);
+    EXPECT_NE(0, foreign.ExitStatus);
+    EXPECT_TRUE(Has(All(foreign), "or its folder is a link, another user's or writable by others")) << All(foreign);
+    ASSERT_EQ(0, chown(run.c_str(), 0, 0));
+  }
+  EXPECT_EQ(before, Flash());
+
+  // Once free, the adapter is updated.
+  E2eResult r = box.Run({"-i", "1", "fw", "--update", "-y", "--force", "-f", "new.pkg"}, "", noWait);
+  EXPECT_EQ(0, r.ExitStatus) << All(r);
 }
 
 TEST_F(FwUpdate, PciIdMismatchIsSkippedNotCounted) {

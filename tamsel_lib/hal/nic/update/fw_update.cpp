@@ -14,6 +14,7 @@
 #include "tamsel_lib/hal/nic/nvm/nvm_ops.h"
 #include "tamsel_lib/hal/nic/nvm/nvm_options.h"
 #include "tamsel_lib/hal/nic/nvm/nvm_store.h"
+#include "tamsel_lib/hal/nic/nvm/nvm_write_lock.h"
 #include "tamsel_lib/hal/nic/channel/qrix_channel.h"
 #include "tamsel_lib/hal/nic/base/tamsel_device.h"
 #include "tamsel_lib/hal/nic/base/tamsel_status.h"
@@ -496,6 +497,13 @@ uint32_t TamselNicUpdateFirmware(uint32_t handle, const std::vector<std::string>
   bool cfg = IsCfgPackage(t, files[0], false);
   if (o.NoIdCheck) t.Info = nullptr;
 
+  // Held from reading the installed version to the end of the install, so the version checked,
+  // the one reported and the one installed are this run's.
+  NvmWriteLock lock;
+  if (uint32_t st = lock.Acquire(handle)) {
+    LibDebug("%s", lock.Text.c_str());
+    return st;
+  }
   std::string nvmVersion;
   niciNvmGetInstalledPackageVersion(handle, &nvmVersion);
   Selection sel;
