@@ -115,6 +115,6 @@ class HostSharedLock {
 
  private:
   int fd_ = -1;
-  void* mapping_ = nullptr;  // the mapping object, where the system has one
+  [[maybe_unused]] void* mapping_ = nullptr;  // the mapping object, where the system has one
   volatile uint64_t* counter_ = nullptr;
 };
