@@ -26,7 +26,8 @@ void TokenizeEveryLine(const uint8_t* data, size_t size) {
       fuzz::Check(words.PtrWords[words.Count] == nullptr, "word list not closed by a null entry");
       for (uint32_t i = 0; i < words.Count; ++i) {
         const char* w = words.PtrWords[i];
-        fuzz::Check(w[0] != '\0', "empty word");
+        // Only a pair of quotes makes an empty word (an empty text value, as a shell gives it).
+        fuzz::Check(w[0] != '\0' || std::strchr(copy.data(), '"') != nullptr, "empty word without quotes");
         fuzz::Check(std::strpbrk(w, "\"\r\n") == nullptr, "quote or line end inside a word");
       }
       zclFreeWordList(&words);
