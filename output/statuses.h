@@ -127,6 +127,7 @@
   X(TAMSEL_STATUS_NIC_ANTI_ROLLBACK, 0x0B00303D, "the firmware refused a package below its minimum version")        \
   X(TAMSEL_STATUS_NIC_VR_UPDATE_UNSUPPORTED, 0x0B00303E, "the firmware cannot update the voltage regulators")       \
   X(TAMSEL_STATUS_NIC_OTP_QUERY_FAILED, 0x0B00303F, "the manufacturing OTP query failed")                           \
+  X(TAMSEL_STATUS_NIC_FASTBOOT_BAD_HEADER, 0x0B003041, "fastboot image too short or without its signature")        \
   X(TAMSEL_STATUS_NIC_RECOVERY_NOT_SUPPORTED, 0x0B003043, "adapter recovery not supported")                         \
   X(TAMSEL_STATUS_NIC_UPDATE_DIR_NOT_FOUND, 0x0B003062, "no update staging item in the NVM")                        \
   X(TAMSEL_STATUS_NIC_ADAPTER_BUSY, 0x0B003064, "another run kept writing the adapter's NVM for the whole wait")   \

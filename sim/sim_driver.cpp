@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "sim/firmware/channel/fw_dispatch.h"
+#include "sim/firmware/recovery/boot_rom.h"
 #include "sim/sim_bytes.h"
 #include "sim/sim_coredump.h"
 #include "sim/sim_host.h"
@@ -283,7 +284,15 @@ uint32_t RegisterWrite(Call& c, std::map<uint32_t, uint32_t>& regs) {
   return 0;
 }
 uint32_t Bar0Write32(Call& c) { return RegisterWrite(c, c.Adapter.Bar0); }
-uint32_t WriteReg32(Call& c) { return RegisterWrite(c, c.Adapter.Regs); }
+// Chip registers: the boot ROM acts on the writes it watches.
+uint32_t WriteReg32(Call& c) {
+  if (uint32_t st = RegisterWrite(c, c.Adapter.Regs)) return st;
+  uint64_t offset = 0, value = 0;
+  InNumber(c, "offset", 0xFFFFFFFF, offset);
+  InNumber(c, "value", 0xFFFFFFFF, value);
+  SimBootRomWrite(c.Adapter, uint32_t(offset), uint32_t(value));
+  return 0;
+}
 
 uint32_t WriteReg32Block(Call& c) {
   uint64_t offset, count;

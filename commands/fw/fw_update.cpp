@@ -22,6 +22,7 @@
 #include "output/log.h"
 #include "output/messages.h"
 #include "output/zcl_status.h"
+#include "tamsel_lib/hal/nic/recovery/recovery.h"
 #include "tamsel_lib/hal/nic/update/fw_update.h"
 #include "tamsel_lib/hal/nic/base/nic_device_info.h"
 #include "tamsel_lib/hal/nic/nvm/nvm_store.h"
@@ -202,7 +203,9 @@ uint32_t Update(NicDevice* device, const std::vector<std::string>& files, const 
   JsonKeepsStdout json;
   Progress progress;
   UpdateProgress hooks{Progress::Start, Progress::Stop, &progress};
-  uint32_t status = TamselNicUpdateFirmware(device->PtrDeviceInfo->ProductHandle, files, o, &hooks);
+  const uint32_t handle = device->PtrDeviceInfo->ProductHandle;
+  uint32_t status = o.Recovery ? TamselNicRecoverAdapter(handle, files, o, &hooks)
+                               : TamselNicUpdateFirmware(handle, files, o, &hooks);
   PrintDebug("TamselNicUpdateFirmware status 0x%x", status);
   return status;
 }
@@ -409,8 +412,13 @@ uint32_t nicFwUpdateFromFile(NicDevice* device, const std::string& file, const U
 }
 
 uint32_t nicFwRunUpdate(const FwArgs& a, NicDevice* device) {
-  if (a.Recovery) {
-    PrintError("Adapter recovery ('fw --update --recovery') is not available in this build.");
+  // A recovery rewrites one adapter's firmware from scratch: it is never run on every card.
+  if (a.Recovery && device == nullptr) {
+    PrintError("Please select a specific device using '-i <index>' before issuing 'fw --update --recovery'.");
+    return FW_CMD_STATUS_SELECT_DEVICE;
+  }
+  if (a.Recovery && a.Force) {
+    PrintError("Recovery with --force (erasing the whole NVM) is not available in this build.");
     return ZCL_STATUS_NOT_AVAILABLE;
   }
   const UpdateOptions o = OptionsOf(a);

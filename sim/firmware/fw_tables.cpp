@@ -3,6 +3,7 @@
 #include <span>
 
 #include "sim/firmware/channel/fw_dispatch.h"
+#include "sim/firmware/recovery/boot_rom.h"
 #include "sim/firmware/pcie/pcie.h"
 #include "sim/firmware/resmgmt/resmgmt.h"
 
@@ -58,6 +59,7 @@ const StructureAnswer kStructures[] = {
 
 void FwApplyReset(SimAdapter& a) {
   SimPcieComplianceReset(a);  // pcie/pcie.cpp: the configured compliance mode takes effect
+  SimBootRomFirmwareReset(a);  // recovery/boot_rom.cpp: a fastbooted image gives way to the NVM's firmware
 }
 
 // resmgmt/resmgmt.cpp: its access-denied and flush-failure modes.

@@ -119,6 +119,10 @@ const SweepRow kRows[] = {
     {"timesync PTP roles", {}, {"-i", "1", "timesync", "--ptp", "--set", "-p", "1", "-v", "1", "-P", "0"}, {}},
     {"timesync SyncE", {}, {"-i", "1", "timesync", "--synce", "--set", "-Q", "25MHz", "-C", "enable"}, {}},
     {"PCIe compliance mode", {}, {"-i", "1", "pcie", "--compliance", "--state", "1"}, {}},
+    // The adapter is booted from its fastboot image, then the package goes in.
+    {"recovery", {}, {"-i", "1", "fw", "--update", "-r", "-y", "-f", "update.pkg"}, {50}, {}, "",
+     {{"clock", "on"},
+      {"fastboot-image", kAdapter, "-o", "{work}/ar2_a_0x20000180_sbl.signed.crid8001.bin.fastboot"}}},
 };
 
 void PrintTo(const SweepRow& row, std::ostream* os) { *os << row.Name; }
@@ -208,7 +212,12 @@ void FaultSweep::Sweep(const SweepRow& row, const std::vector<std::string>& acti
   }
   box.WriteFile("cc.CFG", "rtt = 20\ninit_cr = 512\n");
   box.WriteFile("vpd.txt", ";PN=\n;SN=\nProduct Name = s, \"Swept Adapter\"\nPN = s, SWEEP-1\nSN = s, SWEEP0001\n");
-  for (const auto& args : row.SimSetup) ASSERT_EQ(0, box.RunSim(args).ExitStatus);
+  for (auto args : row.SimSetup) {
+    // "{work}" stands for the program's working folder.
+    for (std::string& a : args)
+      if (a.rfind("{work}", 0) == 0) a = box.WorkDir + a.substr(6);
+    ASSERT_EQ(0, box.RunSim(args).ExitStatus);
+  }
   for (const auto& args : row.Setup) ASSERT_EQ(0, box.Run(args).ExitStatus);
   const std::string baseline = box.Root + "/baseline";
   std::filesystem::copy(box.SimDir, baseline, std::filesystem::copy_options::recursive);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/firmware/recovery/boot_rom.h"
 #include "sim/nvm_image.h"
 #include "sim/presets_discovery.h"
 #include "sim/sim_host.h"
@@ -62,6 +63,12 @@ const char* kHelp =
     "                           images; --size grows the main image, --corrupt damages one part,\n"
     "                           --pldm wraps it in a PLDM firmware update header, --livepatch adds\n"
     "                           a live patch of that version per firmware target\n"
+    "  fastboot-image ADAPTER [-o FILE] [--corrupt header|count|entry|short]\n"
+    "                           write the fastboot image the adapter's boot ROM accepts (its\n"
+    "                           generation and CRID); without -o into the current folder under\n"
+    "                           the name velmar looks for. An adapter whose firmware does not\n"
+    "                           start: set adapter1 bar0.0x00000520=0xdeaddead (generations 5\n"
+    "                           and 6) or set adapter2 reg.0x03100008=0xdeaddead (older ones)\n"
     "  clock on|off             virtual clock: sleeps advance time at once, calls cost 50 us\n"
     "  module ADAPTER PORT --load FILE\n"
     "                           put a module dump into the port's cage: the hex text of a Linux\n"
@@ -193,6 +200,28 @@ bool WriteWhole(const std::string& path, const std::vector<uint8_t>& bytes, std:
   if (HostWriteOutputFile(path.c_str(), bytes.data(), bytes.size(), &out)) return true;
   error = HostFileErrorText(out);
   return false;
+}
+
+int FastbootImageCommand(sim::SimHost& host, const std::vector<std::string>& args) {
+  std::string adapter, file, corrupt, error;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if ((a == "-o" || a == "--corrupt") && i + 1 >= args.size()) return Usage(a + " needs a value");
+    if (a == "-o") file = args[++i];
+    else if (a == "--corrupt") corrupt = args[++i];
+    else if (adapter.empty() && !a.empty() && a[0] != '-') adapter = a;
+    else return Usage("fastboot-image does not take '" + a + "'");
+  }
+  if (adapter.empty()) return Usage("fastboot-image needs an adapter");
+  const sim::SimAdapter* found = host.FindAdapter(adapter);
+  if (!found) return Usage("no adapter '" + adapter + "'");
+  std::vector<uint8_t> bytes;
+  std::string name;
+  if (!sim::SimBuildFastbootImage(*found, corrupt, bytes, name, error)) return Usage(error);
+  if (file.empty()) file = name;
+  if (!WriteWhole(file, bytes, error)) return Fail(error);
+  printf("Wrote %s (%zu bytes) for %s\n", file.c_str(), bytes.size(), adapter.c_str());
+  return 0;
 }
 
 int PackageCommand(sim::SimHost& host, const std::vector<std::string>& args) {
@@ -412,7 +441,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   static const char* const kCommands[] = {"list", "show",   "set",    "fault",     "log",
-                                          "clock", "module", "package", "token-sign"};
+                                          "clock", "module", "package", "token-sign", "fastboot-image"};
   if (std::find(std::begin(kCommands), std::end(kCommands), cmd) == std::end(kCommands))
     return Usage("unknown command '" + cmd + "'");
   if (cmd == "fault" && !args.empty() && args[0] == "add") {
@@ -431,6 +460,7 @@ int main(int argc, char** argv) {
   if (cmd == "clock") return ClockCommand(host, args);
   if (cmd == "module") return ModuleCommand(host, args);
   if (cmd == "package") return PackageCommand(host, args);
+  if (cmd == "fastboot-image") return FastbootImageCommand(host, args);
   if (cmd == "token-sign") return TokenSignCommand(host, args);
   return Usage("unknown command '" + cmd + "'");
 }

@@ -29,6 +29,7 @@
 #include <string>
 
 #include "sim/firmware/channel/fw_dispatch.h"
+#include "sim/firmware/recovery/boot_rom.h"
 #include "sim/nvm_image.h"
 #include "sim/sim_bytes.h"
 #include "sim/sim_host.h"
@@ -222,6 +223,8 @@ void InstallUpdate(FwExchange& ex) {
   }
   nvm = std::move(work);
   ex.Host->MarkNvm(a);
+  SimBootRomNvmRepaired(a);
+  ex.Host->MarkAdapter(a);
   unsigned v[4];
   if (firmware) {
     a.PackageVersion = pkg.Version;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "output/messages.h"
 #include "tamsel_lib/hal/nic/channel/qrix_exchange.h"
@@ -16,6 +17,7 @@
 #include "tamsel_lib/hal/nic/nvm/nvm_store.h"
 #include "tamsel_lib/hal/nic/nvm/nvm_write_lock.h"
 #include "tamsel_lib/hal/nic/channel/qrix_channel.h"
+#include "tamsel_lib/hal/nic/device/nic_discovery.h"
 #include "tamsel_lib/hal/nic/base/tamsel_device.h"
 #include "tamsel_lib/hal/nic/base/tamsel_status.h"
 #include "tamsel_lib/hal/nic/update/update_messages.h"
@@ -271,8 +273,21 @@ void ResetAdvice(const Target& t, bool cfg, bool livePatch, uint8_t resetRequire
     LibText(nullptr, 1, "A system reboot or device reset is needed for the firmware update to take effect.\n");
 }
 
+// In a recovery: what the completion says, and the adapter's recovery advice.
+uint32_t RecoveryOutcome(const Target& t, const UpdateOptions& o, const UpdateRecoveryStages& recovery) {
+  const uint32_t status = recovery.Complete(t.Handle, o.Force != 0, recovery.Context);
+  if (status != 0) {
+    LibText(nullptr, 1, "\nA system cold boot is needed for recovery to take effect.\n");
+    return status;
+  }
+  LibText(nullptr, 1, "PCI Device %04x:%02x:%02x.%01x recovered successfully.\n", t.Info ? t.Info->Segment : 0,
+          t.Info ? t.Info->Bus : 0, t.Info ? t.Info->Device : 0, t.Info ? t.Info->Function : 0);
+  LibText(nullptr, 1, "\nA system cold boot is needed for recovery to take effect.\n");
+  return 0;
+}
+
 uint32_t Installation(const Target& t, const std::string& file, bool cfg, bool livePatch,
-                      const UpdateProgress* progress) {
+                      const UpdateProgress* progress, const UpdateOptions& o, const UpdateRecoveryStages* recovery) {
   NicPackage read;
   uint32_t status = readPackage(file.c_str(), &read);
   const ConstByteSpan pkg = read.Bytes();
@@ -284,7 +299,7 @@ uint32_t Installation(const Target& t, const std::string& file, bool cfg, bool l
   uint32_t index = 0;
   NvmDirEntry staging{};
   bool stagingPresent = niciNvmGetDirectoryEntry(t.Handle, NVM_TYPE_UPDATE_STAGING, 0, 0, &index, &staging) == 0;
-  if (!stagingPresent && (livePatch || cfg)) {
+  if (!stagingPresent && (livePatch || cfg) && !recovery) {
     LibDebug("Update directory not found in the NVM.");
     return TAMSEL_STATUS_NIC_UPDATE_DIR_NOT_FOUND;
   }
@@ -334,7 +349,8 @@ uint32_t Installation(const Target& t, const std::string& file, bool cfg, bool l
     keptLog.resize((keptLog.size() + 3) & ~size_t(3), 0);
     niciNvmImageWriteItem(t.Handle, NVM_TYPE_PKG_LOG, 0, 0, 0, keptLog.data(), static_cast<uint32_t>(keptLog.size()), 0);
   }
-  LibText(nullptr, 1, cfg ? "\nConfiguration package update is completed.\n" : "\nFirmware update is completed.\n");
+  LibText(nullptr, 1, cfg && !recovery ? "\nConfiguration package update is completed.\n" : "\nFirmware update is completed.\n");
+  if (recovery) return RecoveryOutcome(t, o, *recovery);
   ResetAdvice(t, cfg, livePatch, outcome.ResetRequired);
   return cfg ? TAMSEL_STATUS_NIC_CFG_PKG_UPDATED : 0;
 }
@@ -469,8 +485,29 @@ bool niciNvmVersionAtLeast(const std::string& nvmVersion, const std::string& pac
   return true;
 }
 
+// The recovery preparation: the adapter into its recovery firmware, then a defragmented NVM.
+uint32_t PrepareRecovery(const Target& t, const UpdateOptions& o, const std::string& file,
+                         const UpdateRecoveryStages& recovery) {
+  uint32_t fw = 0;
+  const bool operational = niciReadFirmwareStatus(t.Handle, &fw) == 0 && fw == 0x8000;
+  if (!operational) {
+    LibDebug("Device is non-operational; anti-rollback validation has to be done with the help of fastboot image.");
+  } else if (uint32_t status = niciCheckMinimumVersion(t.Handle, file)) {
+    return status;
+  }
+  LibDebug("\nEntering recovery mode. Please wait... \n");
+  if (uint32_t status = recovery.Enter(t.Handle, recovery.Context)) return status;
+  LibText(nullptr, 1, "\nNVM Defragmentation might take a few minutes to finish. Please wait ...\n");
+  if (qrixiNvmDefragmentNVM(t.Handle) != 0) {
+    LibText(nullptr, 1, "\nNVM Defragmentation failed.\n");
+    return TAMSEL_STATUS_NIC_FIRMWARE_UPDATE_FAILURE;
+  }
+  LibText(nullptr, 1, "\nNVM Defragmentation completed successfully.\n");
+  return 0;
+}
+
 uint32_t TamselNicUpdateFirmware(uint32_t handle, const std::vector<std::string>& files, const UpdateOptions& o,
-                                 const UpdateProgress* progress) {
+                                 const UpdateProgress* progress, const UpdateRecoveryStages* recovery) {
   TamselDevice* device = QrixNicDevice(handle, nullptr);
   if (device == nullptr) return TAMSEL_STATUS_NOT_NIC_FAMILY;
   Target t;
@@ -488,13 +525,12 @@ uint32_t TamselNicUpdateFirmware(uint32_t handle, const std::vector<std::string>
             UPDATE_MAX_FILES + 1);
     return TAMSEL_STATUS_INVALID_PARAMETER;
   }
-  if (o.Recovery) {
-    // The recovery preparation (preserving the adapter's own data, entering the recovery
-    // firmware) is not in this build: refused before anything is sent.
-    UpdateRecoveryScope recovery(handle);
+  if (!o.Recovery) recovery = nullptr;
+  // A recovery needs its stages; a forced one erases the NVM and must first preserve the
+  // adapter's own data, which this build does not do: both refused before anything is sent.
+  if (o.Recovery && (recovery == nullptr || recovery->Enter == nullptr || recovery->Complete == nullptr || o.Force))
     return TAMSEL_STATUS_NIC_RECOVERY_NOT_SUPPORTED;
-  }
-  bool cfg = IsCfgPackage(t, files[0], false);
+  bool cfg = IsCfgPackage(t, files[0], o.Recovery && o.Force);
   if (o.NoIdCheck) t.Info = nullptr;
 
   // Held from reading the installed version to the end of the install, so the version checked,
@@ -515,7 +551,30 @@ uint32_t TamselNicUpdateFirmware(uint32_t handle, const std::vector<std::string>
     return TAMSEL_STATUS_NIC_PKG_MULTIPLE_SUPPORTED;
   }
   const std::string& file = sel.Supported[0];
-  if (files.size() > 1) cfg = IsCfgPackage(t, file, false);
+  if (files.size() > 1) cfg = IsCfgPackage(t, file, o.Recovery && o.Force);
+  // Recovery mode (small NVM transfers) lasts until the update ends.
+  std::optional<UpdateRecoveryScope> scope;
+  if (recovery) {
+    LibText(nullptr, 1, "Performing recovery...\n");
+    scope.emplace(handle);
+    status = PrepareRecovery(t, o, file, *recovery);
+    if (status != 0)
+      return status == TAMSEL_STATUS_NIC_RECOVERY_NOT_SUPPORTED || status == TAMSEL_STATUS_NIC_ANTI_ROLLBACK
+                 ? status
+                 : TAMSEL_STATUS_NIC_RECOVERY_FAILED;
+    if (t.DeviceType == NIC_FAMILY_CODE_ARDEN) {
+      status = niciCheckOtpRevisions(handle, file);
+      if (status == TAMSEL_STATUS_NIC_FILE_READ_FAILURE || status == TAMSEL_STATUS_NIC_PKG_INVALID_HEADER ||
+          status == TAMSEL_STATUS_NIC_PKG_INVALID_MANIFEST || status == TAMSEL_STATUS_NIC_PKG_VERIFICATION_FAILED) {
+        LibDebug("Package file validation failed.\n Please check log file for more details.\n");
+        return status;
+      }
+      if (status == TAMSEL_STATUS_NIC_ANTI_ROLLBACK) {
+        LibDebug("Anti-rollback FW is installed. Device recovery is not supported for the current configuration.\n");
+        return status;
+      }
+    }
+  }
 
   uint8_t verGet[QrixVerGetResponse::SIZE] = {};
   std::string active;
@@ -526,26 +585,27 @@ uint32_t TamselNicUpdateFirmware(uint32_t handle, const std::vector<std::string>
   LibText(nullptr, 1, "Active Package Version - %s : Package Version on NVM - %s\n\n",
           active.empty() ? "N/A" : active.c_str(), nvmVersion.empty() ? "N/A" : nvmVersion.c_str());
   LibText(nullptr, 1, "Orvex-E Controller at PCI Domain %s\n", t.Location.c_str());
-  LibText(nullptr, 1, cfg ? "Device at PCI %s : Installing package file %s\n" : "Device %s : Installing package file %s\n",
+  LibText(nullptr, 1,
+          cfg && !recovery ? "Device at PCI %s : Installing package file %s\n" : "Device %s : Installing package file %s\n",
           t.Location.c_str(), file.c_str());
 
-  if (!o.Force && !cfg && niciNvmVersionAtLeast(nvmVersion, sel.Version)) {
+  if (!o.Force && !cfg && !recovery && niciNvmVersionAtLeast(nvmVersion, sel.Version)) {
     LibDebug("Controller is already up-to-date,hence skipping update. Please use '--force' option to update the "
              "image.\n\n");
     return TAMSEL_STATUS_NIC_UP_TO_DATE;
   }
   if (!sel.LivePatch) {
     std::string target = sel.Version;
-    if (cfg && target.empty()) target = nvmVersion;
+    if (cfg && !recovery && target.empty()) target = nvmVersion;
     LibText(nullptr, 1, "Device %s : will be updated to package version %s\n", t.Location.c_str(),
             target.empty() ? "(N/A)" : target.c_str());
   }
-  if (!o.Yes) {
+  if (!o.Yes && !recovery) {
     status = Confirm();
     if (status != 0) return status;
   }
   LibText(nullptr, 1,
-          cfg ? "Configuration package update is in progress. Please wait ...\n"
+          cfg && !recovery ? "Configuration package update is in progress. Please wait ...\n"
               : "Firmware Update is in progress. Please wait ...\n");
-  return Installation(t, file, cfg, sel.LivePatch, progress);
+  return Installation(t, file, cfg, sel.LivePatch, progress, o, recovery);
 }

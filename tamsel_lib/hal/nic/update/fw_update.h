@@ -12,7 +12,7 @@ struct UpdateOptions {
   uint8_t Reserved0 = 0;
   uint8_t Force = 0;      // install even when the adapter is up to date
   uint8_t Online = 0;     // the package file was downloaded
-  uint8_t Recovery = 0;   // recover the adapter (not in this build)
+  uint8_t Recovery = 0;   // recover the adapter (with the recovery stages, below)
   uint8_t Yes = 0;        // do not ask for confirmation
   uint8_t Reserved5 = 0;
   uint8_t NoIdCheck = 0;  // skip the adapter identity match (recovery only)
@@ -29,11 +29,21 @@ struct UpdateProgress {
   void* Context = nullptr;
 };
 
+// The stages a recovery adds, supplied by the recovery area: bringing the adapter into its
+// recovery firmware once the package is chosen, and completing the recovery after the
+// installation (0 when the adapter answers again).
+struct UpdateRecoveryStages {
+  uint32_t (*Enter)(uint32_t handle, void* context) = nullptr;
+  uint32_t (*Complete)(uint32_t handle, bool force, void* context) = nullptr;
+  void* Context = nullptr;
+};
+
 // 0 for a firmware package, TAMSEL_STATUS_NIC_CFG_PKG_UPDATED for a configuration package (also
 // a success: niciUpdateSucceeded), TAMSEL_STATUS_USER_CANCELLED when the user answered no, else
-// the failure.
+// the failure. With Recovery set the stages are required (without them the recovery is refused
+// before anything is sent).
 uint32_t TamselNicUpdateFirmware(uint32_t handle, const std::vector<std::string>& files, const UpdateOptions& options,
-                                 const UpdateProgress* progress);
+                                 const UpdateProgress* progress, const UpdateRecoveryStages* recovery = nullptr);
 
 // The one test every caller uses: a configuration package's own success status is a success.
 inline bool niciUpdateSucceeded(uint32_t status) { return status == 0 || status == 0x0B003303; }
