@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {"    - Board is ABPROD\n", "    - CRID Value = 0x1\n"}},
         RecoveryCase{"generation 6 other board",
                      kGen6,
-                     {"table.boot_rom.0.board=0x1"},
+                     {"table.boot_rom.rows=1", "table.boot_rom.0.board=0x1"},
                      "ar2_a_0x20000040_sbl.bin.fastboot",
                      {"    - Board is not ABPROD\n"}}),
     [](const ::testing::TestParamInfo<RecoveryCase>& info) {

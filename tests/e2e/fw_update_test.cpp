@@ -301,7 +301,8 @@ TEST_F(FwUpdate, OptionRules) {
        "online option is not supported along with recovery option."},
       {{"-i", "1", "fw", "--update", "--online", "-f", "new.pkg"}, 0x05,
        "online option does not require firmware package file input"},
-      {{"-i", "1", "fw", "--update", "--recovery", "-f", "new.pkg"}, 0xF0, "is not available in this build."},
+      // No fastboot image at hand: the recovery stops before the NVM is touched.
+      {{"-i", "1", "fw", "--update", "--recovery", "-f", "new.pkg"}, 0x32, "Controller recovery failed."},
       {{"-i", "1", "fw", "--update", "-y", "-f", "missing.pkg"}, 0x28, "No package files found in the given path."},
       {{"-i", "1", "fw", "--update", "-y", "-f", "empty.pkg"}, 0x29, "Could not read the given package file(s)."},
   };
@@ -315,12 +316,12 @@ TEST_F(FwUpdate, OptionRules) {
   EXPECT_TRUE(before == Flash());
 }
 
-// A refused recovery leaves nothing switched on: the next commands of the same interactive run
-// reach the adapter as usual.
+// A failed recovery leaves nothing switched on and the adapter booted from its NVM again: the next
+// commands of the same interactive run reach it as usual.
 TEST_F(FwUpdate, RefusedRecoveryDoesNotLeakIntoLaterCommands) {
   WritePackage("new.pkg", Package());
   E2eResult r = box.Run({"-i", "1"}, "fw --update --recovery -f new.pkg\nfw --update -y -f new.pkg\nnvm --list\nquit\n");
-  EXPECT_NE(std::string::npos, All(r).find("is not available in this build.")) << All(r);
+  EXPECT_NE(std::string::npos, All(r).find("Controller recovery failed.")) << All(r);
   EXPECT_NE(std::string::npos, r.Out.find("Firmware update is completed.")) << All(r);
   EXPECT_NE(std::string::npos, r.Out.find(kNewVersion)) << All(r);
 }

@@ -21,14 +21,17 @@ SimTable& Rom(SimAdapter& a) { return a.Tables[BOOT_ROM_TABLE]; }
 // The first time the ROM acts on an adapter whose firmware does not run, the NVM's firmware is
 // the reason.
 void NoteBrokenFirmware(SimAdapter& a) {
+  if (Rom(a).Get(0, BOOT_ROM_ACTIVE)) return;
+  Rom(a).Set(0, BOOT_ROM_ACTIVE, 1);
   const uint32_t status = SimFirmwareStatusRegister(a);
-  if ((status == R::DEAD || status == R::ROM_WAITING) && Rom(a).Get(0, BOOT_ROM_FASTBOOTED) == 0)
-    Rom(a).Set(0, BOOT_ROM_NVM_BAD, 1);
+  if (status == R::DEAD || status == R::ROM_WAITING) Rom(a).Set(0, BOOT_ROM_NVM_BAD, 1);
 }
 
 void BootFromNvm(SimAdapter& a) {
   Rom(a).Set(0, BOOT_ROM_FASTBOOTED, 0);
-  SimFirmwareStatusRegister(a) = Rom(a).Get(0, BOOT_ROM_NVM_BAD) ? R::DEAD : R::RUNNING;
+  const bool bad = Rom(a).Get(0, BOOT_ROM_NVM_BAD) != 0;
+  SimFirmwareStatusRegister(a) = bad ? R::DEAD : R::RUNNING;
+  if (!bad) Rom(a).Set(0, BOOT_ROM_ACTIVE, 0);
 }
 
 template <size_t N>
@@ -55,12 +58,14 @@ void LeaveBootParameters(SimAdapter& a) {
   a.Regs[R::BOOT_PARAMETER] = uint32_t(SimBootRomCrid(a)) << 16 | SimBootRomBoard(a);
 }
 
-// Generation 5 acts on a boot processor reset, generation 6 on its boot mode.
-void RomBoot(SimAdapter& a) {
+// Generation 5 boots a loaded image on a boot processor reset, generation 6 on its boot mode;
+// a reset without the fastboot mode boots the NVM's firmware.
+void RomBoot(SimAdapter& a, bool reset) {
   NoteBrokenFirmware(a);
   const uint32_t mode = Reg(a, R::FASTBOOT_MODE), pointer = Reg(a, R::FASTBOOT_PTR);
   const bool gen6 = a.Generation >= 6;
-  if (mode != (gen6 ? R::MODE_BOOT : R::MODE_ENABLE)) return BootFromNvm(a);
+  if (mode != (gen6 ? R::MODE_BOOT : R::MODE_ENABLE)) return reset ? BootFromNvm(a) : void();
+  if (gen6 && reset) return;
   if (pointer == 0) {
     a.Regs[R::ROMBOOT_PROGRESS] = gen6 ? R::SRAM_OPEN_GEN6 : (Reg(a, R::ROMBOOT_PROGRESS) | R::SRAM_OPEN);
     SimFirmwareStatusRegister(a) = R::ROM_WAITING;
@@ -124,11 +129,11 @@ void SimBootRomWrite(SimAdapter& a, uint32_t address, uint32_t value) {
     case R::SOFT_RESET_0:
       // Each reset is done at once: the register reads 0 again.
       a.Regs[address] = 0;
-      if (value == R::RESET_MORLAN && a.Generation >= 5) RomBoot(a);
+      if (value == R::RESET_MORLAN && a.Generation >= 5) RomBoot(a, true);
       return;
     case R::CPMU_CNTL_1: a.Regs[address] = 0; return;
     case R::FASTBOOT_MODE:
-      if (a.Generation >= 6 && value == R::MODE_BOOT) RomBoot(a);
+      if (a.Generation >= 6 && value == R::MODE_BOOT) RomBoot(a, false);
       return;
     case R::BPE_MODE:
       if (a.Generation >= 5) return;

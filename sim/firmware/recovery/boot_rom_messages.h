@@ -60,5 +60,6 @@ inline constexpr const char* BOOT_ROM_BOARD = "board";            // board code 
 inline constexpr const char* BOOT_ROM_FW_ADDRESS = "fw_address";  // where the running SBI finds the firmware
 inline constexpr const char* BOOT_ROM_HANDSHAKE = "handshake";
 inline constexpr const char* BOOT_ROM_FASTBOOTED = "fastbooted";  // runs a loaded image until the next reset
+inline constexpr const char* BOOT_ROM_ACTIVE = "active";          // the ROM has acted since the firmware last ran
 
 }  // namespace sim

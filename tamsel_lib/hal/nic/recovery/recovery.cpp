@@ -27,11 +27,6 @@ namespace {
 constexpr const char* kHwClass = "KRVN_HwDeviceAccess";
 // Words per block write: the driver takes the image in pieces of this size.
 constexpr uint32_t BLOCK_WRITE_WORDS = 1024;
-// Statuses of the bus arbitration.
-constexpr uint32_t STATUS_ARBITRATION_FAILED = 0x0B003305;
-constexpr uint32_t STATUS_ARBITRATION_RELEASE_FAILED = 0x0B003307;
-constexpr uint32_t STATUS_INVALID_CPU = 36;
-constexpr uint32_t STATUS_NOT_SUPPORTED_DEVICE = 5;
 constexpr uint16_t NVM_OPTION_SECURITY_SOC = 27;
 
 // Every wait of the recovery has a count of reads and an overall time bound; the time bound
@@ -132,20 +127,20 @@ struct Adapter {
 // ---- Bus arbitration, resets and clearing (generations 5 and 6). ----
 
 uint32_t Acquire(const Adapter& a) {
-  if (a.Write(REG_PA_PM_SW_ARB, PM_SW_ARB_REQUEST)) return STATUS_ARBITRATION_FAILED;
+  if (a.Write(REG_PA_PM_SW_ARB, PM_SW_ARB_REQUEST)) return TAMSEL_STATUS_NIC_REG_READ_FAILURE;
   bool granted = false;
   uint32_t status = Poll(a.Generation >= 6 ? kArbitrationWaitGen6 : kArbitrationWait, &granted, [&](bool* done) {
     uint32_t v = 0;
-    if (a.Read(REG_PA_PM_SW_ARB, &v)) return STATUS_ARBITRATION_FAILED;
+    if (a.Read(REG_PA_PM_SW_ARB, &v)) return TAMSEL_STATUS_NIC_REG_READ_FAILURE;
     *done = (v & PM_SW_ARB_GRANTED) != 0;
     return 0u;
   });
-  if (status == 0 && !granted) status = STATUS_ARBITRATION_FAILED;
+  if (status == 0 && !granted) status = TAMSEL_STATUS_NIC_REG_READ_FAILURE;
   return status;
 }
 
 uint32_t Release(const Adapter& a) {
-  return a.Write(REG_PA_PM_SW_ARB, PM_SW_ARB_RELEASE) ? STATUS_ARBITRATION_RELEASE_FAILED : 0;
+  return a.Write(REG_PA_PM_SW_ARB, PM_SW_ARB_RELEASE) ? TAMSEL_STATUS_NIC_REG_WRITE_FAILURE : 0;
 }
 
 uint32_t ResetRegisterAll(const Adapter& a) {
@@ -388,7 +383,7 @@ uint32_t Generation5Fastboot(const Adapter& a, const std::string& given) {
   Say("    - Performing morlan core reset.\n");
   if (MorlanCoreReset(a)) {
     Say("    - ERROR : Morlan core reset failed\n");
-    return STATUS_ARBITRATION_RELEASE_FAILED;
+    return TAMSEL_STATUS_NIC_REG_WRITE_FAILURE;
   }
   Say("    - Clearing persistent registers.\n");
   if (uint32_t st = ClearPersistentRegisters(a)) return st;
@@ -499,7 +494,7 @@ uint32_t HaltProcessor(const Adapter& a, const char* cpu) {
   if (strcmp(cpu, "ZELL") == 0)
     return a.Write(REG_RSTCTRL_SOFT_RESET_0, SOFT_RESET_HALT_ZELL) ? (Say("Failed to halt ZELL\n"), 1u) : 0u;
   Say("Invalid cpu type. Cannot perform recovery.\n");
-  return STATUS_INVALID_CPU;
+  return TAMSEL_STATUS_INVALID_PARAMETER;
 }
 
 uint32_t LegacyFastboot(const Adapter& a, const std::string& given) {
@@ -669,7 +664,7 @@ uint32_t niciRecoveryImageName(uint32_t generation, uint32_t deviceType, bool ab
     *name = "qv_a.bin";
   } else {
     Say("Recovery is not supported for this device.\n");
-    return STATUS_NOT_SUPPORTED_DEVICE;
+    return TAMSEL_STATUS_NOT_SUPPORTED;
   }
   return 0;
 }
@@ -717,6 +712,9 @@ uint32_t niciEnterRecovery(uint32_t handle, const std::string& imageFile) {
   if (status == 0 && a.Generation >= 5) QrixSetMailboxActive(a.Device, true);
   if (status == 0) return 0;
   if (status == TAMSEL_STATUS_NIC_REG_WRITE_FAILURE) Say("\nregister write failure\n");
+  // A fastboot that did not come through leaves the boot processor waiting for an image: it is
+  // cleared and booted from the NVM again, so an adapter that ran before the attempt runs after it.
+  if (a.Generation >= 5 && ClearFastbootRegisters(a) != 0) LibDebug("Clearing the fastboot registers failed");
   Say("\nFailed to enter into recovery mode. Cannot perform the device recovery.\n");
   return TAMSEL_STATUS_NIC_FASTBOOT_FAILED;
 }
