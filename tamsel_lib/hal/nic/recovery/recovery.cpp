@@ -769,11 +769,12 @@ uint32_t niciCompleteRecovery(uint32_t handle, bool force) {
 }
 
 uint32_t TamselNicRecoverAdapter(uint32_t handle, const std::vector<std::string>& files, const UpdateOptions& options,
-                                 const UpdateProgress* progress) {
+                                 const UpdateProgress* progress, const std::string& imageFile) {
   TamselDevice* d = QrixNicDevice(handle, nullptr);
   if (!d) return TAMSEL_STATUS_NOT_NIC_FAMILY;
   MailboxScope mailbox(d);
   Stages stages;
+  stages.ImageFile = imageFile;
   UpdateRecoveryStages hooks{EnterStage, CompleteStage, &stages};
   return TamselNicUpdateFirmware(handle, files, options, progress, &hooks);
 }

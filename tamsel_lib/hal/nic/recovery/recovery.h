@@ -31,6 +31,7 @@ uint32_t niciEnterRecovery(uint32_t handle, const std::string& imageFile);
 uint32_t niciCompleteRecovery(uint32_t handle, bool force);
 
 // fw --update --recovery: the update procedure with the recovery stages. The mailbox switch of
-// the device is off again when this returns, however the recovery ended.
+// the device is off again when this returns, however the recovery ended. A fastboot image file
+// named by the caller replaces the look-up by name.
 uint32_t TamselNicRecoverAdapter(uint32_t handle, const std::vector<std::string>& files, const UpdateOptions& options,
-                                 const UpdateProgress* progress);
+                                 const UpdateProgress* progress, const std::string& imageFile = "");
