@@ -65,7 +65,7 @@ TEST_F(Recovery, WaitsRunOnTheSimulatedClock) {
   // clearing, the completion's 2 s and 5 s and the 5 s after the reset); each request the firmware
   // does not answer before the fastboot costs the driver's time-out on top.
   EXPECT_GE(seconds, 14u);
-  EXPECT_LE(seconds, 120u);
+  EXPECT_LE(seconds, 45u);
   EXPECT_FALSE(QrixMailboxActive(device));
   ASSERT_TRUE(host.Reload());
   EXPECT_EQ("226.0.150.0", host.Adapter("adapter1")->PackageVersion);
