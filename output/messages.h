@@ -9,7 +9,13 @@
 // PrintLine("") is how the program prints an empty line; do not warn about it.
 #pragma GCC diagnostic ignored "-Wformat-zero-length"
 
+// The C library's printf dialect: on mingw plain "printf" means the Microsoft one, which knows no
+// %zu or %lld, while the program is built with the C99 printf (__USE_MINGW_ANSI_STDIO).
+#if defined(__MINGW32__)
+#define VELMAR_PRINTF(fmtIndex, firstArg) __attribute__((format(gnu_printf, fmtIndex, firstArg)))
+#else
 #define VELMAR_PRINTF(fmtIndex, firstArg) __attribute__((format(printf, fmtIndex, firstArg)))
+#endif
 
 typedef int (*MessageSinkOp)(const char* format, va_list args);
 

@@ -10,7 +10,7 @@ prefix=$root/prefix
 jobs=${VELMAR_JOBS:-$(nproc)}
 triple=x86_64-w64-mingw32
 
-pkgs=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev libz-mingw-w64-dev wine64 dpkg-dev make perl
+pkgs=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev libz-mingw-w64-dev wine64 dpkg-dev make perl nlohmann-json3-dev
       cmake ninja-build pkg-config googletest)
 missing=()
 for p in "${pkgs[@]}"; do

@@ -1,7 +1,6 @@
 // File helpers used by the commands and the front end to read and write whole files and records.
 #include "commands/common/zcl_files.h"
 
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdarg>
@@ -10,12 +9,7 @@
 #include <vector>
 
 #include "output/zcl_status.h"
-
-namespace {
-
-bool StatPath(const char* path, struct stat* info) { return path && path[0] && ::stat(path, info) == 0; }
-
-}  // namespace
+#include "tamsel_lib/platform/host_paths.h"
 
 uint32_t zclReadWholeFile(const char* path, uint8_t** PtrBuffer, size_t* size, size_t maxBytes,
                           HostFileError* problem) {
@@ -127,18 +121,15 @@ uint32_t zclSeek(FILE* file, int64_t offset, int origin) {
 }
 
 bool zclFileExists(const char* path) {
-  struct stat info {};
-  return StatPath(path, &info);
+  HostPathInfo info;
+  return HostQueryPath(path, &info);
 }
 
-bool zclIsDirectory(const char* path) {
-  struct stat info {};
-  return StatPath(path, &info) && S_ISDIR(info.st_mode);
-}
+bool zclIsDirectory(const char* path) { return HostIsFolder(path); }
 
 bool zclIsBinaryFile(const char* path) {
   if (zclIsDirectory(path)) return false;
-  FILE* file = (path && path[0]) ? std::fopen(path, "rb") : nullptr;
+  FILE* file = (path && path[0]) ? HostOpenReadStream(path) : nullptr;
   if (!file) return false;
   unsigned char bytes[512];
   size_t got = std::fread(bytes, 1, sizeof bytes, file);

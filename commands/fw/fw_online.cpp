@@ -1,6 +1,5 @@
 // fw --update --online: the adapter's metadata document names the available version and the
 // package; the package is downloaded into the current folder and installed from there.
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -17,6 +16,8 @@
 #include "tamsel_lib/hal/nic/base/nic_device_info.h"
 #include "tamsel_lib/hal/nic/update/nic_package.h"
 #include "tamsel_lib/hal/nic/update/online_download.h"
+#include "tamsel_lib/platform/host.h"
+#include "tamsel_lib/platform/host_paths.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ uint32_t nicFwOnlineFetch(const NicDevice* device, std::string* packagePath) {
   if (niciOnlineMetadataField(document, "URL", &url) != OnlineMetadata::Found)
     return Fail("FW package URL is not available for this device.", FW_CMD_STATUS_NO_PACKAGE_URL);
   char name[64];
-  snprintf(name, sizeof name, "KRV%x%x.%u.pkg", info.VendorId, info.DeviceId, static_cast<unsigned>(getpid()));
+  snprintf(name, sizeof name, "KRV%x%x.%u.pkg", info.VendorId, info.DeviceId, static_cast<unsigned>(Host().ProcessId()));
   if (niciDownloadToFile(settings, url, name, &error) != 0)
     return Fail("Downloading firmware package failed.", FW_CMD_STATUS_PACKAGE_DOWNLOAD_FAILED,
                 "Download of " + url + " failed: " + error + ".");
@@ -73,7 +74,7 @@ uint32_t nicFwOnlineUpdate(NicDevice* device, const UpdateOptions& options) {
   // one. A sound package that did not install stays for another try.
   int32_t failingItem = -1;
   if (status != 0 && niciPkgVerifyFile(package.c_str(), &failingItem) != 0) {
-    if (unlink(package.c_str()) == 0)
+    if (HostRemoveFile(package.c_str()))
       PrintLine("The downloaded file %s is not a sound package; it was removed.", package.c_str());
     else
       LibDebug("Could not remove %s: %s", package.c_str(), strerror(errno));

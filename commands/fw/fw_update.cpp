@@ -2,7 +2,6 @@
 // selected (multi-card serial mode with its summary). The library does the update; this file
 // turns its status into the command's messages, JSON object "install" and exit status, and
 // shows a progress indicator while the firmware installs (on a terminal only).
-#include <sys/stat.h>
 
 #include <atomic>
 #include <chrono>
@@ -28,6 +27,7 @@
 #include "tamsel_lib/hal/nic/nvm/nvm_store.h"
 #include "tamsel_lib/hal/nic/base/tamsel_status.h"
 #include "tamsel_lib/platform/host.h"
+#include "tamsel_lib/platform/host_paths.h"
 
 namespace {
 
@@ -286,12 +286,11 @@ uint32_t UpdateAllCards(const std::vector<std::string>& files, const UpdateOptio
     return FW_CMD_STATUS_NO_FILES;
   }
   for (size_t i = 0; i < files.size(); ++i) {
-    struct stat st;
     if (files[i].empty()) {
       PrintError("Invalid package file path at index %zu", i);
       return FW_CMD_STATUS_NO_FILES;
     }
-    if (stat(files[i].c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (HostIsFolder(files[i].c_str())) {
       PrintError("Invalid package file: '%s' is a directory", files[i].c_str());
       return FW_CMD_STATUS_PATH_IS_FOLDER;
     }

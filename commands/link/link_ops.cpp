@@ -539,7 +539,7 @@ LinkVdmValue nicLinkVdmValue(uint8_t type, uint16_t sample) {
     if (type < k.First || type > k.Last) continue;
     if (k.F16) {
       // Mantissa bits 10-0 times ten to the power of (bits 15-11 minus 24).
-      const double v = (sample & 0x7FF) * std::pow(10.0, double(int(sample >> 11) - 24));
+      const double v = niciScaleByPowerOfTen(double(sample & 0x7FF), int(sample >> 11) - 24);
       return {k.Name, niciFormat("%.3e", v)};
     }
     const double v = (k.Signed ? double(static_cast<int16_t>(sample)) : double(sample)) * k.Scale;

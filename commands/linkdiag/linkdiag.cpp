@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
 
 #include "commands/common/zcl_device_list.h"
 #include "commands/command_desc.h"
@@ -30,6 +29,7 @@
 #include "tamsel_lib/hal/nic/module/module_messages.h"
 #include "tamsel_lib/platform/host.h"
 #include "tamsel_lib/platform/host_files.h"
+#include "tamsel_lib/platform/host_paths.h"
 
 namespace {
 
@@ -421,8 +421,7 @@ class FdSink : public NicDscSink {
   explicit FdSink(int fd) : fd_(fd) {}
   bool Write(const uint8_t* p, size_t n) override {
     while (n > 0) {
-      ssize_t w = ::write(fd_, p, n);
-      if (w < 0 && errno == EINTR) continue;
+      int64_t w = HostWrite(fd_, p, n);
       if (w <= 0) return false;
       p += w;
       n -= static_cast<size_t>(w);

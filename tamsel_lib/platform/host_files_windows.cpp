@@ -233,12 +233,17 @@ bool HostOutputOpen(const char* path, HostOutputFile* out) {
   for (int attempt = 0; attempt < 16; ++attempt) {
     std::wstring temp = folder + L"." + leaf + L".";
     if (!RandomLetters(&temp, 6)) return Fail(out, HostFileError::Open, EIO);
-    HANDLE h = CreateFileW(temp.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, kShareAll, &sa, CREATE_NEW,
-                           FILE_ATTRIBUTE_NORMAL | FILE_ATTRIBUTE_HIDDEN, nullptr);
+    HANDLE h = CreateFileW(temp.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE | WRITE_DAC, kShareAll, &sa,
+                           CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_ATTRIBUTE_HIDDEN, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
       const DWORD e = GetLastError();
       if (e == ERROR_FILE_EXISTS || e == ERROR_ALREADY_EXISTS) continue;
       return Fail(out, HostFileError::Open, HostErrnoOf(e));
+    }
+    if (out->OwnerOnly && !HostWinApplyOwnerOnly(h)) {
+      CloseHandle(h);
+      DeleteFileW(temp.c_str());
+      return Fail(out, HostFileError::Open, EACCES);
     }
     out->TempPath = HostUtf8(temp);
     out->Slot = HostRegisterTempFile(out->TempPath.c_str());
@@ -405,6 +410,45 @@ HostFileError HostReadConfigFile(const char* path, size_t maxBytes, std::vector<
   return ReadIntoVector(path, maxBytes, bytes, errnoOut, true);
 }
 
+namespace {
+
+// Whether the opened file or folder is the user's (or the administration's) and no one else may
+// write it: the owner check and the DACL walk the configuration files also get.
+std::string OwnerAndWritersRefusal(const std::wstring& w, bool folder) {
+  HANDLE h = CreateFileW(w.c_str(), READ_CONTROL | FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                         FILE_FLAG_OPEN_REPARSE_POINT | (folder ? FILE_FLAG_BACKUP_SEMANTICS : 0), nullptr);
+  if (h == INVALID_HANDLE_VALUE) return "cannot be examined";
+  std::string refusal;
+  if (!HostWinHandleOwnedHere(h, false))
+    refusal = "belongs to another user";
+  else if (HostWinOthersMayWrite(h))
+    refusal = "others can write";
+  CloseHandle(h);
+  return refusal;
+}
+
+}  // namespace
+
+std::string HostTrustedCodeFileRefusal(const char* path) {
+  const std::wstring w = HostWide(path ? path : "");
+  const NameInfo name = LookAt(w);
+  if (!name.Exists) return std::string("it cannot be found (") + std::strerror(name.Errno ? name.Errno : ENOENT) + ")";
+  if (name.Reparse) return "it is a symbolic link";
+  if (name.Folder || name.Device) return "it is not a regular file";
+  std::string why = OwnerAndWritersRefusal(w, false);
+  if (why == "cannot be examined") return "it cannot be examined";
+  if (why == "belongs to another user") return "it belongs to another user";
+  if (!why.empty()) return "others can write it";
+  std::string folder = HostFolderOf(path ? path : "");
+  if (folder.empty()) folder = ".";
+  else if (folder.size() > 1 && HostIsPathSeparator(folder.back()) && folder[folder.size() - 2] != ':') folder.pop_back();
+  why = OwnerAndWritersRefusal(HostWide(folder), true);
+  if (why == "cannot be examined") return "its folder '" + folder + "' cannot be examined";
+  if (why == "belongs to another user") return "its folder '" + folder + "' belongs to another user";
+  if (!why.empty()) return "others can write its folder '" + folder + "'";
+  return "";
+}
+
 HostFileBuffer& HostFileBuffer::operator=(HostFileBuffer&& other) noexcept {
   if (this != &other) {
     clear();
@@ -503,15 +547,17 @@ std::FILE* HostOpenLogFile(const char* path, bool truncate, bool* created) {
   HostWinOwnerOnlySecurity security;
   SECURITY_ATTRIBUTES sa{sizeof(SECURITY_ATTRIBUTES), nullptr, FALSE};
   if (security.Make()) sa.lpSecurityDescriptor = security.Descriptor();
-  HANDLE h = CreateFileW(w.c_str(), GENERIC_READ | GENERIC_WRITE | READ_CONTROL, kShareAll, &sa, OPEN_ALWAYS,
-                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  HANDLE h = CreateFileW(w.c_str(), GENERIC_READ | GENERIC_WRITE | READ_CONTROL | WRITE_DAC, kShareAll, &sa,
+                         OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     errno = ErrnoNow();
     return nullptr;
   }
   const bool made = GetLastError() != ERROR_ALREADY_EXISTS;
   int problem = 0;
-  if (GetFileType(h) != FILE_TYPE_DISK)
+  if (made && !HostWinApplyOwnerOnly(h))
+    problem = EACCES;
+  else if (GetFileType(h) != FILE_TYPE_DISK)
     problem = EINVAL;
   else if (!made && !HostWinHandleOwnedHere(h, true))
     problem = EPERM;
@@ -566,18 +612,22 @@ int HostScratchFolder::NewFile(const char* name, std::string* path) {
     // Nobody needs its name: it goes when its last handle closes, however the process ends.
     std::wstring full = HostWide(Host().TempDirectory()) + L"\\" + HostWide(prefix_) + L"-";
     if (!RandomLetters(&full, 12)) return -1;
-    HANDLE h = CreateFileW(full.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, kShareAll, &sa, CREATE_NEW,
-                           FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-    if (h != INVALID_HANDLE_VALUE) return DescriptorFor(h, _O_RDWR);
+    HANDLE h = CreateFileW(full.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE | WRITE_DAC, kShareAll, &sa,
+                           CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+      HostWinApplyOwnerOnly(h);
+      return DescriptorFor(h, _O_RDWR);
+    }
   }
   if (!MakeFolder()) return -1;
   std::string full = Path + "\\" + name;
-  HANDLE h = CreateFileW(HostWide(full).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, kShareAll, &sa, CREATE_NEW,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE h = CreateFileW(HostWide(full).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE | WRITE_DAC, kShareAll, &sa,
+                         CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     errno = ErrnoNow();
     return -1;
   }
+  HostWinApplyOwnerOnly(h);
   int fd = DescriptorFor(h, _O_RDWR);
   if (fd < 0) {
     DeleteFileW(HostWide(full).c_str());

@@ -62,6 +62,16 @@ bool HostWinOwnerOnlySecurity::Make() {
          FALSE;
 }
 
+bool HostWinApplyOwnerOnly(HANDLE file) {
+  HostWinOwnerOnlySecurity security;
+  if (!security.Make()) return false;
+  BOOL present = FALSE, defaulted = FALSE;
+  PACL dacl = nullptr;
+  if (!GetSecurityDescriptorDacl(security.Descriptor(), &present, &dacl, &defaulted) || !present) return false;
+  return SetSecurityInfo(file, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr,
+                         nullptr, dacl, nullptr) == ERROR_SUCCESS;
+}
+
 bool HostWinHandleOwnedHere(HANDLE file, bool userOnly) {
   PSID owner = nullptr;
   PSECURITY_DESCRIPTOR sd = nullptr;
@@ -192,9 +202,22 @@ bool HostMakeFolder(const char* path, bool ownerOnly) {
     }
     sa.lpSecurityDescriptor = security.Descriptor();
   }
-  if (CreateDirectoryW(HostWide(path ? path : "").c_str(), ownerOnly ? &sa : nullptr)) return true;
-  errno = ErrnoNow();
-  return false;
+  const std::wstring w = HostWide(path ? path : "");
+  if (!CreateDirectoryW(w.c_str(), ownerOnly ? &sa : nullptr)) {
+    errno = ErrnoNow();
+    return false;
+  }
+  if (!ownerOnly) return true;
+  HANDLE h = CreateFileW(w.c_str(), READ_CONTROL | WRITE_DAC, kShareAll, nullptr, OPEN_EXISTING,
+                         FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  const bool secured = h != INVALID_HANDLE_VALUE && HostWinApplyOwnerOnly(h);
+  if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+  if (!secured) {
+    RemoveDirectoryW(w.c_str());
+    errno = EACCES;
+    return false;
+  }
+  return true;
 }
 
 bool HostMakePrivateFolders(const std::string& path) {
@@ -275,9 +298,13 @@ bool HostTouchPrivateFile(const char* path) {
   HostWinOwnerOnlySecurity security;
   SECURITY_ATTRIBUTES sa{sizeof(SECURITY_ATTRIBUTES), nullptr, FALSE};
   if (security.Make()) sa.lpSecurityDescriptor = security.Descriptor();
-  HANDLE h = CreateFileW(w.c_str(), GENERIC_WRITE | READ_CONTROL, kShareAll, &sa, OPEN_ALWAYS,
+  HANDLE h = CreateFileW(w.c_str(), GENERIC_WRITE | READ_CONTROL | WRITE_DAC, kShareAll, &sa, OPEN_ALWAYS,
                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
+  if (GetLastError() != ERROR_ALREADY_EXISTS && !HostWinApplyOwnerOnly(h)) {
+    CloseHandle(h);
+    return false;
+  }
   BY_HANDLE_FILE_INFORMATION bh{};
   const bool ok = GetFileType(h) == FILE_TYPE_DISK && GetFileInformationByHandle(h, &bh) &&
                   !(bh.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) &&

@@ -87,15 +87,6 @@ struct ConsoleSetup {
 };
 ConsoleSetup gConsoleSetup;
 
-std::string EnvironmentValue(const wchar_t* name) {
-  DWORD n = GetEnvironmentVariableW(name, nullptr, 0);
-  if (n == 0) return std::string();
-  std::wstring v(n, L'\0');
-  n = GetEnvironmentVariableW(name, v.data(), n);
-  v.resize(n);
-  return HostUtf8(v);
-}
-
 // Quotes one argument the way the C runtime's command-line parser reads it back.
 void AppendQuoted(std::wstring& line, const std::wstring& arg) {
   if (!line.empty()) line += L' ';

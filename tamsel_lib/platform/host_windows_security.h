@@ -17,6 +17,11 @@ class HostWinOwnerOnlySecurity {
   PSECURITY_DESCRIPTOR descriptor_ = nullptr;
 };
 
+// Puts that DACL on an open file or folder (opened with WRITE_DAC): the security given at
+// creation is not honoured everywhere (wine keeps its default), so owner-only files get it
+// explicitly as well.
+bool HostWinApplyOwnerOnly(HANDLE file);
+
 // Whether an open file belongs to this user (or, unless userOnly, to Administrators or SYSTEM,
 // the counterparts of root).
 bool HostWinHandleOwnedHere(HANDLE file, bool userOnly);

@@ -1,3 +1,5 @@
+// POSIX-only: POSIX folders and modes (mkdtemp, chmod).
+#ifndef _WIN32
 // Claiming discovered functions in-process: which ones become NicDevice entries, their families,
 // product strings and command tables, and the PF count of an adapter.
 #include <gtest/gtest.h>
@@ -103,3 +105,4 @@ TEST_F(ClaimedDevices, SelectionByMacNeedsTheFirmwareForm) {
 }
 
 }  // namespace
+#endif  // _WIN32

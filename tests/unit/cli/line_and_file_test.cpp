@@ -1,3 +1,5 @@
+// POSIX-only: POSIX folders, modes and special files.
+#ifndef _WIN32
 // The command-line tokenizer and the file helpers.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -213,3 +215,4 @@ TEST_F(FileHelpers, BinaryDetectionLooksAtTheFirst512Bytes) {
 }
 
 }  // namespace
+#endif  // _WIN32

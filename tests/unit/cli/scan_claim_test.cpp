@@ -1,3 +1,5 @@
+// POSIX-only: POSIX file ownership and modes.
+#ifndef _WIN32
 // Records of the helper-driver PCI scan in the command-line layer: claimed, listed and selected
 // like the records found through the NIC driver.
 #include <gtest/gtest.h>
@@ -71,3 +73,4 @@ TEST(ScanClaim, ScannedFunctionsAreListedAndSelectedByPciLocation) {
 }
 
 }  // namespace
+#endif  // _WIN32

@@ -1,3 +1,5 @@
+// POSIX-only: runs the build machine's Python generator as a child process.
+#ifndef _WIN32
 // The catalogue generator refuses a bad data file with the file, the line and the fault, and writes
 // nothing then; a good file becomes the table.
 #include <gtest/gtest.h>
@@ -157,3 +159,4 @@ TEST_F(NvmOptionsGenerator, BadRowsStopTheBuildWithTheirLine) {
 }
 
 }  // namespace
+#endif  // _WIN32

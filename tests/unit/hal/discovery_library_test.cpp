@@ -1,3 +1,5 @@
+// POSIX-only: POSIX temporary folders (mkdtemp).
+#ifndef _WIN32
 // Library discovery against simulated hosts: which functions are listed, how they are grouped
 // into adapters, their serial numbers, health and MAC addresses, and the list queries.
 #include <gtest/gtest.h>
@@ -221,3 +223,4 @@ TEST_F(DiscoveryHost, FunctionsBeyondTheSerialSlotsAreListedButNotCompleted) {
 }
 
 }  // namespace
+#endif  // _WIN32

@@ -128,3 +128,43 @@ TEST(ModuleDiagStats, BerFieldAndFecHistogram) {
 }
 
 }  // namespace
+
+// "%.3e" of mantissa / 2048 x 10^n by exact decimal arithmetic: mantissa / 2048 is
+// mantissa x 48828125 x 10^-11. Empty when the exact value lies on a rounding tie.
+std::string ExactScientific(uint32_t mantissa, int n) {
+  const std::string d = std::to_string(uint64_t{mantissa} * 48828125u);
+  int exp10 = int(d.size()) - 1 + n - 11;
+  std::string head = d.substr(0, 4);
+  head.resize(4, '0');
+  const std::string rest = d.size() > 4 ? d.substr(4) : std::string();
+  bool up = false;
+  if (!rest.empty() && rest[0] > '5') up = true;
+  if (!rest.empty() && rest[0] == '5') {
+    if (rest.find_first_not_of('0', 1) == std::string::npos) return std::string();
+    up = true;
+  }
+  uint32_t digits = uint32_t(std::stoul(head)) + (up ? 1 : 0);
+  if (digits == 10000) {
+    digits = 1000;
+    ++exp10;
+  }
+  char text[32];
+  snprintf(text, sizeof text, "%u.%03ue%c%02d", digits / 1000, digits % 1000, exp10 < 0 ? '-' : '+',
+           exp10 < 0 ? -exp10 : exp10);
+  return text;
+}
+
+// Every BER field shows the digits of its exact value, whatever the C library's pow does.
+TEST(ModuleDiagStats, BerDigitsAreThoseOfTheExactValue) {
+  std::vector<std::string> wrong;
+  for (int e = 0; e < 32; ++e)
+    for (uint32_t m = 1; m < 2048; ++m) {
+      const std::string want = ExactScientific(m, e - 24);
+      if (want.empty()) continue;
+      char got[32];
+      snprintf(got, sizeof got, "%.3e", niciModuleDiagBer(uint8_t(e << 3 | m >> 8), uint8_t(m & 0xFF)));
+      if (want != got && wrong.size() < 5) wrong.push_back(std::to_string(m) + "e" + std::to_string(e) + ": " + got +
+                                                           " instead of " + want);
+    }
+  EXPECT_TRUE(wrong.empty()) << wrong[0];
+}

@@ -1,3 +1,5 @@
+// POSIX-only: FIFOs and POSIX temporary folders.
+#ifndef _WIN32
 // Package files: reading, verification, properties, the adapter match, views and the writer.
 // Packages are built here from the format itself (literal offsets), not from the library's
 // layout constants, so a slip in either shows up as a failure.
@@ -517,3 +519,4 @@ TEST(Package, SimulatorAndProgramAgreeOnEachOthersPackages) {
 }
 
 }  // namespace
+#endif  // _WIN32

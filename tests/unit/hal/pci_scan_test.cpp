@@ -1,3 +1,5 @@
+// POSIX-only: POSIX owners and modes of the helper driver file; the Windows check is the DACL walk of host_files_windows.
+#ifndef _WIN32
 // The helper-driver PCI scan against the simulated host: which functions it adds, BAR sizing,
 // every way loading the driver can fail, the driver file checks, what the shutdown leaves behind,
 // and that firmware requests never reach a scanned record.
@@ -282,3 +284,4 @@ TEST_F(PciScan, ShutdownRemovesOnlyTheServiceThisProcessInstalled) {
 }
 
 }  // namespace
+#endif  // _WIN32

@@ -1,3 +1,5 @@
+// POSIX-only: child processes by fork and waitpid.
+#ifndef _WIN32
 // Firmware channel end to end through the simulated driver and adapter firmware: the real
 // QrixPtVb buffer goes out and comes back, and faults are injected on the simulated side.
 #include <gtest/gtest.h>
@@ -378,3 +380,4 @@ TEST_F(QrixChannelSim, FaultAddedWithTheToolReachesTheChannel) {
 }
 
 }  // namespace
+#endif  // _WIN32

@@ -233,27 +233,27 @@ TEST_F(JsonDocumentTest, BuilderErrors) {
 TEST_F(JsonDocumentTest, FileIsOnlyReplacedWhenTheDocumentIsWritten) {
   fs::path file = dir_ / "show.json";
   std::ofstream(file) << "previous";
-  ASSERT_EQ(0u, zclJsonInitialize(file.c_str()));
+  ASSERT_EQ(0u, zclJsonInitialize(file.string().c_str()));
   EXPECT_EQ("previous", ReadFile(file));  // the option scan leaves it alone
   Write(0x0C000001);
   EXPECT_EQ("previous", ReadFile(file));  // a failed command keeps it
 
   zclJsonReset();
-  ASSERT_EQ(0u, zclJsonInitialize(file.c_str()));
+  ASSERT_EQ(0u, zclJsonInitialize(file.string().c_str()));
   EXPECT_EQ("Operation completed successfully.\n\n", Write(0));
   nlohmann::json doc = nlohmann::json::parse(ReadFile(file));
   EXPECT_EQ("success", doc["velmar"]["status"]["status"]);
 
   zclJsonReset();
   fs::path fresh = dir_ / "new.json";
-  ASSERT_EQ(0u, zclJsonInitialize(fresh.c_str()));
+  ASSERT_EQ(0u, zclJsonInitialize(fresh.string().c_str()));
   EXPECT_FALSE(fs::exists(fresh));  // checked, not created, until written
 }
 
 TEST_F(JsonDocumentTest, UnwritableFileFailsAtInitialise) {
   fs::path file = dir_ / "missing" / "x.json";
   ::testing::internal::CaptureStdout();
-  uint32_t status = zclJsonInitialize(file.c_str());
+  uint32_t status = zclJsonInitialize(file.string().c_str());
   std::string console = ::testing::internal::GetCapturedStdout();
   EXPECT_EQ(ZCL_STATUS_INVALID_SYNTAX, status);
   EXPECT_FALSE(gJsonEnabled);

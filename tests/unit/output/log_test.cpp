@@ -1,3 +1,5 @@
+// POSIX-only: log files checked through POSIX modes, links and owners.
+#ifndef _WIN32
 #include "output/log.h"
 
 #include <gtest/gtest.h>
@@ -351,3 +353,4 @@ TEST_F(LogTest, ReadBackFollowsLibraryConfigurationAndIncludesBufferedLines) {
 }
 
 }  // namespace
+#endif  // _WIN32

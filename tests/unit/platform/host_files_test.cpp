@@ -1,3 +1,5 @@
+// POSIX-only: links, FIFOs, owners and mode bits; the Windows counterparts are host_portable_test and host_windows_test.
+#ifndef _WIN32
 #include "tamsel_lib/platform/host_files.h"
 
 #include <gtest/gtest.h>
@@ -124,3 +126,4 @@ TEST_F(HostFiles, FailuresSayWhatWentWrong) {
 }
 
 }  // namespace
+#endif  // _WIN32

@@ -8,6 +8,7 @@ TEST(HostExitByte, NoFailureExitsZero) {
   for (const auto& c : cases) EXPECT_EQ(HostExitByte(c.status), c.byte) << std::hex << c.status;
 }
 
+#ifndef _WIN32  // POSIX-only: a Linux program as the child (the Windows child test is in host_windows_test)
 TEST(LinuxHost, RunChildKillsAfterTimeout) {
   auto r = LinuxHost().RunChild({"/bin/sleep", "5"}, "", 50);
   EXPECT_TRUE(r.Started);
@@ -17,3 +18,4 @@ TEST(LinuxHost, RunChildKillsAfterTimeout) {
   EXPECT_FALSE(ok.TimedOut);
   EXPECT_EQ(ok.ExitCode, 0);
 }
+#endif

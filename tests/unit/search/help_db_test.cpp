@@ -1,3 +1,5 @@
+// POSIX-only: file times set with utimensat and children stopped with kill.
+#ifndef _WIN32
 #include "commands/search/help_db.h"
 
 #include <gtest/gtest.h>
@@ -313,3 +315,4 @@ TEST(HelpDbDump, Layout) {
 }
 
 }  // namespace
+#endif  // _WIN32

@@ -1,3 +1,5 @@
+// POSIX-only: processes by fork and the Linux file-system ioctls.
+#ifndef _WIN32
 // Programs run against one simulated host: several processes at once, as several programs on one
 // machine, lose no update; a host whose folder cannot be written fails the run.
 #include <gtest/gtest.h>
@@ -191,3 +193,4 @@ TEST_F(SimProcesses, AWriteThatCannotBeKeptFailsTheRun) {
 }
 
 }  // namespace
+#endif  // _WIN32

@@ -382,6 +382,7 @@ TEST_F(SimDriver, ReadOnlyAnswersComeFromTheBytesStore) {
   EXPECT_EQ(resp[8], 2);
 }
 
+#ifndef _WIN32  // POSIX-only: the folder is removed while the host holds its lock file open and mapped
 TEST_F(SimDriver, AStateThatCannotBeSavedFailsTheCall) {
   DriverValues out;
   std::filesystem::remove_all(host.Dir());
@@ -389,6 +390,7 @@ TEST_F(SimDriver, AStateThatCannotBeSavedFailsTheCall) {
                                             {DriverNumber("offset", 0x10), DriverNumber("value", 1)}, out),
             0u);
 }
+#endif
 
 // A flash whose directory lies: an item running past the end of the flash, or over another item.
 TEST_F(SimDriver, DamagedDirectoriesAreRefusedWithoutHarm) {

@@ -1,3 +1,5 @@
+// POSIX-only: the tool run by fork, exec and waitpid.
+#ifndef _WIN32
 // The velmar-sim tool, run as a program against fresh folders.
 #include <gtest/gtest.h>
 
@@ -112,3 +114,4 @@ TEST_F(SimTool, UsageErrors) {
 }
 
 }  // namespace
+#endif  // _WIN32

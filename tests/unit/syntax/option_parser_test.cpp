@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <regex>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -306,3 +309,43 @@ TEST_F(PromptTest, InvalidDescriptor) {
 }
 
 }  // namespace
+
+// Local time as text: "%a %b %d %r %Z" in the C locale's words, built from the calendar fields so
+// it reads the same under every C library (one leaves %r empty, another names the zone in full).
+TEST(TimeText, ReadsTheSameUnderEveryCLibrary) {
+  const std::regex shape("(Sun|Mon|Tue|Wed|Thu|Fri|Sat) (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) "
+                         "[0-3][0-9] (0[1-9]|1[0-2]):[0-5][0-9]:[0-6][0-9] (AM|PM)( [A-Za-z0-9+-]{1,6})?");
+  for (int64_t when : {int64_t{0}, int64_t{1700000000}, int64_t{1893456000}, int64_t{951782400}}) {
+    char text[64];
+    ASSERT_EQ(0u, zclTimeText(when, text, sizeof text)) << when;
+    EXPECT_TRUE(std::regex_match(text, shape)) << text;
+    std::string withYear;
+    ASSERT_TRUE(zclLocalTimeText(when, true, &withYear));
+    EXPECT_EQ(std::string(text) + " ", withYear.substr(0, std::strlen(text) + 1));
+    EXPECT_TRUE(std::regex_match(withYear.substr(withYear.size() - 5), std::regex(" [12][0-9]{3}"))) << withYear;
+  }
+}
+
+#ifndef _WIN32
+// The exact words, in a zone the test chooses (the Windows zone comes from the system, not TZ).
+TEST(TimeText, ExactWordsInUtc) {
+  const char* old = std::getenv("TZ");
+  const std::string saved = old ? old : "";
+  setenv("TZ", "UTC", 1);
+  tzset();
+  struct Case {
+    int64_t When;
+    const char* Text;
+  } cases[] = {{0, "Thu Jan 01 12:00:00 AM UTC 1970"},
+               {1700000000, "Tue Nov 14 10:13:20 PM UTC 2023"},
+               {1893456000 + 12 * 3600, "Tue Jan 01 12:00:00 PM UTC 2030"}};
+  for (const Case& c : cases) {
+    std::string text;
+    EXPECT_TRUE(zclLocalTimeText(c.When, true, &text));
+    EXPECT_EQ(c.Text, text);
+  }
+  if (old) setenv("TZ", saved.c_str(), 1);
+  else unsetenv("TZ");
+  tzset();
+}
+#endif

@@ -1,5 +1,6 @@
 #include "tamsel_lib/hal/nic/base/tamsel_text.h"
 
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 
@@ -25,6 +26,25 @@ void niciAppendf(std::string* out, const char* format, ...) {
   va_start(args, format);
   AppendV(out, format, args);
   va_end(args);
+}
+
+double niciScaleByPowerOfTen(double value, int exponent) {
+  long double scaled = value;
+  if (exponent >= 0) {
+    long double power = 1;
+    for (int i = 0; i < exponent && i < 400; ++i) power *= 10;
+    return static_cast<double>(scaled * power);
+  }
+  const int k = exponent < -4000 ? 4000 : -exponent;
+  // 5^k in steps that stay exact (5^27 < 2^64), then 2^-k, which only moves the exponent.
+  for (int left = k; left > 0;) {
+    const int step = left > 27 ? 27 : left;
+    long double five = 1;
+    for (int i = 0; i < step; ++i) five *= 5;
+    scaled /= five;
+    left -= step;
+  }
+  return static_cast<double>(std::ldexp(scaled, -k));
 }
 
 std::string niciFormat(const char* format, ...) {

@@ -217,7 +217,7 @@ double niciModuleDiagBer(uint8_t b0, uint8_t b1) {
   if (b0 == 0 && b1 == 0) return 0;
   const int exponent = b0 >> 3;
   const uint32_t mantissa = (b0 & 0x7u) * 256 + b1;
-  return std::pow(10.0, exponent - 24) * mantissa / 2048.0;
+  return niciScaleByPowerOfTen(mantissa / 2048.0, exponent - 24);
 }
 
 void niciModuleDiagStatsLines(std::span<const uint8_t> record, uint32_t dataLength, std::vector<std::string>* lines) {

@@ -1,8 +1,6 @@
 #include "tamsel_lib/hal/nic/nvm/nvm_ops.h"
 
 #include <strings.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
