@@ -21,3 +21,8 @@ cmake -S . -B "build/win-$kind" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/tool
   -DVELMAR_WIN_PREFIX="$PWD/build/win-deps/prefix" -DCMAKE_BUILD_TYPE=Release -DVELMAR_TESTS=$tests \
   -DVELMAR_WERROR="$werror" "${launcher[@]}" >/dev/null
 cmake --build "build/win-$kind" -j "$jobs"
+if [ "$kind" = release ]; then
+  # The zip of velmar.exe (with its manifest and version resource) and velmar-sim.exe.
+  (cd "build/win-$kind" && cpack -G ZIP >/dev/null)
+  ls "build/win-$kind"/velmar-*-win64.zip
+fi
