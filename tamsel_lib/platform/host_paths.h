@@ -81,6 +81,10 @@ bool HostCalendarTime(int64_t epochSeconds, bool local, std::tm* out, std::strin
 // Whether an errno value says the disk, a quota or a file size limit had no room.
 bool HostIsNoSpaceError(int errnoValue);
 
+// Whether certificates are trusted through the system's own store (the Windows certificate
+// store) rather than CA files the TLS library finds by itself.
+bool HostTrustStoreIsNative();
+
 // The folder separator of this system, and whether c separates folders here.
 char HostPathSeparator();
 bool HostIsPathSeparator(char c);

@@ -171,6 +171,8 @@ bool HostCalendarTime(int64_t epochSeconds, bool local, std::tm* out, std::strin
 
 bool HostIsNoSpaceError(int e) { return e == ENOSPC || e == EDQUOT || e == EFBIG; }
 
+bool HostTrustStoreIsNative() { return false; }
+
 char HostPathSeparator() { return '/'; }
 bool HostIsPathSeparator(char c) { return c == '/'; }
 

@@ -449,6 +449,8 @@ bool HostCalendarTime(int64_t epochSeconds, bool local, std::tm* out, std::strin
 
 bool HostIsNoSpaceError(int e) { return e == ENOSPC || e == EFBIG; }
 
+bool HostTrustStoreIsNative() { return true; }
+
 char HostPathSeparator() { return '\\'; }
 bool HostIsPathSeparator(char c) { return c == '\\' || c == '/'; }
 

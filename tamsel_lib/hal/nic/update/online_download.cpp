@@ -113,7 +113,12 @@ uint32_t Transfer(const OnlineSettings& settings, const std::string& url, Sink* 
             VELMAR_CURL_SET(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(ONLINE_PACKAGE_MAX), error) &&
             VELMAR_CURL_SET(curl, CURLOPT_NOSIGNAL, 1L, error) &&
             VELMAR_CURL_SET(curl, CURLOPT_ERRORBUFFER, detail, error);
-  if (ok && !settings.CaBundle.empty()) ok = VELMAR_CURL_SET(curl, CURLOPT_CAINFO, settings.CaBundle.c_str(), error);
+  if (ok && !settings.CaBundle.empty())
+    ok = VELMAR_CURL_SET(curl, CURLOPT_CAINFO, settings.CaBundle.c_str(), error);
+  // Without a CA bundle of its own the system's trust decides; on Windows that is the certificate
+  // store, which curl (built without any CA file) consults only when asked.
+  else if (ok && HostTrustStoreIsNative())
+    ok = VELMAR_CURL_SET(curl, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA), error);
   sink->Handle = curl;
   const uint64_t started = Host().TickMs();
   for (long hops = 0; ok; ++hops) {
