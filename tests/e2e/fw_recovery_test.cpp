@@ -166,6 +166,18 @@ TEST_F(FwRecovery, DamagedImageIsRefusedWithNothingOfItWritten) {
   }
 }
 
+// A first stage the boot ROM does not start: the wait for it ends at its bound (on the simulated
+// clock, so at once), and the adapter is left booting from its NVM as before.
+TEST_F(FwRecovery, FirstStageTheRomRefusesEndsInATimeOut) {
+  Break(kGen5);
+  PlaceImage(kGen5, "ar_a_0x20000360_sbl.signed.crid8001.bin.fastboot", {"--corrupt", "crid"});
+  E2eResult r = Recover(kGen5);
+  EXPECT_EQ(0x32, r.ExitStatus) << All(r);
+  EXPECT_TRUE(Has(r.Out, "    - Waiting for SBI to boot up ...Failed to bring up SBI.\n")) << r.Out;
+  EXPECT_TRUE(Has(State(kGen5), "bar0.0x00000520=0xdeaddead\n"));
+  EXPECT_TRUE(Has(State(kGen5), "reg.0xc000e000=0x0\n")) << "the fastboot mode was left on";
+}
+
 TEST_F(FwRecovery, ImageOthersMayWriteOrAMissingImageIsRefused) {
   Break(kGen5);
   const std::string name = "ar_a_0x20000360_sbl.signed.crid8001.bin.fastboot";

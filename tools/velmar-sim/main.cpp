@@ -63,7 +63,7 @@ const char* kHelp =
     "                           images; --size grows the main image, --corrupt damages one part,\n"
     "                           --pldm wraps it in a PLDM firmware update header, --livepatch adds\n"
     "                           a live patch of that version per firmware target\n"
-    "  fastboot-image ADAPTER [-o FILE] [--corrupt header|count|entry|short]\n"
+    "  fastboot-image ADAPTER [-o FILE] [--corrupt header|count|entry|short|crid]\n"
     "                           write the fastboot image the adapter's boot ROM accepts (its\n"
     "                           generation and CRID); without -o into the current folder under\n"
     "                           the name velmar looks for. An adapter whose firmware does not\n"

@@ -162,8 +162,9 @@ void SimBootRomNvmRepaired(SimAdapter& a) {
 
 bool SimBuildFastbootImage(const SimAdapter& a, const std::string& corrupt, std::vector<uint8_t>& out,
                            std::string& fileName, std::string& error) {
-  if (!corrupt.empty() && corrupt != "header" && corrupt != "count" && corrupt != "entry" && corrupt != "short") {
-    error = "--corrupt takes header, count, entry or short";
+  if (!corrupt.empty() && corrupt != "header" && corrupt != "count" && corrupt != "entry" && corrupt != "short" &&
+      corrupt != "crid") {
+    error = "--corrupt takes header, count, entry, short or crid";
     return false;
   }
   out.clear();
@@ -191,7 +192,8 @@ bool SimBuildFastbootImage(const SimAdapter& a, const std::string& corrupt, std:
   constexpr uint32_t kSbiLoad = 0x20100000, kFwLoad = 0x20200000;
   std::vector<uint8_t> sbi, fw;
   Put32(sbi, 0, SBI_MAGIC);
-  Put32(sbi, 4, a.Generation | uint32_t(abprod || a.Generation == 5 ? crid : SBI_ANY_CRID) << 16);
+  const uint16_t sbiCrid = corrupt == "crid" ? uint16_t(crid + 1) : abprod || a.Generation == 5 ? crid : SBI_ANY_CRID;
+  Put32(sbi, 4, a.Generation | uint32_t(sbiCrid) << 16);
   Put32(sbi, 8, kFwLoad ^ R::HOST_VIEW);
   Put32(sbi, 12, R::HANDSHAKE_V1);
   for (size_t i = 16; i < 61; ++i) sbi.push_back(uint8_t(i));  // not a whole number of words

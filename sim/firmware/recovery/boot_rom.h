@@ -26,7 +26,8 @@ uint16_t SimBootRomBoard(const SimAdapter& a);
 
 // A fastboot image the ROM accepts for the adapter, and the file name the program looks for.
 // corrupt: "" (none), "header" (no signature), "count" (5 images), "entry" (an entry past the
-// end of the file), "short" (99 bytes).
+// end of the file), "short" (99 bytes), "crid" (a first stage built for another chip revision:
+// sound for the program, refused by the ROM).
 bool SimBuildFastbootImage(const SimAdapter& a, const std::string& corrupt, std::vector<uint8_t>& out,
                            std::string& fileName, std::string& error);
 
