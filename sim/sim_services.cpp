@@ -191,8 +191,8 @@ class SimNetwork : public NetworkStack {
     host_.ChargeCall();
     const SimFunction* f = Resolve(handle);
     if (!f) return NETWORK_INVALID_HANDLE;
-    if (oid == OID_802_3_CURRENT_ADDRESS) out.assign(f->Mac, f->Mac + 6);
-    else if (oid == OID_802_3_PERMANENT_ADDRESS) out.assign(f->PermanentMac, f->PermanentMac + 6);
+    if (oid == NDIS_OID_CURRENT_ADDRESS) out.assign(f->Mac, f->Mac + 6);
+    else if (oid == NDIS_OID_PERMANENT_ADDRESS) out.assign(f->PermanentMac, f->PermanentMac + 6);
     else return NETWORK_NOT_SUPPORTED;
     return NETWORK_OK;
   }
@@ -254,7 +254,7 @@ class SimHelper : public HelperDriver {
     services_[name] = false;
     return HELPER_OK;
   }
-  uint32_t StartService(const std::string& name) override {
+  uint32_t StartKernelService(const std::string& name) override {
     if (uint32_t st = HostFault("PexdStartService")) return st;
     auto it = services_.find(name);
     if (it == services_.end()) return HELPER_SERVICE_DOES_NOT_EXIST;
@@ -262,7 +262,7 @@ class SimHelper : public HelperDriver {
     it->second = true;
     return HELPER_OK;
   }
-  uint32_t StopService(const std::string& name) override {
+  uint32_t StopKernelService(const std::string& name) override {
     if (uint32_t st = HostFault("PexdStopService")) return st;
     auto it = services_.find(name);
     if (it == services_.end()) return HELPER_SERVICE_DOES_NOT_EXIST;
@@ -270,7 +270,7 @@ class SimHelper : public HelperDriver {
     it->second = false;
     return HELPER_OK;
   }
-  uint32_t DeleteService(const std::string& name) override {
+  uint32_t DeleteKernelService(const std::string& name) override {
     if (uint32_t st = HostFault("PexdDeleteService")) return st;
     return services_.erase(name) ? HELPER_OK : HELPER_SERVICE_DOES_NOT_EXIST;
   }

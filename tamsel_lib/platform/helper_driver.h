@@ -32,9 +32,9 @@ class HelperDriver {
   // Service control (each call opens and closes the service manager itself).
   virtual uint32_t CreateKernelService(const std::string& name, const std::string& displayName,
                                        const std::string& driverFile) = 0;
-  virtual uint32_t StartService(const std::string& name) = 0;
-  virtual uint32_t StopService(const std::string& name) = 0;
-  virtual uint32_t DeleteService(const std::string& name) = 0;
+  virtual uint32_t StartKernelService(const std::string& name) = 0;
+  virtual uint32_t StopKernelService(const std::string& name) = 0;
+  virtual uint32_t DeleteKernelService(const std::string& name) = 0;
   // The system's message text for an error number, with its line end.
   virtual std::string ErrorText(uint32_t error) = 0;
 

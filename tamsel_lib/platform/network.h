@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-inline constexpr uint32_t OID_802_3_PERMANENT_ADDRESS = 0x01010101;
-inline constexpr uint32_t OID_802_3_CURRENT_ADDRESS = 0x01010102;
-inline constexpr uint32_t IOCTL_NDIS_QUERY_GLOBAL_STATS = 0x00170002;
+inline constexpr uint32_t NDIS_OID_PERMANENT_ADDRESS = 0x01010101;
+inline constexpr uint32_t NDIS_OID_CURRENT_ADDRESS = 0x01010102;
+inline constexpr uint32_t NDIS_QUERY_STATS_CONTROL_CODE = 0x00170002;
 
 inline constexpr uint32_t NETWORK_OK = 0;
 inline constexpr uint32_t NETWORK_FILE_NOT_FOUND = 2;      // device object absent: driver not loaded
@@ -32,7 +32,7 @@ class NetworkStack {
   virtual ~NetworkStack() = default;
   // Opens a device object such as "\\.\Global\{guid}"; NETWORK_FILE_NOT_FOUND when absent.
   virtual uint32_t OpenAdapterDevice(const std::string& devicePath, uint64_t& handle) = 0;
-  // NDIS statistics query (IOCTL_NDIS_QUERY_GLOBAL_STATS) of one object id; `out` receives the
+  // NDIS statistics query (NDIS_QUERY_STATS_CONTROL_CODE) of one object id; `out` receives the
   // answer with its own length.
   virtual uint32_t QueryOid(uint64_t handle, uint32_t oid, std::vector<uint8_t>& out) = 0;
   virtual void CloseAdapterDevice(uint64_t handle) = 0;

@@ -218,7 +218,7 @@ TEST_F(PciScan, EachLoadFailureEndsTheScanWithAnEmptyList) {
     EXPECT_EQ(TamselDeviceListCount(), 0u);
     // Nothing of this process stays installed.
     host_.ClearFaults();
-    EXPECT_EQ(Platform().Helper->DeleteService(HELPER_SERVICE_NAME), HELPER_SERVICE_DOES_NOT_EXIST);
+    EXPECT_EQ(Platform().Helper->DeleteKernelService(HELPER_SERVICE_NAME), HELPER_SERVICE_DOES_NOT_EXIST);
     fs::remove_all(driverFile_.parent_path());
     fs::create_directories(driverFile_.parent_path());
     chmod(driverFile_.parent_path().c_str(), 0755);
@@ -263,23 +263,23 @@ TEST_F(PciScan, ShutdownRemovesOnlyTheServiceThisProcessInstalled) {
   ASSERT_EQ(TamselInitializeLibrary(), 0u);
   ASSERT_EQ(TamselReDiscoverDevices(TAMSEL_DISCOVERY_KIND_PCI, nullptr), 0u);
   TamselShutdownLibrary();
-  EXPECT_EQ(Platform().Helper->StartService(HELPER_SERVICE_NAME), HELPER_SERVICE_DOES_NOT_EXIST);
+  EXPECT_EQ(Platform().Helper->StartKernelService(HELPER_SERVICE_NAME), HELPER_SERVICE_DOES_NOT_EXIST);
 
   // Installed and running before: used, and left running after shutdown.
   ASSERT_EQ(Platform().Helper->CreateKernelService(HELPER_SERVICE_NAME, HELPER_SERVICE_NAME, "C:\\other\\pexd.sys"),
             HELPER_OK);
-  ASSERT_EQ(Platform().Helper->StartService(HELPER_SERVICE_NAME), HELPER_OK);
+  ASSERT_EQ(Platform().Helper->StartKernelService(HELPER_SERVICE_NAME), HELPER_OK);
   ASSERT_EQ(TamselInitializeLibrary(), 0u);
   ASSERT_EQ(TamselReDiscoverDevices(TAMSEL_DISCOVERY_KIND_PCI, nullptr), 0u);
   TamselShutdownLibrary();
-  EXPECT_EQ(Platform().Helper->StartService(HELPER_SERVICE_NAME), HELPER_SERVICE_ALREADY_RUNNING);
+  EXPECT_EQ(Platform().Helper->StartKernelService(HELPER_SERVICE_NAME), HELPER_SERVICE_ALREADY_RUNNING);
 
   // Installed but stopped before: started for the scan, and not removed.
-  ASSERT_EQ(Platform().Helper->StopService(HELPER_SERVICE_NAME), HELPER_OK);
+  ASSERT_EQ(Platform().Helper->StopKernelService(HELPER_SERVICE_NAME), HELPER_OK);
   ASSERT_EQ(TamselInitializeLibrary(), 0u);
   ASSERT_EQ(TamselReDiscoverDevices(TAMSEL_DISCOVERY_KIND_PCI, nullptr), 0u);
   TamselShutdownLibrary();
-  EXPECT_NE(Platform().Helper->DeleteService(HELPER_SERVICE_NAME), HELPER_SERVICE_DOES_NOT_EXIST);
+  EXPECT_NE(Platform().Helper->DeleteKernelService(HELPER_SERVICE_NAME), HELPER_SERVICE_DOES_NOT_EXIST);
   ASSERT_EQ(TamselInitializeLibrary(), 0u);
 }
 

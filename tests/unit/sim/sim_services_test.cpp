@@ -58,7 +58,7 @@ TEST(SimServices, EveryFunctionIsAnAdapterDiscoveryCanTake) {
     uint64_t h = 0;
     ASSERT_EQ(p.Network->OpenAdapterDevice("\\\\.\\Global\\" + netCfg, h), NETWORK_OK);
     std::vector<uint8_t> mac;
-    ASSERT_EQ(p.Network->QueryOid(h, OID_802_3_CURRENT_ADDRESS, mac), NETWORK_OK);
+    ASSERT_EQ(p.Network->QueryOid(h, NDIS_OID_CURRENT_ADDRESS, mac), NETWORK_OK);
     EXPECT_EQ(mac.size(), 6u);
     std::vector<uint8_t> other;
     EXPECT_EQ(p.Network->QueryOid(h, 0x01020304, other), NETWORK_NOT_SUPPORTED);
@@ -103,8 +103,8 @@ TEST(SimServices, HelperDriverAnswersConfigurationReadsOnceStarted) {
   uint64_t h = 0;
   EXPECT_NE(d.OpenDevice(HELPER_DEVICE_PATH, h), HELPER_OK);
   ASSERT_EQ(d.CreateKernelService("pexd", "pexd", "C:\\x\\pexd.sys"), HELPER_OK);
-  ASSERT_EQ(d.StartService("pexd"), HELPER_OK);
-  EXPECT_EQ(d.StartService("pexd"), HELPER_SERVICE_ALREADY_RUNNING);
+  ASSERT_EQ(d.StartKernelService("pexd"), HELPER_OK);
+  EXPECT_EQ(d.StartKernelService("pexd"), HELPER_SERVICE_ALREADY_RUNNING);
   ASSERT_EQ(d.OpenDevice(HELPER_DEVICE_PATH, h), HELPER_OK);
   const auto& f = host.Adapter("adapter0")->Functions[1];
   std::vector<uint8_t> in(32, 0), out(4, 0);

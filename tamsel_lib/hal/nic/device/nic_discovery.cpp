@@ -277,7 +277,7 @@ uint32_t niciGetL2DriverGeneratedInfo(TamselDeviceInfo& info) {
   struct {
     uint32_t Oid;
     char* Text;
-  } queries[] = {{OID_802_3_CURRENT_ADDRESS, info.CurrentMac}, {OID_802_3_PERMANENT_ADDRESS, info.PermanentMac}};
+  } queries[] = {{NDIS_OID_CURRENT_ADDRESS, info.CurrentMac}, {NDIS_OID_PERMANENT_ADDRESS, info.PermanentMac}};
   for (auto& q : queries) {
     std::vector<uint8_t> answer;
     uint32_t qs = network->QueryOid(handle, q.Oid, answer);

@@ -52,8 +52,8 @@ void TraceSystemError(HelperDriver& driver, uint32_t error) {
 void RemoveOwnService(HelperDriver& driver) {
   HelperState& h = Helper();
   if (!h.OwnService) return;
-  driver.StopService(HELPER_SERVICE_NAME);
-  driver.DeleteService(HELPER_SERVICE_NAME);
+  driver.StopKernelService(HELPER_SERVICE_NAME);
+  driver.DeleteKernelService(HELPER_SERVICE_NAME);
   h.OwnService = false;
 }
 
@@ -125,7 +125,7 @@ uint32_t niciHelperDriverLoad() {
     LibDebug("Unable to initialize PexdDriver");
     return TAMSEL_STATUS_FAILED;
   }
-  const uint32_t started = driver->StartService(HELPER_SERVICE_NAME);
+  const uint32_t started = driver->StartKernelService(HELPER_SERVICE_NAME);
   if (started != HELPER_OK && started != HELPER_SERVICE_ALREADY_RUNNING) {
     TraceSystemError(*driver, started);
     LibDebug("Unable to start driver");
