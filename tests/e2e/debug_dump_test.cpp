@@ -1,3 +1,5 @@
+// POSIX-only: file size limits (setrlimit) and POSIX modes.
+#ifndef _WIN32
 // End-to-end tests of debug --coredump and --snapdump against the simulated host: every core file
 // the program writes is walked back segment by segment (unit/hal/core_file_reader.h).
 #include <gtest/gtest.h>
@@ -369,3 +371,4 @@ TEST_F(DebugDump, EveryFailedRequestLeavesAWholeFileOrNone) {
 }
 
 }  // namespace
+#endif  // _WIN32

@@ -75,7 +75,7 @@ class E2eTest : public ::testing::Test {
   // The names of the files in the working folder, sorted.
   std::vector<std::string> WorkFiles() const {
     std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(box.WorkDir)) names.push_back(e.path().filename());
+    for (const auto& e : std::filesystem::directory_iterator(box.WorkDir)) names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
   }

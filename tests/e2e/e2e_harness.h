@@ -3,11 +3,15 @@
 // text, working folder and extra environment in; standard output, standard error and the exit
 // status out. E2eSandbox gives each test a fresh temp folder with a working folder and a state
 // folder for the simulated host (VELMAR_SIM_DIR).
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstdlib>
@@ -21,8 +25,13 @@
 #include <vector>
 
 #include "tamsel_lib/platform/host.h"
+#include "tamsel_lib/platform/host_paths.h"
 
+#ifdef _WIN32
+#include "tamsel_lib/platform/host_windows_text.h"
+#else
 extern char** environ;
+#endif
 
 struct E2eResult {
   std::string Out;
@@ -41,6 +50,110 @@ struct E2eOptions {
   int SafetyLimitSeconds = 120;                            // guards against a hung child
 };
 
+#ifdef _WIN32
+// A build-machine path ("/work/...") as wine sees it (drive Z: is the root folder).
+inline std::wstring E2eWindowsPath(const std::string& path) {
+  std::string p = path;
+  if (!p.empty() && p[0] == '/') p = "Z:" + p;
+  for (char& c : p)
+    if (c == '/') c = '\\';
+  return HostWide(p);
+}
+
+// The same on Windows: standard input from a file, output and errors into files, which are
+// read once the child has ended; the whole exit status becomes the byte a POSIX parent sees.
+inline E2eResult E2eRunProgram(const E2eOptions& options) {
+  E2eResult result;
+  const std::string scratch = SystemHost().MakeTempDirectory("velmar-e2e-run-");
+  if (scratch.empty()) return result;
+  const std::string inPath = scratch + "\\in", outPath = scratch + "\\out", errPath = scratch + "\\err";
+  std::ofstream(std::filesystem::u8path(inPath), std::ios::binary) << options.Stdin;
+  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  HANDLE in = CreateFileW(HostWide(inPath).c_str(), GENERIC_READ, share, &inherit, OPEN_EXISTING, 0, nullptr);
+  HANDLE out = CreateFileW(HostWide(outPath).c_str(), GENERIC_WRITE, share, &inherit, CREATE_ALWAYS, 0, nullptr);
+  HANDLE err = CreateFileW(HostWide(errPath).c_str(), GENERIC_WRITE, share, &inherit, CREATE_ALWAYS, 0, nullptr);
+  // The environment block: this process's, with the options' variables added or replaced.
+  std::vector<std::wstring> entries;
+  if (wchar_t* block = GetEnvironmentStringsW()) {
+    for (const wchar_t* e = block; *e; e += wcslen(e) + 1) {
+      std::wstring entry = e;
+      bool replaced = false;
+      for (const auto& kv : options.Env) {
+        const std::wstring key = HostWide(kv.first) + L"=";
+        if (_wcsnicmp(entry.c_str(), key.c_str(), key.size()) == 0) replaced = true;
+      }
+      if (!replaced) entries.push_back(entry);
+    }
+    FreeEnvironmentStringsW(block);
+  }
+  for (const auto& kv : options.Env) {
+    std::string value = kv.second;
+    if (!value.empty() && value[0] == '/') value = HostUtf8(E2eWindowsPath(value));
+    entries.push_back(HostWide(kv.first) + L"=" + HostWide(value));
+  }
+  std::wstring env;
+  for (const auto& e : entries) env += e + L'\0';
+  env += L'\0';
+  std::string binary = options.Binary;
+  if (binary.size() < 4 || binary.compare(binary.size() - 4, 4, ".exe") != 0) binary += ".exe";
+  std::wstring line = L"\"" + E2eWindowsPath(binary) + L"\"";
+  for (const auto& a : options.Args) {
+    std::wstring w = HostWide(a);
+    line += L" \"";
+    size_t slashes = 0;
+    for (wchar_t c : w) {
+      if (c == L'\\') {
+        ++slashes;
+        continue;
+      }
+      line.append(c == L'"' ? slashes * 2 + 1 : slashes, L'\\');
+      slashes = 0;
+      line += c;
+    }
+    line.append(slashes * 2, L'\\');
+    line += L"\"";
+  }
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  si.dwFlags = STARTF_USESTDHANDLES;
+  si.hStdInput = in;
+  si.hStdOutput = out;
+  si.hStdError = err;
+  PROCESS_INFORMATION pi{};
+  const std::wstring app = E2eWindowsPath(binary);
+  const std::wstring dir = options.WorkDir.empty() ? std::wstring() : E2eWindowsPath(options.WorkDir);
+  BOOL started = CreateProcessW(app.c_str(), line.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT, env.data(),
+                                dir.empty() ? nullptr : dir.c_str(), &si, &pi);
+  CloseHandle(in);
+  CloseHandle(out);
+  CloseHandle(err);
+  if (started) {
+    CloseHandle(pi.hThread);
+    if (WaitForSingleObject(pi.hProcess, DWORD(options.SafetyLimitSeconds) * 1000) != WAIT_OBJECT_0) {
+      TerminateProcess(pi.hProcess, 1);
+      WaitForSingleObject(pi.hProcess, INFINITE);
+      result.TimedOut = true;
+    } else {
+      DWORD code = 0;
+      GetExitCodeProcess(pi.hProcess, &code);
+      result.ExitStatus = HostExitByte(code);
+    }
+    CloseHandle(pi.hProcess);
+    auto slurp = [](const std::string& path) {
+      std::ifstream f(std::filesystem::u8path(path), std::ios::binary);
+      std::stringstream text;
+      text << f.rdbuf();
+      return text.str();
+    };
+    result.Out = slurp(outPath);
+    result.Err = slurp(errPath);
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(std::filesystem::u8path(scratch), ec);
+  return result;
+}
+#else
 inline E2eResult E2eRunProgram(const E2eOptions& options) {
   E2eResult result;
   int inPipe[2], outPipe[2], errPipe[2];
@@ -146,6 +259,7 @@ inline E2eResult E2eRunProgram(const E2eOptions& options) {
   if (WIFSIGNALED(status)) result.Signal = WTERMSIG(status);
   return result;
 }
+#endif
 
 // n bytes of a fixed pseudo-random sequence: file contents a test can make again from the seed.
 inline std::string E2eRandomBytes(unsigned seed, size_t n) {
@@ -159,10 +273,7 @@ inline std::string E2eRandomBytes(unsigned seed, size_t n) {
 class E2eSandbox {
  public:
   E2eSandbox() {
-    std::string pattern = Host().TempDirectory() + "/velmar-e2e-XXXXXX";
-    std::vector<char> text(pattern.begin(), pattern.end());
-    text.push_back('\0');
-    if (mkdtemp(text.data())) Root = text.data();
+    Root = SystemHost().MakeTempDirectory("velmar-e2e-");
     WorkDir = Root + "/work";
     SimDir = Root + "/sim";
     std::filesystem::create_directories(WorkDir);

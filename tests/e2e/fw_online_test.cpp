@@ -1,3 +1,5 @@
+// POSIX-only: a local HTTPS server started as a Linux child process.
+#ifndef _WIN32
 // fw --update --online against a real local HTTPS server: python3's http.server wrapped in TLS
 // with a CA and a server certificate made by openssl for the test run (tests/e2e/https_server.py).
 // Each case gets an endpoint of its own on the server (https://127.0.0.1:<port>/<case>), whose
@@ -333,3 +335,4 @@ TEST(OnlineDownload, MetadataFieldsFollowTheLineRules) {
 }
 
 }  // namespace
+#endif  // _WIN32

@@ -1,11 +1,13 @@
 // End-to-end tests of fw --update against a fresh simulated host: one adapter, every card,
 // the refusals and what each leaves in the adapter.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#ifndef _WIN32
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <fstream>
 #include <future>
@@ -213,6 +215,7 @@ TEST_F(FwUpdate, ParallelUpdatesTakeTurnsOnEachAdapter) {
 // While another process holds adapter0's lock, every writer of adapter0 gives up after its wait
 // (here none) and writes nothing; another adapter is updated meanwhile. A lock file planted as
 // a link, or a lock folder of another user, is refused and never written through.
+#ifndef _WIN32  // POSIX-only: the test holds the lock with flock
 TEST_F(FwUpdate, AHeldAdapterLockStopsWritersOfThatAdapterOnly) {
   WritePackage("new.pkg", Package());
   const std::string run = box.Root + "/run", lockFile = run + "/adapter-0000-03.lock";
@@ -268,6 +271,7 @@ TEST_F(FwUpdate, AHeldAdapterLockStopsWritersOfThatAdapterOnly) {
   E2eResult r = box.Run({"-i", "1", "fw", "--update", "-y", "--force", "-f", "new.pkg"}, "", noWait);
   EXPECT_EQ(0, r.ExitStatus) << All(r);
 }
+#endif
 
 TEST_F(FwUpdate, PciIdMismatchIsSkippedNotCounted) {
   WritePackage("only6a10.pkg", Package(kNewVersion, {0x6A10}));

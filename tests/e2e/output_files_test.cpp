@@ -1,3 +1,5 @@
+// POSIX-only: links, FIFOs, devices, mounts and POSIX owners.
+#ifndef _WIN32
 // End-to-end tests of the files a user names: outputs written whole or not at all, devices,
 // FIFOs and links to them written in place, links to files refused, folders refused; configuration and batch inputs that are not
 // plain files; temporary files removed when a run is interrupted.
@@ -338,3 +340,4 @@ TEST_F(OutputFiles, ConfigurationWithManySectionsIsReadQuickly) {
 }
 
 }  // namespace
+#endif  // _WIN32

@@ -1,3 +1,5 @@
+// POSIX-only: files planted by another user (chown) and links.
+#ifndef _WIN32
 // End-to-end tests of the outputs written by root in a sticky folder everybody can write, where
 // another user has planted links and files under the names the program is about to write.
 #include <gtest/gtest.h>
@@ -183,3 +185,4 @@ TEST_F(PlantedFiles, OnlineServerIsChosenOnlyByTheEnvironmentOrATrustedSystemFil
 }
 
 }  // namespace
+#endif  // _WIN32
