@@ -248,7 +248,8 @@ bool HostProbeWritable(const char* path) {
     return true;
   }
   if (GetLastError() != ERROR_FILE_NOT_FOUND) return false;
-  h = CreateFileW(w.c_str(), GENERIC_WRITE, kShareAll, nullptr, CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  // Removed again when its handle closes, which needs the right to delete it.
+  h = CreateFileW(w.c_str(), GENERIC_WRITE | DELETE, kShareAll, nullptr, CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
   CloseHandle(h);
   return true;
