@@ -1,7 +1,9 @@
-// Firmware update of a 32 MiB package into the simulated adapter through the library's update
+// Firmware update of a 32 MiB package into a simulated adapter through the library's update
 // procedure (read, select, verify, stage into the staging item, install by the firmware), beside
 // a plain copy of the same package file. Counters: bytes per second of each; the ratio of the
-// two is the cost of the update path, simulator persistence included.
+// two is the cost of the update path, simulator persistence included. Two adapters: one that
+// takes the package in 64 KiB chunks (adapter1) and an ARDEN2 one (adapter0), whose firmware takes
+// 4 KiB chunks, so that its figure is dominated by the cost of one request.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -27,16 +29,16 @@ struct UpdateHost {
   size_t PackageBytes = 0;
   bool Ok = false;
 
-  UpdateHost() {
+  explicit UpdateHost(const char* adapter = "adapter1") {
     if (!Host.Ok()) return;
-    sim::SimAdapter* a = Host.Adapter("adapter0");
+    sim::SimAdapter* a = Host.Adapter(adapter);
     Host.Host().Nvm(*a).resize(kFlashSize, 0xFF);
     a->NvramSize = kFlashSize;
     Host.Host().MarkNvm(*a);
     Host.Host().MarkAdapter(*a);
     if (!Host.Save()) return;
     auto d = std::make_unique<TamselDevice>();
-    d->InterfaceName = Host.InstanceNames("adapter0").at(0);
+    d->InterfaceName = Host.InstanceNames(adapter).at(0);
     d->Info.DeviceId = a->DeviceId;
     d->Info.VendorId = a->VendorId;
     d->Info.SubsystemId = a->SubsysId;
@@ -56,8 +58,8 @@ struct UpdateHost {
   ~UpdateHost() { TamselDeviceListRelease(); }
 };
 
-void BM_FwUpdate32MiB(benchmark::State& state) {
-  UpdateHost h;
+void FwUpdate32MiB(benchmark::State& state, const char* adapter) {
+  UpdateHost h(adapter);
   if (!h.Ok) {
     state.SkipWithError("simulated host not created");
     return;
@@ -74,7 +76,10 @@ void BM_FwUpdate32MiB(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * h.PackageBytes));
 }
+void BM_FwUpdate32MiB(benchmark::State& state) { FwUpdate32MiB(state, "adapter1"); }
+void BM_FwUpdate32MiBArden2(benchmark::State& state) { FwUpdate32MiB(state, "adapter0"); }
 BENCHMARK(BM_FwUpdate32MiB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_FwUpdate32MiBArden2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 void BM_PlainCopyOfThePackage(benchmark::State& state) {
   UpdateHost h;

@@ -1,6 +1,8 @@
 #include "sim/nvm_image.h"
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 #include "sim/sim_bytes.h"
 
@@ -172,6 +174,41 @@ NvmResult NvmCompact(std::vector<uint8_t>& nvm) {
   Put32(nvm, NVM_DIR_OFFSET + NvmDirHeader::COUNT, live.size());
   for (size_t i = 0; i < live.size(); ++i) NvmPutEntry(nvm, uint32_t(i), live[i]);
   return NvmResult::Ok;
+}
+
+bool NvmRangeHoldsNoData(std::span<const uint8_t> nvm, uint64_t offset, uint64_t length, uint32_t skip) {
+  if (offset < NVM_ITEMS_START) return false;
+  uint32_t count = 0, entryLength = 0;
+  if (NvmDirectoryInfo(nvm, count, entryLength) != NvmResult::Ok) return false;
+  for (uint32_t i = 0; i < count; ++i) {
+    NvmEntry e;
+    if (i == skip || NvmGetEntry(nvm, i, e) != NvmResult::Ok || e.Type == 0 || e.DataLength == 0) continue;
+    if (offset < uint64_t(e.Offset) + e.DataLength && e.Offset < offset + length) return false;
+  }
+  return true;
+}
+
+size_t NvmUsedLength(std::span<const uint8_t> nvm) {
+  constexpr size_t kBlock = 4096;
+  static const std::vector<uint8_t> kErased(kBlock, 0xFF);
+  size_t used = std::min<size_t>(nvm.size(), NVM_ITEMS_START);
+  // Block by block from the end: the erased tail of a large flash is most of it.
+  for (size_t at = nvm.size(); at > used;) {
+    const size_t n = std::min(kBlock, at - used);
+    if (std::memcmp(nvm.data() + at - n, kErased.data(), n) != 0) {
+      used = at;
+      break;
+    }
+    at -= n;
+  }
+  uint32_t count = 0, entryLength = 0;
+  if (NvmDirectoryInfo(nvm, count, entryLength) == NvmResult::Ok)
+    for (uint32_t i = 0; i < count; ++i) {
+      NvmEntry e;
+      if (NvmGetEntry(nvm, i, e) == NvmResult::Ok && e.Type != 0)
+        used = std::max<size_t>(used, std::min<uint64_t>(nvm.size(), uint64_t(e.Offset) + e.DataLength));
+    }
+  return std::min(nvm.size(), (used + kBlock - 1) / kBlock * kBlock);
 }
 
 }  // namespace sim

@@ -145,5 +145,13 @@ NvmResult NvmItemData(std::span<const uint8_t> nvm, uint32_t index, std::vector<
 // order, and drops deleted entries. An item that runs past the flash or over another item gives
 // OutOfRange and nothing is changed.
 NvmResult NvmCompact(std::vector<uint8_t>& nvm);
+// The length of the image up to its last byte that is not erased (0xFF), and at least to the end
+// of every live item's data and the directory, in whole 4 KiB blocks. The state folder keeps only
+// that much of a flash: the rest reads as erased.
+size_t NvmUsedLength(std::span<const uint8_t> nvm);
+// True when no live item other than entry `skip` has data in [offset, offset + length) and the
+// range lies past the boot block and the directory: nothing in this image reads those bytes.
+bool NvmRangeHoldsNoData(std::span<const uint8_t> nvm, uint64_t offset, uint64_t length,
+                         uint32_t skip = UINT32_MAX);
 
 }  // namespace sim

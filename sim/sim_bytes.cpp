@@ -52,4 +52,8 @@ uint32_t Crc32(std::span<const uint8_t> b) {
   return uint32_t(crc);
 }
 
+uint32_t Crc32Combine(uint32_t crcA, uint32_t crcB, size_t lengthB) {
+  return uint32_t(crc32_combine(crcA, crcB, z_off_t(lengthB)));
+}
+
 }  // namespace sim

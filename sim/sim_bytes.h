@@ -43,5 +43,7 @@ std::string HexBytes(std::span<const uint8_t> b);
 // Parses pairs of hex digits (blanks ignored); false on anything else.
 bool ParseHexBytes(const std::string& text, std::vector<uint8_t>& out);
 uint32_t Crc32(std::span<const uint8_t> b);
+// The CRC-32 of a followed by b, from the CRC of a and the CRC and length of b.
+uint32_t Crc32Combine(uint32_t crcA, uint32_t crcB, size_t lengthB);
 
 }  // namespace sim

@@ -161,7 +161,7 @@ uint32_t SimHost::Write(const std::string& dir, SimHostState& state, const std::
     AdapterToKeyValues(a, kv);
     ok = ok && WriteTextAtomic(dir, a.Name + ".state", FormatKeyValues(kv));
     RemoveJournal(dir, a.Name + ".nvm");  // it belongs to the image being replaced
-    ok = ok && WriteFileAtomic(dir, a.Name + ".nvm", a.Nvm);
+    ok = ok && WriteFileAtomic(dir, a.Name + ".nvm", std::span<const uint8_t>(a.Nvm).first(NvmUsedLength(a.Nvm)));
   }
   KeyValues kv;
   SettingsToKeyValues(state.Settings, names, kv);
@@ -198,9 +198,10 @@ std::vector<uint8_t>& SimHost::Nvm(SimAdapter& a) {
   if (!a.NvmLoaded) {
     // A missing or unreadable image reads as blank flash (no directory).
     // A save another process left half-done is completed first.
+    // The file holds the flash up to its last data (NvmUsedLength); the rest is erased.
     if (!ReadWholeFile(dir_ + "/" + a.Name + ".nvm", a.Nvm)) a.Nvm.clear();
     else ReplayJournal(dir_, a.Name + ".nvm", a.Nvm);
-    if (a.Nvm.empty() && a.NvramSize) a.Nvm.assign(a.NvramSize, 0xFF);
+    if (a.Nvm.size() < a.NvramSize) a.Nvm.resize(a.NvramSize, 0xFF);
     a.NvmLoaded = true;
   }
   return a.Nvm;
@@ -219,7 +220,13 @@ void SimHost::MarkNvm(const SimAdapter& a) {
   if (i < nvmDirty_.size()) nvmDirty_[i] = true;
 }
 
-void SimHost::MarkNvm(const SimAdapter& a, size_t offset, size_t length) {
+void SimHost::MarkNvm(const SimAdapter& a, size_t offset, size_t length) { MarkNvmRange(a, {offset, length, false}); }
+
+void SimHost::MarkNvmFresh(const SimAdapter& a, size_t offset, size_t length) {
+  MarkNvmRange(a, {offset, length, true});
+}
+
+void SimHost::MarkNvmRange(const SimAdapter& a, const ByteRange& range) {
   constexpr size_t kMaxRanges = 256;  // beyond that, one whole write is as cheap
   size_t i = IndexOf(state_.Adapters, a);
   if (i >= nvmDirty_.size() || nvmDirty_[i]) return;
@@ -228,7 +235,7 @@ void SimHost::MarkNvm(const SimAdapter& a, size_t offset, size_t length) {
     nvmRanges_[i].clear();
     return;
   }
-  nvmRanges_[i].push_back({offset, length});
+  nvmRanges_[i].push_back(range);
 }
 
 void SimHost::MarkAll() {
@@ -259,7 +266,7 @@ uint32_t SimHost::SaveDirty() {
       ok = !nvmDirty_[i] && WriteRangesInPlace(dir_, name, a.Nvm, std::move(nvmRanges_[i]));
       if (!ok) {
         RemoveJournal(dir_, name);  // the loaded image already holds what a journal would replay
-        ok = WriteFileAtomic(dir_, name, a.Nvm);
+        ok = WriteFileAtomic(dir_, name, std::span<const uint8_t>(a.Nvm).first(NvmUsedLength(a.Nvm)));
       }
       nvmDirty_[i] = false;
       nvmRanges_[i].clear();

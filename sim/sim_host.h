@@ -60,6 +60,8 @@ class SimHost {
   // The whole flash image changed, or only these bytes of it (saved in place: see WriteRangesInPlace).
   void MarkNvm(const SimAdapter& a);
   void MarkNvm(const SimAdapter& a, size_t offset, size_t length);
+  // Bytes outside every item's data that the journaled directory will name (see ByteRange::Fresh).
+  void MarkNvmFresh(const SimAdapter& a, size_t offset, size_t length);
   void MarkFaults() { faultsDirty_ = true; }
   void MarkSettings() { settingsDirty_ = true; }
   // Everything, e.g. after a test changed the state directly.
@@ -86,6 +88,7 @@ class SimHost {
 
  private:
   uint32_t Load(std::string& error);
+  void MarkNvmRange(const SimAdapter& a, const ByteRange& range);
 
   std::string dir_;
   std::unique_ptr<StateLock> lock_;

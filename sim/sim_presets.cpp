@@ -169,6 +169,12 @@ uint8_t PortModeValue(const SimBoard& b) {
   }
 }
 
+// The flash a board carries: 32 MiB on the newest generation, 16 MiB on the others.
+uint32_t BoardFlashSize(uint16_t deviceId) {
+  const SimBoard* b = FindBoard(deviceId);
+  return b != nullptr && b->Generation >= 6 ? 32u << 20 : 16u << 20;
+}
+
 }  // namespace
 
 bool BuildNvmImage(SimAdapter& a, std::string& error) {
@@ -349,7 +355,7 @@ bool BuildPreset(const std::string& name, SimHostState& out, std::string& error)
     uint32_t Functions;
   };
   std::vector<Row> rows;
-  uint32_t nvram = 0x100000;
+  uint32_t nvram = 0;  // the board's own flash size
   if (name == "default") {
     rows = {{0x6A10, 2}, {0x5A08, 2}, {0x4B07, 4}, {0x3C05, 2}};
   } else if (name == "single") {
@@ -368,7 +374,8 @@ bool BuildPreset(const std::string& name, SimHostState& out, std::string& error)
   }
   for (size_t i = 0; i < rows.size(); ++i) {
     SimAdapter a;
-    if (!BuildAdapter(rows[i].DeviceId, uint32_t(i), uint8_t(3 + i), rows[i].Functions, nvram, a, error)) return false;
+    const uint32_t flash = nvram != 0 ? nvram : BoardFlashSize(rows[i].DeviceId);
+    if (!BuildAdapter(rows[i].DeviceId, uint32_t(i), uint8_t(3 + i), rows[i].Functions, flash, a, error)) return false;
     // Modules in the cages (the large host, for timing discovery, keeps its state small). The
     // first adapter shows every kind of cage: a CMIS module in port 0, port 1 empty.
     const SimBoard* board = FindBoard(rows[i].DeviceId);

@@ -13,16 +13,23 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out) {
   out.clear();
   int fd = HostOpenRead(path.c_str());
   if (fd < 0) return false;
-  uint8_t buf[65536];
+  // Read straight into a buffer of the file's size (a flash image is tens of MiB); it grows
+  // should the file grow meanwhile.
+  uint64_t size = 0;
+  size_t have = 0;
+  out.resize(HostDescriptorSize(fd, &size) ? size_t(size) : 0);
   for (;;) {
-    int64_t n = HostRead(fd, buf, sizeof buf);
+    if (have == out.size()) out.resize(out.size() + 65536);
+    int64_t n = HostRead(fd, out.data() + have, out.size() - have);
     if (n < 0) {
       HostClose(fd);
+      out.clear();
       return false;
     }
     if (n == 0) break;
-    out.insert(out.end(), buf, buf + n);
+    have += size_t(n);
   }
+  out.resize(have);
   HostClose(fd);
   return true;
 }
@@ -170,18 +177,39 @@ bool WriteRangesInPlace(const std::string& dir, const std::string& name, std::sp
   int fd = HostOpenWrite(path.c_str(), HostWriteMode::Existing);
   if (fd < 0) return false;
   uint64_t size = 0;
-  if (!HostDescriptorSize(fd, &size) || size != data.size()) {
+  if (!HostDescriptorSize(fd, &size) || size > data.size()) {
     HostClose(fd);
     return false;
   }
+  // A file that ends before the ranges grows by erased bytes first, which it reads as already.
+  size_t end = 0;
+  for (const ByteRange& r : ranges)
+    if (r.Offset < data.size()) end = std::max(end, r.Offset + std::min(r.Length, data.size() - r.Offset));
+  bool ok = true;
+  if (end > size) {
+    const std::vector<uint8_t> erased(std::min<size_t>(end - size_t(size), 1 << 20), 0xFF);
+    for (size_t at = size_t(size); ok && at < end; at += erased.size())
+      ok = PwriteAll(fd, erased.data(), std::min(erased.size(), end - at), uint64_t(at));
+  }
+  std::vector<ByteRange> fresh;
+  for (const ByteRange& r : ranges)
+    if (r.Fresh) fresh.push_back(r);
+  std::erase_if(ranges, [](const ByteRange& r) { return r.Fresh; });
+  fresh = Normalise(std::move(fresh), data.size());
+  for (size_t i = 0; ok && i < fresh.size(); ++i)
+    ok = PwriteAll(fd, data.data() + fresh[i].Offset, fresh[i].Length, uint64_t(fresh[i].Offset));
   ranges = Normalise(std::move(ranges), data.size());
+  if (!ok || ranges.empty()) {
+    HostClose(fd);
+    return ok;
+  }
   std::vector<uint8_t> journal(std::begin(kJournalMagic), std::end(kJournalMagic));
   for (const ByteRange& r : ranges) {
     Put64(journal, r.Offset);
     Put64(journal, r.Length);
     journal.insert(journal.end(), data.begin() + ptrdiff_t(r.Offset), data.begin() + ptrdiff_t(r.Offset + r.Length));
   }
-  bool ok = WriteFileAtomic(dir, JournalName(name), journal);
+  ok = WriteFileAtomic(dir, JournalName(name), journal);
   for (size_t i = 0; ok && i < ranges.size(); ++i)
     ok = PwriteAll(fd, data.data() + ranges[i].Offset, ranges[i].Length, uint64_t(ranges[i].Offset));
   HostClose(fd);

@@ -69,9 +69,14 @@ bool AppendText(const std::string& dir, const std::string& name, const std::stri
 // either before or after a whole save, as with WriteFileAtomic. Callers hold the FolderLock.
 struct ByteRange {
   size_t Offset = 0, Length = 0;
+  // Bytes that nothing saved reads yet (flash outside every item's data, which only the journaled
+  // directory will name): written in place before the journal and not into it, so each is
+  // written once, and a save that stops half-way leaves them unread.
+  bool Fresh = false;
 };
-// False when the file is not there with exactly data.size() bytes (write it whole then) or a write
-// fails. Ranges may overlap and are clipped to the data.
+// The file may be shorter than data (its end reads as erased flash): it is first extended with
+// 0xFF bytes to the end of the last range. False when the file is not there or longer than data
+// (write it whole then) or a write fails. Ranges may overlap and are clipped to the data.
 bool WriteRangesInPlace(const std::string& dir, const std::string& name, std::span<const uint8_t> data,
                         std::vector<ByteRange> ranges);
 // Completes a save a journal was left for: applies it to `data` (the file's content as read) and

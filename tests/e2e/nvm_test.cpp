@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -16,9 +17,14 @@ namespace {
 class NvmCommand : public E2eDefaultHostTest {
  protected:
   std::string FlashPath() const { return box.SimDir + "/adapter0.nvm"; }
+  // The whole flash: the file holds it up to its last data, the rest reads erased.
   std::vector<uint8_t> Flash() const {
     std::ifstream f(FlashPath(), std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
+    std::vector<uint8_t> nvm(std::istreambuf_iterator<char>(f), {});
+    std::ifstream state(box.SimDir + "/adapter0.state");
+    for (std::string line; std::getline(state, line);)
+      if (line.rfind("nvram_size=", 0) == 0) nvm.resize(std::max<size_t>(nvm.size(), std::stoul(line.substr(11), nullptr, 0)), 0xFF);
+    return nvm;
   }
   void SetFlash(const std::vector<uint8_t>& bytes) const {
     std::ofstream(FlashPath(), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());

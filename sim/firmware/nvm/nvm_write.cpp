@@ -7,9 +7,14 @@
 //
 // DataLength and CRC: the firmware keeps them up to date. A modify ending a transfer (flags 0,
 // or 3 for the last chunk of a multi-chunk transfer) sets DataLength to the end of the written
-// range and erases the rest of the item; an intermediate chunk (flags 1) only grows DataLength.
-// Writes past the item's reserved length are refused.
+// range and erases the rest of the item. An intermediate chunk (flags 1) at offset 0 starts the
+// item's content anew (DataLength = its end); any other intermediate chunk only grows DataLength.
+// Writes past the item's reserved length are refused. The CRC is carried across appends (a chunk
+// at offset DataLength), so a transfer costs one pass over its data however many chunks it has.
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
 
 #include "sim/firmware/channel/fw_dispatch.h"
 #include "sim/nvm_image.h"
@@ -51,8 +56,44 @@ void RefreshChecksum(std::span<uint8_t> nvm, uint32_t index, NvmEntry& e) {
 // The directory block: every change of an entry lies in it.
 void MarkDirectory(FwExchange& ex) { ex.Host->MarkNvm(*ex.Adapter, NVM_DIR_OFFSET, NVM_DIR_BLOCK); }
 
-// Writes data at `offset` of item `index` with the modify rules above.
-bool WriteIntoItem(FwExchange& ex, uint32_t index, uint16_t flags, uint32_t offset, std::span<const uint8_t> data) {
+// Marks flash bytes for saving: `fresh` when they lie outside every item's data as the last save
+// left it, so they need no journal (see ByteRange::Fresh).
+void Mark(FwExchange& ex, size_t offset, size_t length, bool fresh) {
+  if (fresh)
+    ex.Host->MarkNvmFresh(*ex.Adapter, offset, length);
+  else
+    ex.Host->MarkNvm(*ex.Adapter, offset, length);
+}
+
+// Erases [offset, offset + length) of the flash. Only the blocks that were not erased already
+// change, and only those are marked for saving: erasing the free space of a large item would
+// otherwise write the whole item again.
+void Erase(FwExchange& ex, size_t offset, size_t length, bool fresh) {
+  constexpr size_t kBlock = 4096;
+  static const std::vector<uint8_t> kErased(kBlock, 0xFF);
+  auto& nvm = ex.Host->Nvm(*ex.Adapter);
+  size_t run = 0, runLength = 0;  // the changed blocks next to each other, marked as one range
+  for (size_t at = offset, end = offset + length; at < end;) {
+    const size_t n = std::min(kBlock - at % kBlock, end - at);
+    auto first = nvm.begin() + ptrdiff_t(at), last = first + ptrdiff_t(n);
+    if (std::memcmp(&*first, kErased.data(), n) != 0) {
+      std::fill(first, last, uint8_t(0xFF));
+      if (runLength == 0) run = at;
+      runLength += n;
+    } else if (runLength != 0) {
+      Mark(ex, run, runLength, fresh);
+      runLength = 0;
+    }
+    at += n;
+  }
+  if (runLength != 0) Mark(ex, run, runLength, fresh);
+}
+
+// Writes data at `offset` of item `index` with the modify rules above. `ownSpace`: no other
+// item's data (as last saved) lies in the item's space; false for an item made this request over
+// space an item it replaced still held.
+bool WriteIntoItem(FwExchange& ex, uint32_t index, uint16_t flags, uint32_t offset, std::span<const uint8_t> data,
+                   bool ownSpace = true) {
   auto& nvm = ex.Host->Nvm(*ex.Adapter);
   NvmEntry e;
   if (NvmGetEntry(nvm, index, e) != NvmResult::Ok || e.Type == 0) {
@@ -64,23 +105,61 @@ bool WriteIntoItem(FwExchange& ex, uint32_t index, uint16_t flags, uint32_t offs
     ex.Fail(FW_ERR_INVALID_PARAMS, NVM_MODIFY_ERR_RANGE);
     return false;
   }
-  std::copy(data.begin(), data.end(), nvm.begin() + e.Offset + offset);
-  uint32_t end = offset + uint32_t(data.size());
-  if (flags == MODIFY_FLAG_MORE) {
-    e.DataLength = std::max(e.DataLength, end);
-  } else {
-    e.DataLength = end;
-    std::fill(nvm.begin() + e.Offset + end, nvm.begin() + e.Offset + e.ItemLength, uint8_t(0xFF));
+  const uint32_t end = offset + uint32_t(data.size());
+  const uint32_t before = e.DataLength;
+  const bool more = flags == MODIFY_FLAG_MORE;
+  const uint32_t after = more ? std::max(before, end) : end;  // the data length after the chunk
+  // The CRC follows the transfer without a pass over the whole item for every chunk. The first
+  // chunk (offset 0) starts it from the item's bytes. A later chunk that overwrites data changes
+  // it by the CRC difference of the old and new bytes, shifted past the data after them (CRC-32
+  // is linear); the part beyond the data is appended to it. A chunk past a gap, or an end inside
+  // the old data, takes the whole pass.
+  bool exact = false;
+  uint32_t crc = 0;
+  if (offset == 0 && Fits(nvm.size(), e.Offset, after)) {
+    crc = Crc32(data);
+    if (after > end)
+      crc = Crc32Combine(crc, Crc32(std::span<const uint8_t>(nvm).subspan(size_t(e.Offset) + end, after - end)),
+                         after - end);
+    exact = true;
+  } else if (offset <= before && after == std::max(before, end) && Fits(nvm.size(), e.Offset, before)) {
+    const uint32_t overlap = std::min(end, before) - offset;
+    crc = e.CheckSum;
+    if (overlap != 0) {
+      const uint32_t oldBytes = Crc32(std::span<const uint8_t>(nvm).subspan(size_t(e.Offset) + offset, overlap));
+      crc ^= Crc32Combine(oldBytes ^ Crc32(data.first(overlap)), 0, before - offset - overlap);
+    }
+    if (end > before) crc = Crc32Combine(crc, Crc32(data.subspan(overlap)), end - before);
+    exact = true;
   }
-  RefreshChecksum(nvm, index, e);
+  std::copy(data.begin(), data.end(), nvm.begin() + e.Offset + offset);
+  e.DataLength = after;
+  if (!more) {
+    // What follows the new end: the old data up to its end, then space no data ever reached.
+    const uint32_t old = std::max(end, before);
+    Erase(ex, size_t(e.Offset) + end, old - end, false);
+    Erase(ex, size_t(e.Offset) + old, e.ItemLength - old, ownSpace);
+  }
+  if (exact) {
+    e.CheckSum = crc;
+    NvmPutEntry(nvm, index, e);
+  } else {
+    RefreshChecksum(nvm, index, e);
+  }
   MarkDirectory(ex);
-  ex.Host->MarkNvm(*ex.Adapter, e.Offset + offset, (flags == MODIFY_FLAG_MORE ? end : e.ItemLength) - offset);
+  Mark(ex, size_t(e.Offset) + offset, data.size(), ownSpace && offset >= before);
   return true;
 }
 
+
 // QRIX_NVM_WRITE: creates (type, ordinal, extension) with the item length; with data (data
-// length and a host buffer) the data is written into it too.
-void Write(FwExchange& ex) {
+// length and a host buffer) the data is written into it too. `saved`: the flash as last saved
+// when this request already changed it (it replaces an item), else null.
+void Create(FwExchange& ex, const std::vector<uint8_t>* saved);
+
+void Write(FwExchange& ex) { Create(ex, nullptr); }
+
+void Create(FwExchange& ex, const std::vector<uint8_t>* saved) {
   auto& nvm = ex.Host->Nvm(*ex.Adapter);
   namespace Q = FwNvmWriteRequest;
   uint16_t type = Get(ex.Request, Q::DIR_TYPE), ordinal = Get(ex.Request, Q::DIR_ORDINAL);
@@ -99,7 +178,7 @@ void Write(FwExchange& ex) {
     NvmGetEntry(nvm, existing, old);
     old.Type = 0;
     NvmPutEntry(nvm, existing, old);
-    Write(ex);
+    Create(ex, &before);
     if (ex.ErrorCode != 0) nvm = std::move(before);
     return;
   }
@@ -128,10 +207,13 @@ void Write(FwExchange& ex) {
   // The new item may lie over bytes of deleted items: it starts erased.
   NvmEntry created;
   NvmGetEntry(nvm, index, created);
-  std::fill(nvm.begin() + created.Offset, nvm.begin() + created.Offset + created.ItemLength, uint8_t(0xFF));
+  // A new item in free space: nothing reads its bytes before the directory names it. Over the
+  // space of an item it replaces, that item's data stays readable until then.
+  const bool ownSpace = saved != nullptr ? NvmRangeHoldsNoData(*saved, created.Offset, created.ItemLength)
+                                         : NvmRangeHoldsNoData(nvm, created.Offset, created.ItemLength, index);
+  Erase(ex, created.Offset, created.ItemLength, ownSpace);
   MarkDirectory(ex);
-  ex.Host->MarkNvm(*ex.Adapter, created.Offset, created.ItemLength);
-  if (!data.empty() && !WriteIntoItem(ex, index, 0, 0, data)) return;
+  if (!data.empty() && !WriteIntoItem(ex, index, 0, 0, data, ownSpace)) return;
   ex.Respond(FW_HEADER_SIZE);
 }
 

@@ -24,8 +24,10 @@
 // written or removed), the result, the problem item and whether a reset is required.
 #include <algorithm>
 #include <cstdio>
+#include <cstdint>
 #include <ctime>
 #include <iterator>
+#include <span>
 #include <string>
 
 #include "sim/firmware/channel/fw_dispatch.h"
@@ -191,6 +193,35 @@ bool AppendPackageLog(std::vector<uint8_t>& nvm, const Package& pkg) {
   return PutItem(nvm, item);
 }
 
+// Marks the blocks of the flash that the installation changed, so that saving it writes those
+// and not the whole image; blocks where the flash as saved held no item's data need no journal.
+void MarkChanged(FwExchange& ex, std::span<const uint8_t> before, std::span<const uint8_t> after) {
+  constexpr size_t kBlock = 4096;
+  if (before.size() != after.size()) return ex.Host->MarkNvm(*ex.Adapter);
+  size_t start = 0, length = 0;
+  bool runFresh = false;
+  const auto flush = [&] {
+    if (length == 0) return;
+    if (runFresh)
+      ex.Host->MarkNvmFresh(*ex.Adapter, start, length);
+    else
+      ex.Host->MarkNvm(*ex.Adapter, start, length);
+    length = 0;
+  };
+  for (size_t at = 0; at < after.size(); at += kBlock) {
+    const size_t n = std::min(kBlock, after.size() - at);
+    if (std::equal(before.begin() + ptrdiff_t(at), before.begin() + ptrdiff_t(at + n), after.begin() + ptrdiff_t(at))) {
+      flush();
+      continue;
+    }
+    const bool fresh = NvmRangeHoldsNoData(before, at, n);
+    if (length != 0 && fresh != runFresh) flush();
+    if (length == 0) start = at, runFresh = fresh;
+    length += n;
+  }
+  flush();
+}
+
 void InstallUpdate(FwExchange& ex) {
   SimAdapter& a = *ex.Adapter;
   auto& nvm = ex.Host->Nvm(a);
@@ -221,8 +252,8 @@ void InstallUpdate(FwExchange& ex) {
                          (!firmware || AppendPackageLog(trial, pkg));
     return ex.Fail(FW_ERR_RESOURCE, fitsCompacted ? INSTALL_ERR_FRAGMENTED : INSTALL_ERR_NO_SPACE);
   }
+  MarkChanged(ex, nvm, work);
   nvm = std::move(work);
-  ex.Host->MarkNvm(a);
   SimBootRomNvmRepaired(a);
   ex.Host->MarkAdapter(a);
   unsigned v[4];

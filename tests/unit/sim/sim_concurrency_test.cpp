@@ -4,6 +4,8 @@
 // machine, lose no update; a host whose folder cannot be written fails the run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -159,7 +161,11 @@ TEST_F(SimProcesses, AnInterruptedFlashSaveIsCompletedOnTheNextLoad) {
     sim::SimHost h;
     std::string err;
     ASSERT_EQ(h.Open(host, err), sim::SIM_OK) << err;
-    EXPECT_EQ(h.Nvm(*h.FindAdapter("adapter0")), expected);
+    // The file holds the flash up to its last data; the rest reads erased.
+    const std::vector<uint8_t>& nvm = h.Nvm(*h.FindAdapter("adapter0"));
+    ASSERT_GE(nvm.size(), expected.size());
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), nvm.begin()));
+    EXPECT_TRUE(std::all_of(nvm.begin() + ptrdiff_t(expected.size()), nvm.end(), [](uint8_t b) { return b == 0xFF; }));
     EXPECT_FALSE(std::filesystem::exists(image + ".journal"));
     std::ifstream in(image, std::ios::binary);
     EXPECT_EQ(std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}), expected) << "the file holds it too";
