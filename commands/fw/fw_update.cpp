@@ -135,6 +135,8 @@ const ResultRow kResults[] = {
     {TAMSEL_STATUS_NIC_RECOVERY_FAILED, FW_CMD_STATUS_RECOVERY_FAILED, "Controller recovery failed.", true},
     {TAMSEL_STATUS_NIC_DOWNLOAD_FAILURE, FW_CMD_STATUS_INSTALL_FAILED, "Package installation failed.", true},
     {TAMSEL_STATUS_NIC_FIRMWARE_UPDATE_FAILURE, FW_CMD_STATUS_INSTALL_FAILED, "Package installation failed.", true},
+    // The package needs an onboard configuration the NVM does not hold.
+    {TAMSEL_STATUS_NIC_ONBOARD_CFG_NOT_FOUND, FW_CMD_STATUS_INSTALL_FAILED, "Package installation failed.", true},
     {TAMSEL_STATUS_NIC_FW_UPDATE_RESOURCE_LOCKED, FW_CMD_STATUS_RESOURCES_LOCKED,
      "Package installation failed, Because firmware resources are locked.", false},
     {TAMSEL_STATUS_NIC_ANTI_ROLLBACK, FW_CMD_STATUS_DOWNGRADE_PROHIBITED,
@@ -231,9 +233,14 @@ std::string PciText(const TamselDeviceInfo& i) {
   return text;
 }
 
-// Functions of one card: the same PCI domain and bus, or the same serial number.
+bool NotOperational(const TamselDeviceInfo& i) { return i.HealthState == TAMSEL_HEALTH_NOT_OPERATIONAL; }
+
+// Functions of one card: the same PCI domain and bus, or the same serial number. A card that is
+// not operational has no serial number of its own (every such card reads the same placeholder),
+// so only its PCI location counts.
 bool SameCard(const TamselDeviceInfo& a, const TamselDeviceInfo& b) {
   if (a.Segment == b.Segment && a.Bus == b.Bus) return true;
+  if (NotOperational(a) || NotOperational(b)) return false;
   return a.SerialNumber[0] != '\0' && strncmp(a.SerialNumber, b.SerialNumber, 32) == 0;
 }
 
@@ -349,9 +356,18 @@ uint32_t UpdateAllCards(const std::vector<std::string>& files, const UpdateOptio
     PrintLine("%s", kRule);
     PrintLine("Updating Device %u: %s", number, pci.c_str());
     PrintLine("%s", kRule);
-    const uint32_t status = Update(d, files, o);
     JSON_NODE device = zclJsonNewObject("device", ("Device " + std::to_string(number)).c_str());
     zclJsonAddPair(&device, "pci", "PCI", pci.c_str());
+    // Its firmware cannot take a package: the card is not updated, and the summary says why.
+    if (NotOperational(*d->PtrDeviceInfo)) {
+      static const char* kNotOperational = "Controller is not operational";
+      PrintError("Device %u: %s", number, kNotOperational);
+      outcomes.push_back({number, pci, false, kNotOperational});
+      zclJsonAddPair(&device, "status", "status", kNotOperational);
+      zclJsonAddNode(&install, &device);
+      continue;
+    }
+    const uint32_t status = Update(d, files, o);
     if (niciUpdateSucceeded(status)) {
       PrintLine("Device %u: Firmware update completed successfully", number);
       outcomes.push_back({number, pci, true, ""});

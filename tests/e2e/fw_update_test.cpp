@@ -320,6 +320,98 @@ TEST_F(FwUpdate, OptionRules) {
   EXPECT_TRUE(before == Flash());
 }
 
+// A package of realistic size fits the flash of a fresh host's adapter.
+TEST_F(FwUpdate, EightMiBPackageInstallsOnAFreshHost) {
+  Sim({"package", "adapter0", "-o", box.Path("big.pkg"), "--size", "8388608"});
+  E2eResult r = box.Run({"-i", "1", "fw", "--update", "-y", "-f", "big.pkg"});
+  ASSERT_EQ(0, r.ExitStatus) << All(r);
+  EXPECT_TRUE(Has(r.Out, "Firmware update is completed.")) << All(r);
+  EXPECT_EQ(0, box.Run({"-i", "1", "nvm", "--verify"}).ExitStatus);
+}
+
+// A healthy ARDEN2 adapter takes only a package whose secure boot image is for its chip
+// revision (the tool's packages carry 0x6053); a forced update does not compare.
+TEST_F(FwUpdate, Arden2ComparesTheChipRevisionOfTheSecureBootImage) {
+  Sim({"package", "adapter0", "-o", box.Path("a0.pkg")});
+  const struct {
+    const char* Otp;  // crid.srt.crt.sbi
+    bool Force;
+    int Exit;
+  } kCases[] = {{"4660.0.0.0", false, 0x3B}, {"24659.0.0.0", false, 0}, {"4660.0.0.0", true, 0}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.Otp) + (c.Force ? " --force" : ""));
+    Sim({"set", "adapter0", std::string("otp_revision_ids=") + c.Otp});
+    Sim({"log", "clear"});
+    Sim({"log", "on"});
+    const std::vector<uint8_t> before = Flash();
+    std::vector<std::string> args = {"-i", "1", "fw", "--update", "-y", "-f", "a0.pkg"};
+    if (c.Force) args.push_back("--force");
+    E2eResult r = box.Run(args);
+    EXPECT_EQ(c.Exit, r.ExitStatus) << All(r);
+    EXPECT_EQ(!c.Force, Has(RequestLog(), "type=0x0208")) << RequestLog();
+    if (c.Exit != 0) {
+      EXPECT_TRUE(before == Flash());
+    }
+  }
+}
+
+// Older families: the advice reads the security processor option and, on the multi-host
+// boards of device type 6, the host type and option 664.
+TEST_F(FwUpdate, ResetAdviceOfTheOlderFamilies) {
+  const std::string kCold = "A system cold boot is needed for firmware update to take effect.";
+  const std::string kReboot = "A system reboot or device reset is needed for the firmware update to take effect.";
+  const struct {
+    const char* Adapter;
+    const char* Index;
+    std::vector<std::string> State;
+    const std::string& Advice;
+  } kCases[] = {
+      {"adapter3", "9", {}, kReboot},
+      {"adapter3", "9", {"opt.27.0.0.0.0.0=1:01:00"}, kCold},
+      {"adapter2", "5", {}, kReboot},
+      {"adapter2", "5", {"func.0.host_type_flags=0x20", "opt.664.0.0.0.0.0=8:00:00"}, kCold},
+      {"adapter2", "5", {"func.0.host_type_flags=0x20", "opt.664.0.0.0.0.0=8:01:00"}, kReboot},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.Adapter) + (c.State.empty() ? "" : " " + c.State.back()));
+    if (!c.State.empty()) {
+      std::vector<std::string> set = {"set", c.Adapter};
+      set.insert(set.end(), c.State.begin(), c.State.end());
+      Sim(set);
+    }
+    Sim({"package", c.Adapter, "-o", box.Path("p.pkg")});
+    E2eResult r = box.Run({"-i", c.Index, "fw", "--update", "-y", "--force", "-f", "p.pkg"});
+    ASSERT_EQ(0, r.ExitStatus) << All(r);
+    EXPECT_TRUE(Has(r.Out, "Firmware update is completed.\n" + c.Advice + "\n")) << r.Out;
+  }
+}
+
+// A card that is not operational is listed as not updated, with the reason, and counted.
+TEST_F(FwUpdate, EveryCardNamesTheOnesNotOperational) {
+  Sim({"set", "adapter0", "bar0.0x00000520=0x0"});
+  Sim({"set", "adapter1", "bar0.0x00000520=0x0"});
+  WritePackage("new.pkg", Package());
+  E2eResult r = box.Run({"fw", "--update", "-y", "-f", "new.pkg"});
+  EXPECT_EQ(0x01, r.ExitStatus) << All(r);
+  EXPECT_TRUE(Has(r.Out, "Total cards discovered: 4")) << r.Out;
+  for (const char* pci : {"Device 1: NIC [0000:03:00.0]", "Device 2: NIC [0000:04:00.0]"})
+    EXPECT_TRUE(Has(r.Out, std::string("[FAILED]  ") + pci + "\n          Error: Controller is not operational\n"))
+        << r.Out;
+  EXPECT_TRUE(Has(r.Out, "Successful:    2\nFailed:        2")) << r.Out;
+}
+
+// A package that needs an onboard configuration the NVM does not hold is not installed.
+TEST_F(FwUpdate, OnboardConfigurationRequiredButAbsent) {
+  pkgtest::Layout layout = Package();
+  layout.Extra.push_back({21, {1}});
+  WritePackage("onboard.pkg", layout);
+  const std::vector<uint8_t> before = Flash();
+  E2eResult r = box.Run({"-i", "1", "fw", "--update", "-y", "-f", "onboard.pkg"});
+  EXPECT_EQ(0x25, r.ExitStatus) << All(r);
+  EXPECT_TRUE(Has(All(r), "ERROR: Package installation failed.\n")) << All(r);
+  EXPECT_TRUE(before == Flash());
+}
+
 // A failed recovery leaves nothing switched on and the adapter booted from its NVM again: the next
 // commands of the same interactive run reach it as usual.
 TEST_F(FwUpdate, RefusedRecoveryDoesNotLeakIntoLaterCommands) {

@@ -8,11 +8,13 @@
 #include <string>
 
 #include "sim/nvm_image.h"
+#include "sim/sim_bytes.h"
 #include "sim/sim_testing.h"
 #include "tamsel_lib/hal/nic/update/nvm_install.h"
 #include "tamsel_lib/hal/nic/nvm/nvm_ops.h"
 #include "tamsel_lib/hal/nic/nvm/nvm_store.h"
 #include "tamsel_lib/hal/nic/base/tamsel_device.h"
+#include "tamsel_lib/hal/nic/channel/qrix_exchange.h"
 #include "tamsel_lib/hal/nic/base/tamsel_status.h"
 #include "unit/hal/package_fixture.h"
 
@@ -127,6 +129,63 @@ TEST_F(NvmInstall, StagingItemIsSizedAndGrownForThePackage) {
   EXPECT_EQ(big.size(), staging.DataLength);
   std::string out, err;
   EXPECT_EQ(0u, niciNvmVerify(handle, 0, 0, &out, &err)) << err;
+}
+
+// The firmware's CRC of the staging item follows every transfer, one that grows the item and one
+// that writes a shorter package over a longer one, chunk by chunk.
+TEST_F(NvmInstall, StagingItemChecksumFollowsEachTransfer) {
+  for (size_t size : {200000, 140000}) {
+    SCOPED_TRACE(size);
+    const std::vector<uint8_t> pkg = pkgtest::Build(WebDataPackage(size));
+    NvmInstallOutcome outcome;
+    ASSERT_EQ(0u, Install(pkg, &outcome));
+    uint32_t index = 0;
+    ASSERT_EQ(sim::NvmResult::Ok, sim::NvmFindItem(Flash(), 2, 0, 0, index));
+    sim::NvmEntry e;
+    sim::NvmGetEntry(Flash(), index, e);
+    EXPECT_EQ(pkg.size(), e.DataLength);
+    EXPECT_EQ(sim::Crc32(pkg), e.CheckSum);
+  }
+}
+
+// ARDEN2 firmware takes a staged package only in 4 KiB chunks, into a staging item it created
+// empty; the others get the item created with the first chunk and chunks of up to 64 KiB.
+TEST_F(NvmInstall, Arden2StagesInSmallChunksIntoAnEmptyItem) {
+  const std::vector<uint8_t> pkg = pkgtest::Build(WebDataPackage(100000));
+  const struct {
+    const char* Adapter;
+    size_t Handle;
+    bool Small;
+  } kCases[] = {{"adapter0", 0, true}, {"adapter3", 1, false}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.Adapter);
+    handle = handles[c.Handle];
+    QrixNicDevice(handle, nullptr)->Info.DeviceId = host.Adapter(c.Adapter)->DeviceId;
+    host.EnableRequestLog(true);
+    NvmInstallOutcome outcome;
+    ASSERT_EQ(0u, Install(pkg, &outcome));
+    uint32_t created = 0, largest = 0;
+    size_t modifies = 0;
+    for (const auto& r : host.RequestLog()) {
+      if (r.Adapter != c.Adapter) continue;
+      auto u32 = [&](size_t at) { return uint32_t(r.Bytes.at(at) | r.Bytes.at(at + 1) << 8 | r.Bytes.at(at + 2) << 16 | r.Bytes.at(at + 3) << 24); };
+      if (r.Type == 0xFFFE && r.Bytes.at(24) == 2) created = u32(32);  // data length of the creation
+      if (r.Type == 0xFFF4) largest = std::max(largest, u32(32)), ++modifies;
+    }
+    host.EnableRequestLog(false);
+    if (c.Small) {
+      EXPECT_EQ(0u, created);
+      EXPECT_EQ(4096u, largest);
+      EXPECT_EQ((pkg.size() + 4095) / 4096, modifies);
+    } else {
+      EXPECT_EQ(65536u, created);
+      EXPECT_GT(largest, 4096u);
+    }
+    uint32_t index = 0;
+    NvmDirEntry staging{};
+    ASSERT_EQ(0u, niciNvmGetDirectoryEntry(handle, 2, 0, 0, &index, &staging));
+    EXPECT_EQ(pkg.size(), staging.DataLength);
+  }
 }
 
 TEST_F(NvmInstall, FragmentedNvmIsRetriedAllowedToDefragment) {

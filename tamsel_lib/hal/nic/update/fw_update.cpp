@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <optional>
 
 #include "output/messages.h"
@@ -20,6 +21,8 @@
 #include "tamsel_lib/hal/nic/device/nic_discovery.h"
 #include "tamsel_lib/hal/nic/base/tamsel_device.h"
 #include "tamsel_lib/hal/nic/base/tamsel_status.h"
+#include "tamsel_lib/hal/nic/nvm/nvm_versions.h"
+#include "tamsel_lib/hal/nic/update/fw_runtime.h"
 #include "tamsel_lib/hal/nic/update/update_messages.h"
 #include "tamsel_lib/platform/host.h"
 
@@ -32,6 +35,12 @@ constexpr uint16_t NVM_TYPE_FUNC_CFG = 42;
 constexpr uint16_t NVM_TYPE_FACTORY_CFG = 47;
 constexpr uint16_t NVM_TYPE_ONBOARD_CFG = 82;
 constexpr uint16_t NVM_TYPE_LOGGING_CFG = 106;
+constexpr uint16_t NVM_TYPE_PCIE_MICROCODE = 8;
+
+// Options the reset advice reads by number: the security processor, and whether a multi-host
+// board takes new firmware without a cold boot (not in the option catalogue).
+constexpr uint16_t NVM_OPTION_SECURITY_SOC = 27;
+constexpr uint16_t NVM_OPTION_HOST_COLD_BOOT = 664;
 
 // The adapter as the procedure sees it.
 struct Target {
@@ -41,6 +50,32 @@ struct Target {
   std::string Location;     // "%04x:%02x:%02x:%01x"
 };
 
+// Each package file is read once per update, so that the checks and the installation see the same
+// bytes even when the file is replaced meanwhile, and a large package is not read again for every
+// step. A file that will not be used again is dropped to give its memory back.
+class PackageFiles {
+ public:
+  // The status of the file's read and, when 0, its bytes.
+  uint32_t Read(const std::string& file, ConstByteSpan* bytes) {
+    auto it = files_.find(file);
+    if (it == files_.end()) {
+      Entry e;
+      e.Status = readPackage(file.c_str(), &e.Package);
+      it = files_.emplace(file, std::move(e)).first;
+    }
+    *bytes = it->second.Package.Bytes();
+    return it->second.Status;
+  }
+  void Drop(const std::string& file) { files_.erase(file); }
+
+ private:
+  struct Entry {
+    NicPackage Package;
+    uint32_t Status = 0;
+  };
+  std::map<std::string, Entry> files_;
+};
+
 std::string Location(const TamselDeviceInfo& i) {
   char text[32];
   snprintf(text, sizeof text, "%04x:%02x:%02x:%01x", i.Segment, i.Bus, i.Device, i.Function);
@@ -48,11 +83,11 @@ std::string Location(const TamselDeviceInfo& i) {
 }
 
 // Configuration-package classification.
-bool IsCfgPackage(const Target& t, const std::string& file, bool recoveryForce) {
-  NicPackage pkg;
-  if (readPackage(file.c_str(), &pkg) != 0) return false;
+bool IsCfgPackage(const Target& t, PackageFiles& files, const std::string& file, bool recoveryForce) {
+  ConstByteSpan pkg;
+  if (files.Read(file, &pkg) != 0) return false;
   std::vector<PackageManifestItem> records;
-  if (qelpkgGetItems(pkg.Bytes(), 0, PKG_LIST_MAX_ITEMS, &records) != 0) return false;
+  if (qelpkgGetItems(pkg, 0, PKG_LIST_MAX_ITEMS, &records) != 0) return false;
   auto type = [&](size_t i) { return records[i].Entry.Type; };
   auto has = [&](uint16_t wanted) {
     return std::any_of(records.begin(), records.end(), [&](const PackageManifestItem& r) { return r.Entry.Type == wanted; });
@@ -113,14 +148,24 @@ uint32_t ImageId(ConstByteSpan pkg, uint16_t type, size_t minData, size_t offset
   return 0;
 }
 
-uint32_t CheckPackageSupported(const Target& t, const std::vector<std::string>& files, const UpdateOptions& o,
-                               const std::string& nvmVersion, Selection* out) {
+uint32_t CheckPackageSupported(const Target& t, PackageFiles& reads, const std::vector<std::string>& files,
+                               const UpdateOptions& o, const std::string& nvmVersion, Selection* out) {
   static const char* kOp = "niciCheckPackageSupported";
   uint32_t last = TAMSEL_STATUS_FAILED;
   for (const std::string& file : files) {
-    NicPackage read;
-    uint32_t status = readPackage(file.c_str(), &read);
-    const ConstByteSpan pkg = read.Bytes();
+    const size_t supportedBefore = out->Supported.size();
+    ConstByteSpan pkg;
+    uint32_t status = reads.Read(file, &pkg);
+    // Only a supported file is looked at again.
+    struct DropUnsupported {
+      PackageFiles& Reads;
+      const std::string& File;
+      const Selection& Out;
+      size_t Before;
+      ~DropUnsupported() {
+        if (Out.Supported.size() == Before) Reads.Drop(File);
+      }
+    } drop{reads, file, *out, supportedBefore};
     if (status != 0) {
       LibDebug("%s: Package %s read error: %s\n", kOp, file.c_str(), TamselStatusName(status).c_str());
       last = status;
@@ -183,14 +228,14 @@ uint32_t CheckPackageSupported(const Target& t, const std::vector<std::string>& 
   }
   if (out->Supported.empty()) return last;
   // Newest adapters also match the package's secure boot image to the chip revision.
-  if (t.DeviceType == NIC_FAMILY_CODE_ARDEN2 && t.Info != nullptr && t.Info->HealthState == 0 && !o.Force) {
+  if (t.DeviceType == NIC_FAMILY_CODE_ARDEN2 && t.Info != nullptr && t.Info->HealthState == TAMSEL_HEALTH_HEALTHY && !o.Force) {
     MfgOtpDetails otp;
     if (niciQueryMfgOtpDetails(t.Handle, &otp) != 0) return TAMSEL_STATUS_NIC_OTP_QUERY_FAILED;
-    NicPackage pkg;
-    if (otp.SbiCrid != QrixMfgOtpResponse::CRID_NOT_ENFORCED && readPackage(out->Supported[0].c_str(), &pkg) == 0) {
+    ConstByteSpan pkg;
+    if (otp.SbiCrid != QrixMfgOtpResponse::CRID_NOT_ENFORCED && reads.Read(out->Supported[0], &pkg) == 0) {
       bool found = false;
       uint16_t crid = 0;
-      if (uint32_t status = ImageId(pkg.Bytes(), NVM_TYPE_SBI_IMAGE, PKG_SBI_MIN_DATA, PKG_SBI_CRID, &found, &crid))
+      if (uint32_t status = ImageId(pkg, NVM_TYPE_SBI_IMAGE, PKG_SBI_MIN_DATA, PKG_SBI_CRID, &found, &crid))
         return status;
       if (found && crid != otp.SbiCrid) return TAMSEL_STATUS_NIC_PKG_CRID_MISMATCH;
     }
@@ -250,27 +295,81 @@ uint32_t Confirm() {
   return TAMSEL_STATUS_BAD_DESCRIPTOR;  // 0x0B000018, the "invalid input" status
 }
 
-void ResetAdvice(const Target& t, bool cfg, bool livePatch, uint8_t resetRequired) {
+// An option by number (device-wide); false when it cannot be read.
+bool ReadOptionNumber(uint32_t handle, uint16_t number, uint16_t bits, uint64_t* value) {
+  NvmOption o;
+  o.Option = number;
+  o.Length = bits;
+  o.NumberOfBytes = static_cast<uint16_t>((bits + 7) / 8);
+  if (TamselNicNvmOptionGetSetVariable(handle, &o) != 0) return false;
+  *value = LeGet64(ConstByteSpan(o.Value, 8), 0) & (bits >= 64 ? ~uint64_t{0} : (uint64_t{1} << bits) - 1);
+  return true;
+}
+
+// The version (kind 0) of a PCIe microcode record's data; empty when it has none.
+std::string MicrocodeVersion(ConstByteSpan pkg) {
+  PackageManifestItem item;
+  if (qelpkgFindItem(pkg, NVM_TYPE_PCIE_MICROCODE, 0, 0, &item) != 0) return "";
+  const NvmDirEntry& e = item.Entry;
+  if (e.DataLength == 0 || !LeFits(pkg.size(), e.Offset, e.DataLength)) return "";
+  const ConstByteSpan data = pkg.subspan(e.Offset, e.DataLength);
+  uint32_t offset = 0, length = 0;
+  NvmVersion v;
+  if (niciNvmVersionWindow(e, 0, &offset, &length) != 0 || !LeFits(data.size(), offset, length) ||
+      niciNvmGetItemBufferVersion(e.Type, e.Attribute, 0, data.data() + offset, length, &v) != 0)
+    return "";
+  return niciNvmFormatVersion(v);
+}
+
+// What the reset advice compares: the PCIe microcode of the package and the one the NVM held
+// before the update (after it, the NVM holds the package's).
+struct MicrocodeVersions {
+  std::string Package, Before;
+  bool Differ() const { return !Package.empty() && Package != Before; }
+};
+
+void ResetAdvice(const Target& t, bool cfg, bool livePatch, uint8_t resetRequired, const MicrocodeVersions& micro) {
   if (livePatch) return;
   if (cfg) {
     if (t.DeviceType < NIC_FAMILY_CODE_BELMOT || t.DeviceType >= NIC_FAMILY_CODE_ARDEN)
       LibText(nullptr, 1, "A system cold boot is needed for configuration package update to take effect.\n");
     return;
   }
-  uint32_t rebootType = 0;
+  static const char* kColdBoot = "A system cold boot is needed for firmware update to take effect.\n";
+  static const char* kReboot = "A system reboot or device reset is needed for the firmware update to take effect.\n";
   if (t.DeviceType >= NIC_FAMILY_CODE_ARDEN) {
-    uint8_t answer = 0;
-    if (niciNvmRebootStatus(t.Handle, 0, &answer) != 0) {
+    uint8_t rebootType = 0;
+    if (niciNvmRebootStatus(t.Handle, 0, &rebootType) != 0) {
       LibDebug("boot processor reboot status query failed\n");
+      rebootType = 0;
     } else {
-      rebootType = answer;
       LibDebug("rebootType = %d\n", rebootType);
     }
+    if (rebootType == FW_REBOOT_COLD_BOOT)
+      LibText(nullptr, 1, "%s", kColdBoot);
+    else if (resetRequired || rebootType == FW_REBOOT_SYSTEM)
+      LibText(nullptr, 1, "%s", kReboot);
+    return;
   }
-  if (rebootType == 3)
-    LibText(nullptr, 1, "A system cold boot is needed for firmware update to take effect.\n");
-  else if (resetRequired || rebootType == 2 || t.DeviceType == NIC_FAMILY_CODE_BELMOT)
-    LibText(nullptr, 1, "A system reboot or device reset is needed for the firmware update to take effect.\n");
+  // Older families: a security processor (option 27), or a multi-host board whose option 664 is
+  // 0, checks the new images only from a cold boot; so does new PCIe microcode.
+  bool coldBoot = false;
+  if (t.DeviceType == NIC_FAMILY_CODE_BELMOT) {
+    uint16_t flags = 0;
+    uint64_t option664 = 0;
+    if (niciGetFunctionHostFlags(t.Handle, &flags) != 0)
+      LibDebug("Failed to query host type\n");
+    else if ((flags & FW_HOST_FLAG_MULTI_HOST) && ReadOptionNumber(t.Handle, NVM_OPTION_HOST_COLD_BOOT, 8, &option664) &&
+             option664 == 0)
+      coldBoot = true;
+  }
+  uint64_t securitySoc = 0;
+  if (ReadOptionNumber(t.Handle, NVM_OPTION_SECURITY_SOC, 1, &securitySoc) && securitySoc != 0) coldBoot = true;
+  if (t.DeviceType <= NIC_FAMILY_CODE_CALDER_PLUS_B && micro.Differ()) coldBoot = true;
+  if (coldBoot)
+    LibText(nullptr, 1, "%s", kColdBoot);
+  else if (resetRequired || t.DeviceType == NIC_FAMILY_CODE_BELMOT)
+    LibText(nullptr, 1, "%s", kReboot);
 }
 
 // In a recovery: what the completion says, and the adapter's recovery advice.
@@ -286,11 +385,10 @@ uint32_t RecoveryOutcome(const Target& t, const UpdateOptions& o, const UpdateRe
   return 0;
 }
 
-uint32_t Installation(const Target& t, const std::string& file, bool cfg, bool livePatch,
+uint32_t Installation(const Target& t, PackageFiles& reads, const std::string& file, bool cfg, bool livePatch,
                       const UpdateProgress* progress, const UpdateOptions& o, const UpdateRecoveryStages* recovery) {
-  NicPackage read;
-  uint32_t status = readPackage(file.c_str(), &read);
-  const ConstByteSpan pkg = read.Bytes();
+  ConstByteSpan pkg;
+  uint32_t status = reads.Read(file, &pkg);
   if (status != 0) {
     LibText(nullptr, 1, status > 1284 ? "\nPackage %s unsupported: %s\n" : "\nPackage %s read error: %s\n",
             file.c_str(), TamselStatusName(status).c_str());
@@ -316,6 +414,12 @@ uint32_t Installation(const Target& t, const std::string& file, bool cfg, bool l
   uint32_t stagingRecord = 0;
   PackageManifestItem r;
   if (qelpkgFindItem(pkg, NVM_TYPE_UPDATE_STAGING, 0, 0, &r) == 0) stagingRecord = r.Entry.ItemLength;
+  MicrocodeVersions micro;
+  if (t.DeviceType <= NIC_FAMILY_CODE_CALDER_PLUS_B) {
+    micro.Package = MicrocodeVersion(pkg);
+    if (!micro.Package.empty())
+      niciNvmGetItemVersionString(t.Handle, NVM_TYPE_PCIE_MICROCODE, 0, 0, 0, &micro.Before);
+  }
 
   if (progress && progress->Start) progress->Start(progress->Context);
   NvmInstallOutcome outcome;
@@ -351,7 +455,7 @@ uint32_t Installation(const Target& t, const std::string& file, bool cfg, bool l
   }
   LibText(nullptr, 1, cfg && !recovery ? "\nConfiguration package update is completed.\n" : "\nFirmware update is completed.\n");
   if (recovery) return RecoveryOutcome(t, o, *recovery);
-  ResetAdvice(t, cfg, livePatch, outcome.ResetRequired);
+  ResetAdvice(t, cfg, livePatch, outcome.ResetRequired, micro);
   return cfg ? TAMSEL_STATUS_NIC_CFG_PKG_UPDATED : 0;
 }
 
@@ -530,7 +634,8 @@ uint32_t TamselNicUpdateFirmware(uint32_t handle, const std::vector<std::string>
   // adapter's own data, which this build does not do: both refused before anything is sent.
   if (o.Recovery && (recovery == nullptr || recovery->Enter == nullptr || recovery->Complete == nullptr || o.Force))
     return TAMSEL_STATUS_NIC_RECOVERY_NOT_SUPPORTED;
-  bool cfg = IsCfgPackage(t, files[0], o.Recovery && o.Force);
+  PackageFiles reads;
+  bool cfg = IsCfgPackage(t, reads, files[0], o.Recovery && o.Force);
   if (o.NoIdCheck) t.Info = nullptr;
 
   // Held from reading the installed version to the end of the install, so the version checked,
@@ -543,7 +648,7 @@ uint32_t TamselNicUpdateFirmware(uint32_t handle, const std::vector<std::string>
   std::string nvmVersion;
   niciNvmGetInstalledPackageVersion(handle, &nvmVersion);
   Selection sel;
-  uint32_t status = SelectionStatus(CheckPackageSupported(t, files, o, nvmVersion, &sel));
+  uint32_t status = SelectionStatus(CheckPackageSupported(t, reads, files, o, nvmVersion, &sel));
   if (status != 0) return status;
   if (sel.Supported.size() > 1) {
     LibDebug("ERROR: Multiple[%zu] supported package files found:", sel.Supported.size());
@@ -551,7 +656,7 @@ uint32_t TamselNicUpdateFirmware(uint32_t handle, const std::vector<std::string>
     return TAMSEL_STATUS_NIC_PKG_MULTIPLE_SUPPORTED;
   }
   const std::string& file = sel.Supported[0];
-  if (files.size() > 1) cfg = IsCfgPackage(t, file, o.Recovery && o.Force);
+  if (files.size() > 1) cfg = IsCfgPackage(t, reads, file, o.Recovery && o.Force);
   // Recovery mode (small NVM transfers) lasts until the update ends.
   std::optional<UpdateRecoveryScope> scope;
   if (recovery) {
@@ -607,5 +712,5 @@ uint32_t TamselNicUpdateFirmware(uint32_t handle, const std::vector<std::string>
   LibText(nullptr, 1,
           cfg && !recovery ? "Configuration package update is in progress. Please wait ...\n"
               : "Firmware Update is in progress. Please wait ...\n");
-  return Installation(t, file, cfg, sel.LivePatch, progress, o, recovery);
+  return Installation(t, reads, file, cfg, sel.LivePatch, progress, o, recovery);
 }

@@ -6,6 +6,7 @@
 #include "tamsel_lib/hal/nic/nvm/nvm_store.h"
 #include "tamsel_lib/hal/nic/channel/qrix_channel.h"
 #include "tamsel_lib/hal/nic/channel/qrix_exchange.h"
+#include "tamsel_lib/hal/nic/base/nic_device_tables.h"
 #include "tamsel_lib/hal/nic/base/tamsel_device.h"
 #include "tamsel_lib/hal/nic/base/tamsel_status.h"
 #include "tamsel_lib/hal/nic/nvm/nvm_messages.h"
@@ -65,12 +66,20 @@ uint32_t Install(uint32_t handle, uint32_t installType, NvmInstallOutcome* outco
   return 0;
 }
 
-NvmItemWrite StagingWrite(uint32_t itemLength) {
+// ARDEN2 firmware takes a staged package only in 4 KiB chunks, into a staging item it created
+// empty.
+bool StagesInSmallChunks(uint32_t handle) {
+  const TamselDevice* d = QrixNicDevice(handle, nullptr);
+  const NicBoardRow* board = d != nullptr ? nicFindBoard(d->Info.DeviceId) : nullptr;
+  return board != nullptr && board->FamilyCode == NIC_FAMILY_CODE_ARDEN2;
+}
+
+NvmItemWrite StagingWrite(uint32_t handle, uint32_t itemLength) {
   NvmItemWrite w;
   w.Type = NVM_TYPE_UPDATE_STAGING;
   w.Attribute = NVM_STAGING_ATTRIBUTE;
   w.ItemLength = itemLength;
-  w.Chunks = NvmWriteChunks::Adaptive;
+  w.Chunks = StagesInSmallChunks(handle) ? NvmWriteChunks::AdaptiveSmall : NvmWriteChunks::Adaptive;
   w.DefragWhenFragmented = true;
   return w;
 }
@@ -87,7 +96,7 @@ uint32_t niciLinuxSecureUpdate(uint32_t handle, const uint8_t* package, uint32_t
     LibDebug("Failed to find the Update dir index.\n");
     return status == TAMSEL_STATUS_NIC_NVM_ITEM_NOT_FOUND ? TAMSEL_STATUS_NIC_NVM_ITEM_NOT_FOUND : status;
   }
-  status = niciNvmWriteItemSafely(handle, StagingWrite(e.ItemLength), package, length);
+  status = niciNvmWriteItemSafely(handle, StagingWrite(handle, e.ItemLength), package, length);
   if (status != 0) {
     LibDebug("Failed to modify the staging area.\n");
     return status;
@@ -115,10 +124,10 @@ uint32_t niciInstallPackage(uint32_t handle, const uint8_t* package, uint32_t le
   const uint64_t rounded = (uint64_t(length) + NVM_STAGING_SIZE_STEP - 1) / NVM_STAGING_SIZE_STEP * NVM_STAGING_SIZE_STEP;
   const uint64_t size = std::max<uint64_t>(rounded, stagingRecordLength);
   if (size > 0xFFFFFFFFull) return TAMSEL_STATUS_NIC_INVALID_LENGTH;
-  if (!present) {
+  if (!present && !StagesInSmallChunks(handle)) {
     // A new staging item is created together with the package's first bytes, so a refused
     // creation leaves nothing behind.
-    status = niciNvmWriteItemSafely(handle, StagingWrite(static_cast<uint32_t>(size)), package, length);
+    status = niciNvmWriteItemSafely(handle, StagingWrite(handle, static_cast<uint32_t>(size)), package, length);
     if (status != 0) {
       LibDebug("niciCreateItem failed rc=%d\n", status);
       return status;
@@ -127,7 +136,8 @@ uint32_t niciInstallPackage(uint32_t handle, const uint8_t* package, uint32_t le
     LibDebug("niciLinuxSecureUpdate ret=%d\n", status);
     return status;
   }
-  // Too small: created again at the new size (the firmware replaces its scratch area).
+  // Missing (ARDEN2) or too small: created empty at the new size (the firmware replaces its
+  // scratch area).
   status = qrixiNvmCreate(handle, NVM_TYPE_UPDATE_STAGING, 0, 0, NVM_STAGING_ATTRIBUTE, static_cast<uint32_t>(size));
   if (status != 0) {
     LibDebug("niciCreateItem failed rc=%d\n", status);
