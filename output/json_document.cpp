@@ -244,6 +244,17 @@ uint32_t zclJsonAddPair(JSON_NODE* parent, const char* internalName, const char*
   return AppendCopy(parent, node);
 }
 
+uint32_t zclJsonAddPairVerbatim(JSON_NODE* parent, const char* internalName, const char* key, const char* value) {
+  if (!key || !key[0]) {
+    PrintError("[Json] Invalid Key value pair. Key and value should not be empty.");
+    return ZCL_STATUS_INVALID_SYNTAX;
+  }
+  if (!value || !value[0]) return AppendCopy(parent, MakeNode(JSON_NULL, internalName, key));
+  JSON_NODE node = MakeNode(JSON_PAIR, internalName, key);
+  node.Text = Limited(value, JSON_VALUE_MAX);
+  return AppendCopy(parent, node);
+}
+
 uint32_t zclJsonAddNumberFormat(JSON_NODE* parent, const char* internalName, const char* key, uint32_t value,
                                 uint32_t format) {
   JSON_NODE node = MakeNode(JSON_NUMBER, internalName, key);

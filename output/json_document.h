@@ -43,6 +43,9 @@ JSON_NODE zclJsonNewArray(const char* internalName, const char* key);
 // A JSON_PAIR, or JSON_NULL when value is null or empty. In the value, backslash, backspace,
 // tab, form feed, carriage return and '"' become a blank, and a line feed becomes ",".
 uint32_t zclJsonAddPair(JSON_NODE* parent, const char* internalName, const char* key, const char* value);
+// A JSON_PAIR whose value keeps every character (a message that quotes a name); printing escapes
+// it, so the document still parses.
+uint32_t zclJsonAddPairVerbatim(JSON_NODE* parent, const char* internalName, const char* key, const char* value);
 uint32_t zclJsonAddNumber(JSON_NODE* parent, const char* internalName, const char* key, uint32_t value);
 uint32_t zclJsonAddNumberFormat(JSON_NODE* parent, const char* internalName, const char* key, uint32_t value,
                                 uint32_t format);

@@ -45,6 +45,7 @@
   X(ZCL_STATUS_VERIFY_UNSUPPORTED_FILE, 0x0C007121, "verify: not a package file")                                     \
   X(ZCL_STATUS_VERIFY_FILE_FAILED, 0x0C00712C, "verify: a package file does not verify")                             \
   X(TAMSEL_STATUS_NIC_PKG_BAD_MAGIC, 0x0B003136, "package file information: no \"PKG0\" header")                     \
+  X(TAMSEL_STATUS_NIC_PKG_INFO_BAD_WRAPPER, 0x0B003014, "package file information: wrapper header size out of range") \
   X(TAMSEL_STATUS_NIC_NVM_VERIFY_FAILED, 0x0B003060, "verify: the NVM items do not verify")                           \
   X(TAMSEL_STATUS_SUCCESS, 0x00000000, "")                                                                          \
   X(TAMSEL_STATUS_FAILED, 0x00000001, "")                                                                           \

@@ -78,6 +78,10 @@ void PrintBoth(JSON_NODE* json, Walk walk) {
   }
 }
 
+// A file that cannot be read or is not a package ends the command with this status, which leaves
+// the program as 0x0C000001 like a syntax error but is reported as what it is, without the help.
+constexpr uint32_t kDevidFileFailed = TAMSEL_STATUS_FAILED;
+
 uint32_t RunDevid(const DevidArgs& a, NicDevice* selected) {
   JSON_NODE json = zclJsonNewObject("devid", "devid");
   for (uint32_t i = 0; a.File && i < a.Files.Count; ++i) {
@@ -95,7 +99,7 @@ uint32_t RunDevid(const DevidArgs& a, NicDevice* selected) {
     }
     if (!targets.Sound) {
       if (gJsonEnabled) zclJsonAddCollection(&json);
-      return ZCL_STATUS_INVALID_SYNTAX;
+      return kDevidFileFailed;
     }
   }
   if (selected != nullptr) PrintText("Adapter #%d :\n", selected->PtrDeviceInfo->AdapterNumber);

@@ -48,7 +48,8 @@ struct Outcome {
     if (!gJsonEnabled || Texts.empty()) return;
     JSON_NODE node = zclJsonNewObject("livepatch", "livepatch");
     if (Texts.size() == 1) {
-      zclJsonAddPair(&node, "status", "status", Texts[0].c_str());
+      // The target's name keeps its quotes, as on the screen.
+      zclJsonAddPairVerbatim(&node, "status", "status", Texts[0].c_str());
     } else {
       JSON_NODE list = zclJsonNewArray("status", "status");
       for (const std::string& t : Texts) zclJsonAddString(&list, "status", t.c_str());

@@ -564,10 +564,11 @@ uint32_t RunRecommendations(const ShowArgs& a, NicDevice* device) {
 // ---- -p: package versions of files and adapters ----
 
 uint32_t PackageFile(const char* file, uint32_t number, RowView& out) {
-  NicPackage package;
+  HostFileBuffer bytes;
   PackageFileInfo info;
-  uint32_t status = readPackage(file, &package);
-  if (status == 0) status = niciQelPackageGetFileInformation(ConstByteSpan(package.File), &info);
+  // The information reader checks the header itself, with a status for each fault.
+  uint32_t status = readPackageFile(file, &bytes);
+  if (status == 0) status = niciQelPackageGetFileInformation(ConstByteSpan(bytes), &info);
   if (status != 0) {
     PrintError("%s firmware file read error.", file);
     return status;

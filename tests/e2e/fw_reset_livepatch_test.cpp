@@ -180,8 +180,8 @@ TEST_F(FwCommand, LivePatchActivateAndDeactivate) {
 
   r = box.Run({"-j", "-i", "1", "fw", "--livepatch", "--deactivate", "common_fw"});
   ASSERT_EQ(0, r.ExitStatus) << All(r);
-  // The document turns the quotes of a text into blanks.
-  EXPECT_EQ(" Common Firmware  livepatch deactivate successfully.",
+  // The status keeps the quotes around the target's name, escaped so that the document parses.
+  EXPECT_EQ("\"Common Firmware\" livepatch deactivate successfully.",
             Document(r)["velmar"]["collections"]["livepatch"]["status"]);
   r = box.Run({"-i", "1", "fw", "--livepatch", "--deactivate", "common_fw"});
   EXPECT_NE(std::string::npos, All(r).find("\"Common Firmware\" livepatch. Firmware is not currently patched."));

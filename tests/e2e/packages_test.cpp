@@ -89,6 +89,9 @@ TEST_F(Packages, EachCorruptionIsRefusedAndNothingIsWritten) {
     r = box.Run({"devid", "-f", pkg});
     EXPECT_EQ(0x01, r.ExitStatus) << All(r);
     EXPECT_NE(r.Out.find("   Package File '" + pkg + "' : UNSUPPORTED"), std::string::npos) << r.Out;
+    // Reported as what it is: no syntax error and no help text.
+    EXPECT_EQ(All(r).find("invalid syntax"), std::string::npos) << All(r);
+    EXPECT_EQ(All(r).find("SYNTAX :"), std::string::npos) << All(r);
   }
   E2eResult r = box.Run({"verify", "-f", box.Path("missing.pkg")});
   EXPECT_EQ(0x2C, r.ExitStatus) << All(r);
@@ -98,6 +101,7 @@ TEST_F(Packages, EachCorruptionIsRefusedAndNothingIsWritten) {
   r = box.Run({"devid", "-f", box.Path("missing.pkg"), Make("adapter0", "later.pkg")});
   EXPECT_EQ(0x01, r.ExitStatus) << All(r);
   EXPECT_NE(All(r).find("missing.pkg firmware file read error."), std::string::npos) << All(r);
+  EXPECT_EQ(All(r).find("SYNTAX :"), std::string::npos) << All(r);
   EXPECT_EQ(r.Out.find("later.pkg"), std::string::npos) << r.Out;
   EXPECT_EQ(before, Flash("adapter0"));
 }

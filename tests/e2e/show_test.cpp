@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -412,6 +414,33 @@ TEST_F(Show, PackageVersionsOfFilesAndAdapters) {
   r = box.Run({"show", "-p", "-f"});
   EXPECT_EQ(0x02, r.ExitStatus) << All(r);  // 0x0C012002
   EXPECT_TRUE(Has(All(r), "Invalid syntax. '-p' requires a vaild firmware package file.")) << All(r);
+}
+
+// Each fault of a file's header has its own status.
+TEST_F(Show, PackageFileHeaderFaults) {
+  std::string wrapper(40, '\0');
+  const unsigned char kPldm[16] = {0xf0, 0x18, 0x87, 0x8c, 0xcb, 0x7d, 0x49, 0x43,
+                                   0x98, 0x00, 0xa0, 0x2f, 0x05, 0x9a, 0xca, 0x02};
+  std::copy(std::begin(kPldm), std::end(kPldm), wrapper.begin());
+  wrapper[16] = 1;                           // format revision
+  wrapper[17] = '\xFF', wrapper[18] = '\xFF';  // header size beyond the file
+  const struct {
+    const char* Name;
+    std::string Bytes;
+    int Exit;  // low byte of the status
+  } kCases[] = {
+      {"short.pkg", "PKG0", 0x26},
+      {"magic.pkg", std::string("XKG0") + std::string(60, '\0'), 0x36},
+      {"lengths.pkg", std::string("PKG0\xFF\xFF\xFF\x00\x0C\x00\x00\x00", 12) + std::string(52, '\0'), 0x22},
+      {"wrapper.pkg", wrapper, 0x14},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.Name);
+    box.WriteFile(c.Name, c.Bytes);
+    E2eResult r = box.Run({"show", "-p", "-f", box.Path(c.Name)});
+    EXPECT_EQ(c.Exit, r.ExitStatus) << All(r);
+    EXPECT_TRUE(Has(All(r), box.Path(c.Name) + " firmware file read error.")) << All(r);
+  }
 }
 
 TEST_F(Show, PciIdsOfFilesAndAdapters) {

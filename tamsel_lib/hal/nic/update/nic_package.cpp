@@ -265,19 +265,20 @@ uint32_t niciPkgStripPldm(ConstByteSpan file, size_t* start) {
   return 0;
 }
 
+uint32_t readPackageFile(const char* fileName, HostFileBuffer* file) {
+  int err = 0;
+  switch (HostReadInputFile(fileName, PKG_MAX_FILE_SIZE, file, &err)) {
+    case HostFileError::None: return file->empty() ? TAMSEL_STATUS_NIC_INVALID_LENGTH : 0;
+    case HostFileError::TooLarge: return TAMSEL_STATUS_NIC_INVALID_FILE_SIZE;
+    case HostFileError::Read: return TAMSEL_STATUS_NIC_FILE_READ_FAILURE;
+    default: return TAMSEL_STATUS_FILE_OPEN_FAILED;
+  }
+}
+
 uint32_t readPackage(const char* fileName, NicPackage* package) {
   package->File.clear();
   package->Start = 0;
-  int err = 0;
-  uint32_t status = 0;
-  switch (HostReadInputFile(fileName, PKG_MAX_FILE_SIZE, &package->File, &err)) {
-    case HostFileError::None:
-      if (package->File.empty()) status = TAMSEL_STATUS_NIC_INVALID_LENGTH;
-      break;
-    case HostFileError::TooLarge: status = TAMSEL_STATUS_NIC_INVALID_FILE_SIZE; break;
-    case HostFileError::Read: status = TAMSEL_STATUS_NIC_FILE_READ_FAILURE; break;
-    default: status = TAMSEL_STATUS_FILE_OPEN_FAILED; break;
-  }
+  uint32_t status = readPackageFile(fileName, &package->File);
   if (status == 0) status = niciPkgStripPldm(package->File, &package->Start);
   PackageHeader header;
   if (status == 0) status = HeaderOf(package->Bytes(), &header);
@@ -480,6 +481,8 @@ uint32_t niciQelPackageGetFileInformation(ConstByteSpan file, PackageFileInfo* i
   if (file.data() == nullptr) return TAMSEL_STATUS_FAILED;
   size_t start = 0;
   uint32_t status = niciPkgStripPldm(file, &start);
+  // This reader names a wrapper whose header size is out of range with a status of its own.
+  if (status == TAMSEL_STATUS_NIC_PKG_INVALID_FILE_HEADER) return TAMSEL_STATUS_NIC_PKG_INFO_BAD_WRAPPER;
   if (status != 0) return status;
   ConstByteSpan pkg = file.subspan(start);
   if (pkg.size() < PKG_HEADER_SIZE) return TAMSEL_STATUS_NIC_PKG_INVALID_HEADER;

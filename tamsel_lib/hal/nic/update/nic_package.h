@@ -156,6 +156,8 @@ struct NicPackage {
 // when too large, TAMSEL_STATUS_NIC_FILE_READ_FAILURE on a failed read, else the wrapper's or
 // header's status. Traces "Package '%s' read error: %s".
 uint32_t readPackage(const char* fileName, NicPackage* package);
+// The read alone (the same read statuses), for a reader that checks the header itself.
+uint32_t readPackageFile(const char* fileName, HostFileBuffer* file);
 
 // The wrapper of a file: *start is where the package proper starts (0 without a wrapper).
 // TAMSEL_STATUS_NIC_PKG_INVALID_FILE_HEADER for a header size out of range,
