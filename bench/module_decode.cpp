@@ -4,30 +4,32 @@
 // second of each; their ratio is what the decode and the rows cost over reading the file.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "output/field_printer.h"
 #include "tamsel_lib/hal/nic/module/module_dump.h"
 #include "tamsel_lib/hal/nic/module/module_memory.h"
+#include "tamsel_lib/platform/host.h"
 #include "tamsel_lib/platform/host_files.h"
+#include "tamsel_lib/platform/host_paths.h"
 #include "unit/module/module_images.h"
 
 namespace {
 
 struct DumpFile {
-  std::string Path;
+  std::string Folder, Path;
   bool Ok = false;
   DumpFile() {
     const std::vector<uint8_t> image = module_images::Sff8636Image().Bytes;
-    if (image.size() != 640) return;
-    Path = (std::filesystem::temp_directory_path() / ("module-decode-" + std::to_string(getpid()) + ".bin")).string();
+    Folder = Host().MakeTempDirectory("module-decode");
+    if (image.size() != 640 || Folder.empty()) return;
+    Path = Folder + "/qsfp28.bin";
     Ok = HostWriteOutputFile(Path.c_str(), image.data(), image.size());
   }
   ~DumpFile() {
-    if (!Path.empty()) std::remove(Path.c_str());
+    if (!Path.empty()) HostRemoveFile(Path.c_str());
+    if (!Folder.empty()) HostRemoveFolder(Folder.c_str());
   }
 };
 

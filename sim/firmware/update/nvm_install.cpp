@@ -227,11 +227,17 @@ void InstallUpdate(FwExchange& ex) {
   auto& nvm = ex.Host->Nvm(a);
   namespace R = FwNvmInstallResponse;
   uint32_t staging;
-  std::vector<uint8_t> staged;
+  NvmEntry stagingEntry;
+  // The staged package is read where it lies: the records go into a copy of the flash, so these
+  // bytes stay as they are until that copy replaces it.
+  std::span<const uint8_t> staged;
+  if (NvmFindItem(nvm, NVM_STAGING_TYPE, 0, 0, staging) == NvmResult::Ok &&
+      NvmGetEntry(nvm, staging, stagingEntry) == NvmResult::Ok &&
+      Fits(nvm.size(), stagingEntry.Offset, stagingEntry.DataLength))
+    staged = std::span<const uint8_t>(nvm).subspan(stagingEntry.Offset, stagingEntry.DataLength);
   Package pkg;
   int64_t bad = -1;
-  if (NvmFindItem(nvm, NVM_STAGING_TYPE, 0, 0, staging) != NvmResult::Ok ||
-      NvmItemData(nvm, staging, staged) != NvmResult::Ok || staged.empty() || !ReadPackage(staged, pkg, bad)) {
+  if (staged.empty() || !ReadPackage(staged, pkg, bad)) {
     ex.Respond(R::LENGTH);
     Put(ex.Response, R::RESULT, bad < 0 ? INSTALL_NO_PACKAGE : INSTALL_BAD_ITEM);
     Put(ex.Response, R::PROBLEM_ITEM, bad < 0 ? 0 : uint8_t(std::min<int64_t>(bad, 0xFF)));
@@ -253,7 +259,7 @@ void InstallUpdate(FwExchange& ex) {
     return ex.Fail(FW_ERR_RESOURCE, fitsCompacted ? INSTALL_ERR_FRAGMENTED : INSTALL_ERR_NO_SPACE);
   }
   MarkChanged(ex, nvm, work);
-  nvm = std::move(work);
+  nvm = std::move(work);  // the package's data in `staged` is gone from here on
   SimBootRomNvmRepaired(a);
   ex.Host->MarkAdapter(a);
   unsigned v[4];
