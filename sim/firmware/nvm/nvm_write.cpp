@@ -146,7 +146,12 @@ bool WriteIntoItem(FwExchange& ex, uint32_t index, uint16_t flags, uint32_t offs
   } else {
     RefreshChecksum(nvm, index, e);
   }
-  MarkDirectory(ex);
+  // Only this entry of the directory changed.
+  uint32_t count = 0, entryLength = 0;
+  if (NvmDirectoryInfo(nvm, count, entryLength) == NvmResult::Ok)
+    ex.Host->MarkNvm(*ex.Adapter, NvmDirEntryPos(index, entryLength), NvmDirEntry::SIZE);
+  else
+    MarkDirectory(ex);
   Mark(ex, size_t(e.Offset) + offset, data.size(), ownSpace && offset >= before);
   return true;
 }
