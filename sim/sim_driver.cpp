@@ -257,12 +257,15 @@ uint32_t QrixPt(Call& c) {
   return 0;
 }
 
-// Register methods. A fault with action "opaque" makes a read return its opaque0.
+// Register methods. A fault with action "opaque" makes a read return its opaque0. The register
+// mailbox's registers are answered by its handshake (sim_mailbox.h) and never saved.
 uint32_t RegisterRead(Call& c, std::map<uint32_t, uint32_t>* regs) {
   uint64_t offset;
   if (!InNumber(c, "offset", 0xFFFFFFFF, offset)) return SIM_WMI_INVALID_PARAMETER;
   uint32_t value = 0;
-  if (regs) {
+  if (regs && SimMailboxRead(c.Host, c.Adapter, c.Function, regs == &c.Adapter.Bar0, uint32_t(offset), &value)) {
+    // answered by the mailbox
+  } else if (regs) {
     auto it = regs->find(uint32_t(offset));
     value = it == regs->end() ? 0 : it->second;
   } else {
@@ -279,6 +282,8 @@ uint32_t RegisterWrite(Call& c, std::map<uint32_t, uint32_t>& regs) {
   uint64_t offset, value;
   if (!InNumber(c, "offset", 0xFFFFFFFF, offset) || !InNumber(c, "value", 0xFFFFFFFF, value))
     return SIM_WMI_INVALID_PARAMETER;
+  if (SimMailboxWrite(c.Host, c.Adapter, c.Function, &regs == &c.Adapter.Bar0, uint32_t(offset), uint32_t(value)))
+    return 0;
   regs[uint32_t(offset)] = uint32_t(value);
   c.Host.MarkAdapter(c.Adapter);
   return 0;

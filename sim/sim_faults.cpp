@@ -18,6 +18,9 @@ const ActionRow kActions[] = {
     {FaultAction::ResponseOffset, "resp_offset"}, {FaultAction::ResponseOffsetLow, "resp_offset_low"},
     {FaultAction::DmaOutOfRange, "dma_range"},    {FaultAction::ShortResponse, "short"},
     {FaultAction::Opaque, "opaque"},              {FaultAction::Crash, "crash"},
+    {FaultAction::MailboxStuck, "mbx_stuck"},     {FaultAction::MailboxWrongToken, "mbx_token"},
+    {FaultAction::MailboxOversize, "mbx_oversize"}, {FaultAction::MailboxShortBlock, "mbx_short"},
+    {FaultAction::MailboxTimeout, "mbx_timeout"},
 };
 
 struct WhenRow {

@@ -33,6 +33,12 @@ enum class FaultAction : uint32_t {
   Opaque,               // successful response with `Opaque0` written at offset 8 and `Opaque1` at 12
   Crash,                // the request is answered, then the firmware stops: its status register
                         // reads `Opaque0` (0x8000 would keep it running)
+  // Register mailbox steps, for a request that came over the mailbox:
+  MailboxStuck,         // the ready-for-host-data bit stays set after the doorbell: no answer starts
+  MailboxWrongToken,    // the echoed token is not the request's
+  MailboxOversize,      // a DMA block (or the response) announced 4 KiB longer than its data
+  MailboxShortBlock,    // a block's header announces its length, then only half its words come
+  MailboxTimeout,       // the request is taken but never answered
 };
 
 inline constexpr uint32_t FAULT_ANY_REQUEST = 0xFFFFFFFF;

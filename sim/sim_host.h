@@ -6,12 +6,14 @@
 // the call changed before the lock is released. So no process loses another's update.
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "sim/sim_faults.h"
+#include "sim/sim_mailbox.h"
 #include "sim/sim_state.h"
 #include "sim/sim_store.h"
 #include "tamsel_lib/platform/platform.h"
@@ -81,6 +83,10 @@ class SimHost {
   uint64_t VirtualMicros() const { return virtualUs_.load(); }
   void AdvanceMicros(uint64_t us) { virtualUs_ += us; }
 
+  // Runtime state of an adapter's register mailbox (sim_mailbox.cpp), made on first use; it
+  // lasts for this run and is never saved.
+  SimMailbox& Mailbox(const SimAdapter& a);
+
   // The platform services of this host.
   PlatformServices Services();
   // A replacement for Host() whose time is the virtual clock (other services are Linux's).
@@ -101,6 +107,7 @@ class SimHost {
   bool faultsDirty_ = false, settingsDirty_ = false;
   uint64_t changes_ = 0;
   std::atomic<uint64_t> virtualUs_{0};
+  std::map<std::string, std::unique_ptr<SimMailbox, void (*)(SimMailbox*)>> mailboxes_;
   struct ServiceSet;
   std::unique_ptr<ServiceSet> services_;
 };

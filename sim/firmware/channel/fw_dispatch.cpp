@@ -14,6 +14,7 @@ bool FwExchange::DmaWrite(uint64_t address, std::span<const uint8_t> data) {
   if (Dma)
     for (auto& b : *Dma)
       if (b.Address == address && b.Direction == 1) {
+        if (b.Grows && data.size() > b.Data.size() && data.size() <= FW_DMA_GROW_MAX) b.Data.resize(data.size());
         if (data.size() > b.Data.size()) break;
         std::copy(data.begin(), data.end(), b.Data.begin());
         return true;

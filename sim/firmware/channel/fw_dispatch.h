@@ -32,7 +32,11 @@ struct FwDmaBuffer {
   uint64_t Address = 0;
   uint16_t Direction = 1;
   std::vector<uint8_t> Data;
+  // A device-to-host buffer without a size of its own (the register mailbox streams what the
+  // firmware writes): a write makes it as long as it needs, up to FW_DMA_GROW_MAX.
+  bool Grows = false;
 };
+inline constexpr size_t FW_DMA_GROW_MAX = 16u << 20;
 
 struct FwExchange {
   SimHost* Host = nullptr;

@@ -430,9 +430,11 @@ TEST_F(QrixChannel, MailboxCarriesAllButDriverOnlyRequestsOfItsDeviceOnly) {
   Bytes req(40, 0), resp(16, 0);
   EXPECT_EQ(QrixSend(device, QRIX_NVM_GET_VARIABLE, req.data(), 40, resp.data(), 16, 0, nullptr, 0, nullptr), 0u);
   EXPECT_EQ(driver.CountOf("QrixPtVb"), 1u);
+  // This driver has no mailbox registers: the request goes to them, never to QrixPtVb.
   EXPECT_EQ(QrixSend(device, QRIX_FUNC_QCFG, req.data(), 24, resp.data(), 16, 0, nullptr, 0, nullptr),
-            TAMSEL_STATUS_NIC_UNSUPPORTED_COMMAND);
+            TAMSEL_STATUS_MBX_NOT_RESPONDING);
   EXPECT_EQ(driver.CountOf("QrixPtVb"), 1u);
+  EXPECT_GT(driver.CountOf("ReadReg32"), 0u);
   // The next adapter of the same run still goes through its driver.
   EXPECT_EQ(QrixSend(other, QRIX_FUNC_QCFG, req.data(), 24, resp.data(), 16, 0, nullptr, 0, nullptr), 0u);
   EXPECT_EQ(driver.CountOf("QrixPtVb"), 2u);

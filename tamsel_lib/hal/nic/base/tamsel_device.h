@@ -14,6 +14,8 @@
 constexpr uint32_t TAMSEL_INTERFACE_TYPE_NIC = 0x1006;     // PCIe NIC function
 constexpr uint32_t TAMSEL_INTERFACE_TYPE_SERIAL = 0x103;   // device on a hardware serial port
 constexpr uint32_t TAMSEL_PRODUCT_FAMILY_NIC = 4;
+// Discovery flags of a device record.
+constexpr uint32_t TAMSEL_DISCOVERY_FLAG_INBAND = 0x01;  // in-band (PEA) capable
 
 // How the firmware channel reaches this device. Automatic means: QrixPtVb, with the fallbacks to
 // the older driver methods when the driver lacks it.
@@ -30,6 +32,15 @@ constexpr uint16_t QRIX_DEFAULT_MAX_REQUEST_LENGTH = 128;
 constexpr uint32_t QRIX_CAP_SHORT_COMMAND = 0x10;
 constexpr uint32_t QRIX_CAP_ZELL_MAILBOX = 0x400;
 
+// What the register mailbox keeps between exchanges: where its control register was found, the
+// token mode it reported and the token of the last request.
+struct QrixMailboxState {
+  uint32_t CtrlAddress = 0;     // 0: the chip generation's own address
+  bool CtrlProbed = false;      // CtrlAddress came from the signature probe
+  bool TokenMode = false;
+  uint32_t LastToken = 0;
+};
+
 struct QrixChannelState {
   bool HandshakeDone = false;
   uint16_t MaxRequestLength = QRIX_DEFAULT_MAX_REQUEST_LENGTH;
@@ -43,6 +54,7 @@ struct QrixChannelState {
   // The QrixPtVb in buffer, kept between exchanges so that a long run of requests (a dump, a
   // write in chunks) does not allocate and clear a fresh buffer for each one.
   std::vector<uint8_t> PtVbIn;
+  QrixMailboxState Mailbox;
 };
 
 // One BAR of a function found by the helper-driver scan.
@@ -69,6 +81,7 @@ struct TamselDevice {
   uint32_t ProductFamily = TAMSEL_PRODUCT_FAMILY_NIC;
   uint32_t ChipGeneration = 0;     // 1, 3, 4, 5 or 6
   uint32_t DevCapsCfg = 0;         // raw dev_caps_cfg word of the handshake
+  uint32_t DiscoveryFlags = 0;     // TAMSEL_DISCOVERY_FLAG_...
   std::string InterfaceName;       // also the driver's management instance name
   QrixChannelState Channel;
   // Switched by the recovery and fastboot paths for this device alone: in batch and interactive

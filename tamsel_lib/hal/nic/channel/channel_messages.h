@@ -105,6 +105,9 @@ constexpr uint16_t QRIX_FUNC_QCFG = 0x0016;
 constexpr uint16_t QRIX_FW_HEALTH_CHECK = 0x00C2;
 constexpr uint16_t QRIX_NVM_GET_VARIABLE = 0xFFF1;
 constexpr uint16_t QRIX_NVM_SET_VARIABLE = 0xFFF2;
+// The firmware command line (text at offset 32): a "crash" command gets no answer, which the
+// register mailbox must know.
+constexpr uint16_t QRIX_REQ_FW_CLI = 0xFF1A;
 
 // Named requests of subsystems that have no folder yet; the area that takes one over moves its
 // type and its row (channel/firmware_requests.cpp) into its own folder.

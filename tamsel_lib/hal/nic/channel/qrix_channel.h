@@ -78,8 +78,13 @@ bool QrixMailboxActive(const TamselDevice* PtrDevice);
 // Whether this request type may go over the mailbox when it is active (the rest always go to
 // the driver).
 bool QrixMailboxCarries(uint32_t requestType);
-// Runs the exchange over the register mailbox (qrix_mailbox_route.cpp).
+// Runs the exchange over the register mailbox (qrix_mailbox_route.cpp): initialisation, request,
+// answer; a token mismatch on 0x00D9 repeats the whole exchange a few times. A request longer
+// than 128 bytes is refused (TAMSEL_STATUS_BAD_DESCRIPTOR) before any register is touched.
+// Mailbox statuses are TAMSEL_STATUS_MBX_...; the response's error_code is checked by the caller.
 uint32_t QrixMailboxExchange(TamselDevice* PtrDevice, NicQrixPassthrough* PtrPassthrough);
+// The user's line for a mailbox status ("Adapter is busy. ..."), or nullptr.
+const char* QrixMailboxStatusText(uint32_t status);
 
 // ---- Transports (used by the channel; exposed for the mailbox and recovery code). ----
 // The QrixPtVb exchange. The response buffer is written only with what came back.

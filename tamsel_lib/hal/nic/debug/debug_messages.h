@@ -13,8 +13,8 @@ constexpr uint16_t QRIX_DBG_COREDUMP_INITIATE = 0xFF18;
 constexpr uint16_t QRIX_DBG_COREDUMP_RETRIEVE = 0xFF19;
 constexpr uint16_t QRIX_DBG_QCAPS = 0xFF20;
 constexpr uint16_t QRIX_DBG_PTRACE = 0xFF2D;
-// Request types the program sends without a name of its own.
-constexpr uint16_t QRIX_REQ_FW_CLI = 0xFF1A;  // firmware command line (text at offset 32)
+// Request types the program sends without a name of its own: the firmware command line
+// (QRIX_REQ_FW_CLI) is declared with the channel, which must know it.
 
 // ---- Core dump collection: the component list, initiate and retrieve. List and retrieve
 // fill one device-to-host buffer whose address the transport writes into HOST_ADDR. ----

@@ -7,11 +7,7 @@
 #include <cstdint>
 
 #include "tamsel_lib/hal/nic/base/tamsel_status.h"  // health states
-
-// Firmware status register value of running firmware.
-constexpr uint32_t NIC_FW_STATUS_RUNNING = 0x8000;
-constexpr uint32_t NIC_FW_STATUS_REG_LEGACY = 0x3100008;  // ReadReg32, generations below 5
-constexpr uint32_t NIC_FW_STATUS_BAR0_OFFSET = 0x520;     // Bar0Read32, generations 5 and 6
+#include "tamsel_lib/hal/nic/channel/qrix_registers.h"  // the firmware status register
 
 constexpr size_t NIC_SERIAL_TEXT_MAX = 128;
 constexpr size_t NIC_MAC_TEXT_MAX = 20;
