@@ -151,6 +151,7 @@
   X(TAMSEL_STATUS_MISSING_BUFFER, 0x00000031, "request, response or DMA buffer missing")                            \
   X(TAMSEL_STATUS_SHORT_RESPONSE, 0x00000032, "the firmware answered fewer bytes than the fields read")           \
   X(TAMSEL_STATUS_BAD_DESCRIPTOR, 0x0B000018, "no request buffer, or more than one DMA indication")                 \
+  X(TAMSEL_STATUS_PEA_NOT_SUPPORTED, 0x10000000, "the device has no in-band (PEA) debug agent")                   \
   X(TAMSEL_STATUS_DISCOVERY_ACCESS_DENIED, 0x0B003042, "discovery refused for lack of privileges")                  \
   X(TAMSEL_STATUS_DRIVER_NOT_LOADED, 0x0D0E0001, "the driver device of an adapter cannot be opened")                \
   X(TAMSEL_STATUS_NIC_VPD_BAD_ID_TAG, 0x0B00307B, "VPD image without its identifier string")                        \

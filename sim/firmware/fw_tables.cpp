@@ -16,6 +16,7 @@ namespace sim {
   X(FwNvmWriteRequests)    /* nvm/nvm_write.cpp */               \
   X(FwNvmInstallRequests)  /* update/nvm_install.cpp */          \
   X(FwModuleRequests)      /* module/module.cpp */               \
+  X(FwInbandRequests)      /* inband/inband.cpp */               \
   X(FwCoredumpRequests)    /* debug/coredump.cpp */              \
   X(FwDebugTokenRequests)  /* debug/debug_token.cpp */           \
   X(FwStatsRequests)       /* port/stats.cpp */                  \

@@ -7,6 +7,7 @@
 #define QRIX_REQUEST_TABLES(X)                                                 \
   X(QrixChannelRequests)  /* channel/channel_requests.cpp */                   \
   X(QrixModuleRequests)   /* module/module_requests.cpp */                     \
+  X(QrixInbandRequests)   /* inband/inband_requests.cpp */                     \
   X(QrixPortRequests)     /* port/port_requests.cpp */                         \
   X(QrixNvmRequests)      /* nvm/nvm_requests.cpp */                           \
   X(QrixUpdateRequests)   /* update/update_requests.cpp */                     \

@@ -12,6 +12,7 @@
 #include "tamsel_lib/hal/nic/base/tamsel_status.h"
 #include "tamsel_lib/hal/nic/nvm/nvm_messages.h"
 #include "tamsel_lib/hal/nic/debug/debug_messages.h"
+#include "tamsel_lib/hal/nic/inband/inband_messages.h"
 #include "unit/hal/fake_driver.h"
 
 namespace {

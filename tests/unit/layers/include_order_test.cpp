@@ -55,6 +55,7 @@ constexpr Area kAreas[] = {
     {"base", 0},
     {"channel", 1},
     {"module", 2},
+    {"inband", 2},
     {"port", 3},
     {"nvm", 4},
     {"device", 5},

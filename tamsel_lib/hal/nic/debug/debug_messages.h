@@ -11,8 +11,7 @@ constexpr uint16_t QRIX_FW_GET_STRUCTURED_DATA = 0x00CB;
 constexpr uint16_t QRIX_DBG_COREDUMP_LIST = 0xFF17;
 constexpr uint16_t QRIX_DBG_COREDUMP_INITIATE = 0xFF18;
 constexpr uint16_t QRIX_DBG_COREDUMP_RETRIEVE = 0xFF19;
-constexpr uint16_t QRIX_DBG_QCAPS = 0xFF20;
-constexpr uint16_t QRIX_DBG_PTRACE = 0xFF2D;
+// QRIX_DBG_QCAPS and QRIX_DBG_PTRACE belong to the in-band area (inband/inband_messages.h).
 // Request types the program sends without a name of its own: the firmware command line
 // (QRIX_REQ_FW_CLI) is declared with the channel, which must know it.
 

@@ -49,8 +49,6 @@ constexpr QrixRequestRow kRequests[] = {
     // The driver serves coredump retrieval only through its own method.
     {QRIX_ROW(QRIX_DBG_COREDUMP_RETRIEVE), .MethodOnly = true, .Method = &kCoredumpRetrieve},
     {.Type = QRIX_REQ_FW_CLI, .Method = &kFwCli},
-    {QRIX_ROW(QRIX_DBG_QCAPS)},
-    {QRIX_ROW(QRIX_DBG_PTRACE)},
     {.Type = QRIX_REQ_DEBUG_TOKEN_AUTH_IDS},
     {.Type = QRIX_REQ_DEBUG_TOKEN, .CmdErrs = {{1, 11}}},
     {QRIX_ROW(QRIX_FW_SET_STRUCTURED_DATA), .CmdErrs = {{1, 5}}},
