@@ -151,7 +151,6 @@
   X(TAMSEL_STATUS_MISSING_BUFFER, 0x00000031, "request, response or DMA buffer missing")                            \
   X(TAMSEL_STATUS_SHORT_RESPONSE, 0x00000032, "the firmware answered fewer bytes than the fields read")           \
   X(TAMSEL_STATUS_BAD_DESCRIPTOR, 0x0B000018, "no request buffer, or more than one DMA indication")                 \
-  X(TAMSEL_STATUS_PEA_NOT_SUPPORTED, 0x10000000, "the device has no in-band (PEA) debug agent")                   \
   X(TAMSEL_STATUS_DISCOVERY_ACCESS_DENIED, 0x0B003042, "discovery refused for lack of privileges")                  \
   X(TAMSEL_STATUS_DRIVER_NOT_LOADED, 0x0D0E0001, "the driver device of an adapter cannot be opened")                \
   X(TAMSEL_STATUS_NIC_VPD_BAD_ID_TAG, 0x0B00307B, "VPD image without its identifier string")                        \
@@ -202,6 +201,7 @@
   A(TAMSEL_STATUS_RESMGMT_TOTAL_EXCEEDED, TAMSEL_STATUS_NIC_INVALID_LENGTH, "resmgmt: values above 100 % or the ring limit") \
   A(TAMSEL_STATUS_RESMGMT_NO_CHIP_FAMILY, TAMSEL_STATUS_UNKNOWN_DEVICE_TYPE, "resmgmt: no chip family for the ring limit") \
   X(TAMSEL_STATUS_QOS_QUEUE_CAPS_FAILED, 0x0B00330D, "queue capabilities unreadable, or 0 or above 8 queues")         \
+  A(TAMSEL_STATUS_PEA_NOT_SUPPORTED, TAMSEL_STATUS_REDISCOVERY_FAILED, "the device has no in-band (PEA) debug agent") \
   A(TAMSEL_STATUS_QOS_TOO_MANY_TCS, TAMSEL_STATUS_MBX_CTRL_UNREADABLE, "CoSQ state beyond the configurable queues")   \
   A(TAMSEL_STATUS_LIST_EMPTY, TAMSEL_STATUS_FAILED, "TamselGetDeviceCount on an empty list")                        \
   A(TAMSEL_STATUS_NO_DEVICE_LIST, TAMSEL_STATUS_NOT_INITIALIZED, "the library holds no device list")                \
