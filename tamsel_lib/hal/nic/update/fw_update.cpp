@@ -565,6 +565,8 @@ uint32_t niciCheckOtpRevisions(uint32_t handle, const std::string& file) {
     if (uint32_t status = ImageId(pkg, id.Type, id.MinData, id.Offset, &id.Found, &id.Value)) return status;
   LibDebug("pkg_sbi_crid = %d pkg_sbi_revid = %d pkg_srt_revid = %d pkg_crt_revid = %d\n", ids[0].Value, ids[1].Value,
            ids[2].Value, ids[3].Value);
+  // An adapter whose crid says its revision ids are not enforced takes any package.
+  if (otp.SbiCrid == QrixMfgOtpResponse::CRID_NOT_ENFORCED) return 0;
   if (ids[0].Found && (ids[0].Value != otp.SbiCrid || ids[1].Value < otp.SbiRevId)) return TAMSEL_STATUS_NIC_ANTI_ROLLBACK;
   if (ids[2].Found && ids[2].Value < otp.SrtRevId) return TAMSEL_STATUS_NIC_ANTI_ROLLBACK;
   if (ids[3].Found && ids[3].Value < otp.CrtRevId) return TAMSEL_STATUS_NIC_ANTI_ROLLBACK;
