@@ -19,6 +19,8 @@ struct Broken {
 };
 const Broken kGen6{"adapter0", "1", "bar0.0x00000520"};
 const Broken kGen5{"adapter1", "3", "bar0.0x00000520"};
+const Broken kGen4{"adapter2", "5", "reg.0x03100008"};
+const Broken kGen3{"adapter3", "9", "reg.0x03100008"};
 
 class FwRecovery : public E2eDefaultHostTest {
  protected:
@@ -78,8 +80,6 @@ TEST_P(FwRecoveryByGeneration, BootsTheFastbootImageAndInstallsThePackage) {
   ASSERT_EQ(0, r.ExitStatus) << All(r);
   for (const char* line : c.Lines) EXPECT_TRUE(Has(r.Out, line)) << line << "\n" << r.Out;
   EXPECT_TRUE(Has(r.Out, "    - Fastboot image file: " + box.Path(c.ImageName))) << r.Out;
-  EXPECT_TRUE(Has(r.Out, "SBI ready!.\n")) << r.Out;
-  EXPECT_TRUE(Has(r.Out, "Firmware READY.\n")) << r.Out;
   EXPECT_TRUE(Has(r.Out, "will be updated to package version 231.4.5.0")) << r.Out;
   EXPECT_TRUE(Has(r.Out, "recovered successfully.\n\nA system cold boot is needed for recovery to take effect.")) << r.Out;
   ExpectRunning(c.Adapter);
@@ -92,13 +92,14 @@ INSTANTIATE_TEST_SUITE_P(
                      kGen5,
                      {},
                      "ar_a_0x20000360_sbl.signed.crid8001.bin.fastboot",
-                     {"    - Performing morlan core reset.\n", "    - CRID Value = 0x8001\n",
-                      "    - Firmware is up and running.\n"}},
+                     {"    - Performing morlan core reset.\n", "    - CRID Value = 0x8001\n", "SBI ready!.\n",
+                      "Firmware READY.\n", "    - Firmware is up and running.\n"}},
         RecoveryCase{"generation 6 ABPROD CRID 0",
                      kGen6,
                      {"otp_revision_ids=0.0.0.0"},
                      "ar2_a_0x20000180_sbl.signed.crid0000.bin.fastboot",
-                     {"    - Board is ABPROD\n", "    - CRID Value = 0x0\n", "    - Verifying fastboot/CFB image header.\n"}},
+                     {"    - Board is ABPROD\n", "    - CRID Value = 0x0\n", "    - Verifying fastboot/CFB image header.\n",
+                      "SBI ready!.\n", "Firmware READY.\n"}},
         RecoveryCase{"generation 6 ABPROD CRID 1",
                      kGen6,
                      {"otp_revision_ids=1.0.0.0"},
@@ -108,7 +109,18 @@ INSTANTIATE_TEST_SUITE_P(
                      kGen6,
                      {"table.boot_rom.rows=1", "table.boot_rom.0.board=0x1"},
                      "ar2_a_0x20000040_sbl.bin.fastboot",
-                     {"    - Board is not ABPROD\n"}}),
+                     {"    - Board is not ABPROD\n"}},
+        RecoveryCase{"generation 4",
+                     kGen4,
+                     {},
+                     "qv_a.bin",
+                     {"Performing fastboot. Please wait ...\n", "\nRecovery image qv_a.bin updated successfully.\n",
+                      "Firmware warm reset succeeded.\n"}},
+        RecoveryCase{"generation 3",
+                     kGen3,
+                     {},
+                     "tvq_a.bin",
+                     {"\nRecovery image tvq_a.bin updated successfully.\n", "Firmware warm reset succeeded.\n"}}),
     [](const ::testing::TestParamInfo<RecoveryCase>& info) {
       std::string n;
       for (char ch : std::string(info.param.Name)) n += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
