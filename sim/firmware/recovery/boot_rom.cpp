@@ -150,6 +150,9 @@ void SimBootRomWrite(SimAdapter& a, uint32_t address, uint32_t value) {
 void SimBootRomFirmwareReset(SimAdapter& a) {
   auto it = a.Tables.find(BOOT_ROM_TABLE);
   if (it == a.Tables.end() || it->second.Get(0, BOOT_ROM_FASTBOOTED) == 0) return;
+  // Before generation 5 the warm reset that follows the fastboot restarts the image in memory
+  // while the NVM still holds none that starts; once the NVM is good it boots from there.
+  if (a.Generation < 5 && it->second.Get(0, BOOT_ROM_NVM_BAD) != 0) return;
   a.Regs[R::FASTBOOT_MODE] = 0;
   a.Regs[R::FASTBOOT_PTR] = 0;
   BootFromNvm(a);
