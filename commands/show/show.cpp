@@ -629,15 +629,15 @@ uint32_t RunPackages(const ShowArgs& a, NicDevice* selected) {
     for (uint32_t i = 0; a.File && i < a.Files.Count; ++i)
       if (uint32_t status = PackageFile(a.Files.PtrItems[i], i + 1, files)) return status;
   }
-  // The files alone when no adapter is selected and files were given.
-  if (selected == nullptr && a.File) return 0;
+  // Then the adapter selected, or every adapter.
   RowView out("show", kLabelWidth);
   uint32_t failed = 0;
   const uint32_t status = zclRunOnTargets(selected, [&](NicDevice* device, bool eachAdapter) -> uint32_t {
     const uint32_t s = AdapterPackages(device, eachAdapter, out);
-    // One adapter that cannot answer does not hide the others; a busy one ends the run.
+    // One adapter that cannot answer does not hide the others; a busy one ends the run. One
+    // that is not operational is named in the listing and is no failure of it.
     if (s == TAMSEL_STATUS_MBX_BUSY || !eachAdapter) return s;
-    if (failed == 0) failed = s;
+    if (failed == 0 && s != TAMSEL_HEALTH_NOT_OPERATIONAL) failed = s;
     return 0;
   });
   return status != 0 ? status : failed;
@@ -664,7 +664,6 @@ uint32_t RunPciIds(const ShowArgs& a, NicDevice* selected) {
     // A file that is no package ends the command; later files are left unread.
     if (!targets.Sound) return ZCL_STATUS_INVALID_SYNTAX;
   }
-  if (selected == nullptr && files > 0) return 0;
   return zclRunOnTargets(selected, [&](NicDevice* device, bool eachAdapter) -> uint32_t {
     const TamselDeviceInfo* info = device->PtrDeviceInfo;
     if (eachAdapter) out.Begin(niciFormat("Adapter %u", info->AdapterNumber), "------------");
@@ -747,9 +746,10 @@ uint32_t RunCertificate(const ShowArgs& a, NicDevice* device) {
   NicCertState state;
   status = niciCertProvisionState(handle, &state);
   RowView out("show", kLabelWidth);
+  // A state that cannot be read is a row of the view, not a failure of the command.
   if (status != 0) {
     out.Row("Cert Provision State", "Not Available.");
-    return status;
+    return status == TAMSEL_STATUS_MBX_BUSY ? status : 0;
   }
   const bool bank1 = a.All || (a.Bank && a.BankNumber == 1);
   const bool bank0 = a.All || !bank1;
@@ -768,7 +768,7 @@ uint32_t RunMeasurement(const ShowArgs&, NicDevice* device) {
   RowView out("show", kLabelWidth);
   if (status != 0) {
     out.Row("NVM Measurement", "Not supported on this platform.");
-    return status;
+    return status == TAMSEL_STATUS_MBX_BUSY ? status : 0;
   }
   if (!m.Valid) {
     out.Row("NVM Measurement", "Invalid Hash State.");

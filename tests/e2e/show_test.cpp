@@ -359,9 +359,13 @@ TEST_F(Show, NotOperationalControllerGetsTheReducedView) {
     EXPECT_EQ(0x01, r.ExitStatus) << option << All(r);  // low byte of 0x0C012001
     EXPECT_TRUE(Has(All(r), "Invalid command. Use -h|--help to see the syntax description.")) << All(r);
   }
-  // The package listing of every adapter names the one that cannot answer and goes on.
+  // The package listing of every adapter names the one that cannot answer and goes on; that
+  // adapter's state is no failure of the listing, and the JSON document is kept.
+  r = box.Run({"-j", "show", "-p"});
+  EXPECT_EQ(0, r.ExitStatus) << All(r);
+  EXPECT_EQ("226.0.145.0", Collection(r, "show")["Adapter 2"]["Active Package Version"]) << r.Out;
   r = box.Run({"show", "-p"});
-  EXPECT_EQ(0x01, r.ExitStatus) << All(r);  // low byte of 0x0B008001
+  EXPECT_EQ(0, r.ExitStatus) << All(r);
   EXPECT_TRUE(Has(r.Out, "Controller is not operational.\n     Getting package information will not be supported.")) << r.Out;
   EXPECT_TRUE(Has(r.Out, "Adapter #2 :")) << r.Out;
   EXPECT_TRUE(Has(r.Out, "Active Package Version       : 226.0.145.0")) << r.Out;
@@ -390,7 +394,9 @@ TEST_F(Show, PackageVersionsOfFilesAndAdapters) {
   ASSERT_EQ(0, r.ExitStatus) << All(r);
   EXPECT_TRUE(Has(r.Out, "Package File : " + pkg + "\n     Package Version           : 230.1.2.3\n")) << r.Out;
   EXPECT_TRUE(Has(r.Out, "     Checksum                  : 0x")) << r.Out;
-  EXPECT_FALSE(Has(r.Out, "Adapter #1")) << "files alone without a selected adapter";
+  // Without a selected adapter the files come first, then every adapter.
+  EXPECT_TRUE(Has(r.Out, "Adapter #4 :\n")) << r.Out;
+  EXPECT_LT(r.Out.find("Package File : "), r.Out.find("Adapter #1 :")) << r.Out;
 
   r = box.Run({"-j", "-i", "1", "show", "-p", "-f", pkg});
   ASSERT_EQ(0, r.ExitStatus) << All(r);
@@ -449,7 +455,8 @@ TEST_F(Show, PciIdsOfFilesAndAdapters) {
   ASSERT_EQ(0, r.ExitStatus) << All(r);
   EXPECT_TRUE(Has(r.Out, "Target Device Package Information #1\n   Package File  : " + a0)) << r.Out;
   EXPECT_TRUE(Has(r.Out, "   Target PCI-ID : 0xE7C1:0x5A08:0xE7C1:")) << r.Out;
-  EXPECT_FALSE(Has(r.Out, "Adapter #1")) << r.Out;
+  EXPECT_TRUE(Has(r.Out, "Adapter #4 :\n")) << r.Out;
+  EXPECT_LT(r.Out.find("Target Device Package Information #2"), r.Out.find("Adapter #1 :")) << r.Out;
 
   r = Show1({"-D"});
   ASSERT_EQ(0, r.ExitStatus) << All(r);
@@ -514,9 +521,13 @@ TEST_F(Show, CertificateState) {
   }
 
   Sim({"fault", "add", "adapter=adapter0", "request=0x0213", "when=every", "action=fw_error", "error_code=2"});
+  // An unreadable state is a row of the view: the run succeeds and JSON keeps its document.
   r = Show1({"-c"});
-  EXPECT_NE(0, r.ExitStatus);
+  EXPECT_EQ(0, r.ExitStatus) << All(r);
   EXPECT_TRUE(Has(r.Out, Row("Cert Provision State", "Not Available."))) << All(r);
+  r = box.Run({"-j", "-i", "1", "show", "-c"});
+  EXPECT_EQ(0, r.ExitStatus) << All(r);
+  EXPECT_EQ("Not Available.", Collection(r, "show")["Cert Provision State"]) << r.Out;
 }
 
 TEST_F(Show, NvmMeasurement) {
@@ -551,10 +562,14 @@ TEST_F(Show, NvmMeasurement) {
   r = Show1({"-n"}, "5");
   EXPECT_EQ(0x06, r.ExitStatus) << All(r);
   EXPECT_TRUE(Has(All(r), "Command is not supported on BELMOT device")) << All(r);
+  // A measurement that cannot be read is a row of the view: the run succeeds, JSON keeps its document.
   Sim({"fault", "add", "adapter=adapter0", "request=0x0214", "when=every", "action=fw_error", "error_code=0xffff"});
   r = Show1({"-n"});
-  EXPECT_NE(0, r.ExitStatus);
+  EXPECT_EQ(0, r.ExitStatus) << All(r);
   EXPECT_TRUE(Has(r.Out, Row("NVM Measurement", "Not supported on this platform."))) << All(r);
+  r = box.Run({"-j", "-i", "1", "show", "-n"});
+  EXPECT_EQ(0, r.ExitStatus) << All(r);
+  EXPECT_EQ("Not supported on this platform.", Collection(r, "show")["NVM Measurement"]) << r.Out;
 }
 
 TEST_F(Show, SyntaxErrors) {
