@@ -1,5 +1,6 @@
 // debug --token: show and save the firmware's claims, write the unsigned token for the signer,
 // assemble the signed token from its signature, enable and disable a token.
+#include <algorithm>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "output/statuses.h"
 #include "tamsel_lib/hal/nic/debug/debug_token.h"
 #include "tamsel_lib/hal/nic/base/nic_device_info.h"
+#include "tamsel_lib/hal/nic/base/tamsel_text.h"
 #include "tamsel_lib/hal/nic/nvm/nvm_ops.h"
 #include "tamsel_lib/hal/nic/debug/debug_messages.h"
 #include "syntax/option_parser.h"
@@ -90,10 +92,7 @@ uint32_t Claims(const DebugArgs& a, NicDevice* device) {
   HostOutputFile out;
   if (!HostWriteOutputFile(a.FileText, text.data(), text.size(), &out)) {
     PrintError("Failed to create the file %s", a.FileText);
-    if (HostOutputRefused(out))
-      PrintError("%s", HostFileErrorText(out).c_str());
-    else
-      PrintDebug("%s", HostFileErrorText(out).c_str());
+    PrintError("%s", HostFileErrorText(out).c_str());
     return TAMSEL_STATUS_NIC_FILE_WRITE_FAILURE;
   }
   PrintLine("Operation completed successfully.");
@@ -116,6 +115,13 @@ std::string TokenFileName(const DebugArgs& a, NicDevice* device, bool isSigned) 
   return serial.empty() ? std::string("niccwt_") + kind + ".cbor" : "niccwt_" + serial + "_" + kind + ".cbor";
 }
 
+// Why an input file could not be read, with the bound when it is too large.
+std::string ReadFailure(const char* path, HostFileError error, int errnoValue, size_t limit) {
+  if (error == HostFileError::TooLarge)
+    return niciFormat("'%s' is larger than the %zu bytes a token file may hold.", path, limit);
+  return HostFileErrorText(path, error, errnoValue);
+}
+
 // Writes a token file; signed tokens are grants, readable by their owner only.
 uint32_t WriteToken(const std::string& name, const std::vector<uint8_t>& token, bool isSigned) {
   HostOutputFile out;
@@ -123,10 +129,7 @@ uint32_t WriteToken(const std::string& name, const std::vector<uint8_t>& token, 
                            : HostWriteOutputFile(name.c_str(), token.data(), token.size(), &out);
   if (!ok) {
     PrintDebug("Failed to write the CBOR data into the file \"%s\".", name.c_str());
-    if (HostOutputRefused(out))
-      PrintError("%s", HostFileErrorText(out).c_str());
-    else
-      PrintDebug("%s", HostFileErrorText(out).c_str());
+    PrintError("%s", HostFileErrorText(out).c_str());
     return TAMSEL_STATUS_NIC_FILE_WRITE_FAILURE;
   }
   PrintLine("Successfully created %s CBOR debug token file \"%s\"", isSigned ? "signed" : "unsigned", name.c_str());
@@ -153,16 +156,25 @@ uint32_t MakeToken(const DebugArgs& a, NicDevice* device, bool isSigned) {
       PrintError("File '%s' does not exist", a.SignatureFileText);
       return TAMSEL_STATUS_NIC_FILE_READ_FAILURE;
     }
-    if (HostReadInputFile(a.SignatureFileText, TOKEN_FILE_MAX, &signature) != HostFileError::None ||
-        signature.empty()) {
+    int err = 0;
+    const HostFileError read = HostReadInputFile(a.SignatureFileText, TOKEN_FILE_MAX, &signature, &err);
+    if (read != HostFileError::None || signature.empty()) {
       PrintDebug("Failed to read the signature file '%s'", a.SignatureFileText);
+      PrintError("%s", read != HostFileError::None
+                           ? ReadFailure(a.SignatureFileText, read, err, TOKEN_FILE_MAX).c_str()
+                           : niciFormat("The signature file '%s' is empty.", a.SignatureFileText).c_str());
       PrintError("%s", failure);
       return failed;
     }
   }
   std::string message;
   if (uint32_t status = nicExtractTokenClaims(a.FileText, &claims, &message)) {
-    PrintError("%s", message.c_str());
+    // One error line per line of the message (the failure, then why).
+    for (size_t from = 0; from <= message.size();) {
+      const size_t end = std::min(message.find('\n', from), message.size());
+      PrintError("%s", message.substr(from, end - from).c_str());
+      from = end + 1;
+    }
     return status;
   }
   claims.Algorithm = TOKEN_ALGORITHM;
@@ -181,8 +193,11 @@ uint32_t Enable(const DebugArgs& a, NicDevice* device) {
     return TAMSEL_STATUS_NIC_FILE_READ_FAILURE;
   }
   std::vector<uint8_t> token;
-  if (HostReadInputFile(a.FileText, TOKEN_FILE_MAX, &token) != HostFileError::None) {
+  int err = 0;
+  if (const HostFileError read = HostReadInputFile(a.FileText, TOKEN_FILE_MAX, &token, &err);
+      read != HostFileError::None) {
     PrintDebug("nicReadFileData failed with status 0x%x", TAMSEL_STATUS_NIC_FILE_READ_FAILURE);
+    PrintError("%s", ReadFailure(a.FileText, read, err, TOKEN_FILE_MAX).c_str());
     PrintError("Failed to enable the debug token");
     return TAMSEL_STATUS_NIC_FILE_READ_FAILURE;
   }

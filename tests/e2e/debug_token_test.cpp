@@ -177,8 +177,15 @@ TEST_F(DebugToken, FormsAndFilesRefusedBeforeAnythingIsSent) {
       {{"-G", "-f", "missing.json"}, "File 'missing.json' does not exist"},
       {{"-G", "-f", "bad.json"}, "Invalid value found '3' for key 'fwcli'."},
       {{"-I", "-N", "missing.sig", "-f", "claims.json"}, "File 'missing.sig' does not exist"},
+      // Files that cannot be read or written say why, the size bound included.
+      {{"-E", "-f", "huge.cbor"}, "'huge.cbor' is larger than the 65536 bytes a token file may hold."},
+      {{"-I", "-N", "huge.cbor", "-f", "claims.json"}, "'huge.cbor' is larger than the 65536 bytes"},
+      {{"-G", "-f", "huge.cbor"}, "Failed to read the file huge.cbor.\nERROR: 'huge.cbor' is larger than the 65536 bytes"},
+      {{"-G", "-f", "claims.json", "-o", "folder"}, "'folder' is a folder; name a file instead."},
   };
   box.WriteFile("bad.json", "{\n   \"supported-claims\": {\n      \"fwcli\": \"3\"\n   }\n}\n");
+  box.WriteFile("huge.cbor", std::string(65537, 'x'));
+  std::filesystem::create_directory(box.Path("folder"));
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.Words.back());
     const E2eResult r = Token(c.Words);

@@ -23,7 +23,7 @@ uint32_t Parse(const std::string& text, TokenClaims* claims, std::string* messag
 TEST(TokenClaimsFile, AcceptedFileSetsExactlyTheGivenClaims) {
   TokenClaims c;
   std::string message;
-  ASSERT_EQ(0u, Parse(Claims("      \"fwcli\": \"2\",\n\t\"persist\": \"0\",\n      \"exp\": \"4294967294\"\n"), &c,
+  ASSERT_EQ(0u, Parse(Claims("      \"fwcli\": \"2\" ,\n\t\"persist\": \"0\",\t\n      \"exp\": \"4294967294\" \n"), &c,
                       &message))
       << message;
   EXPECT_TRUE(c.FwcliGiven && c.PersistGiven && c.ExpGiven);
@@ -57,6 +57,8 @@ TEST(TokenClaimsFile, RefusedFilesSayWhy) {
        "Terminating character ',' missing for key 'fwcli' in c.json file."},
       {Claims("      \"fwcli\": \"1\",\n      \"fwcli\": \"2\"\n"), "Duplicate key 'fwcli' found in c.json file."},
       {"", "Invalid data found in c.json file."},
+      // Lines are read 1023 characters at a time: the first piece of a longer one has no value end.
+      {Claims("      \"exp\": \"" + std::string(1100, '1') + "\"\n"), "Invalid value found in c.json file."},
       // Cut short or empty: no token is made from what is left.
       {"{", "The c.json file is incomplete: an object or a closing brace is missing."},
       {"{\n   \"supported-claims\": {\n", "The c.json file is incomplete: an object or a closing brace is missing."},

@@ -151,9 +151,12 @@ uint32_t nicParseTokenClaims(const std::vector<uint8_t>& text, const char* fileN
   for (size_t start = 0; start < all.size(); ++k) {
     size_t end = all.find('\n', start);
     if (end == std::string_view::npos) end = all.size();
+    // Lines are read 1023 characters at a time: a longer one goes on as the next line, and its
+    // pieces meet the rules of a line.
+    const bool cut = end - start > CLAIMS_LINE_MAX;
+    if (cut) end = start + CLAIMS_LINE_MAX;
     const std::string_view line = all.substr(start, end - start);
-    start = end + 1;
-    if (line.size() > CLAIMS_LINE_MAX) return fail(niciFormat("Invalid data found in %s file.", fileName));
+    start = cut ? end : end + 1;
     if (k == 0) {
       if (line.empty() || line[0] != '{') return fail(niciFormat("Invalid data found in %s file.", fileName));
       continue;
@@ -181,8 +184,10 @@ uint32_t nicParseTokenClaims(const std::vector<uint8_t>& text, const char* fileN
     uint64_t value = 0;
     if (!ParseDecimal(after.substr(open + 1, close - open - 1), &value))
       return fail(niciFormat("Invalid value provided for the key '%s'.", key.c_str()));
-    // Every member but the last ends with a comma; the last ends with its value.
-    const std::string_view rest = TrimEnd(after.substr(close + 1));
+    // Every member but the last ends with a comma; the last ends with its value. Blanks may
+    // stand on either side of the comma.
+    std::string_view rest = TrimEnd(after.substr(close + 1));
+    while (!rest.empty() && IsBlank(rest.front())) rest.remove_prefix(1);
     const bool last = lineFeeds >= 3 && k == lineFeeds - 3;
     if (last && !rest.empty())
       return fail(niciFormat("Invalid key-value format for key '%s' in %s file.", key.c_str(), fileName));
@@ -225,8 +230,15 @@ uint32_t nicParseTokenClaims(const std::vector<uint8_t>& text, const char* fileN
 
 uint32_t nicExtractTokenClaims(const char* fileName, TokenClaims* claims, std::string* message) {
   std::vector<uint8_t> text;
-  if (HostReadInputFile(fileName, TOKEN_CLAIMS_FILE_MAX, &text) != HostFileError::None) {
-    *message = niciFormat("Failed to read the file %s.", fileName);
+  int err = 0;
+  const HostFileError read = HostReadInputFile(fileName, TOKEN_CLAIMS_FILE_MAX, &text, &err);
+  if (read != HostFileError::None) {
+    // The stated failure, then why.
+    *message = niciFormat("Failed to read the file %s.", fileName) + "\n" +
+               (read == HostFileError::TooLarge
+                    ? niciFormat("'%s' is larger than the %zu bytes a claims file may hold.", fileName,
+                                 TOKEN_CLAIMS_FILE_MAX)
+                    : HostFileErrorText(fileName, read, err));
     return TAMSEL_STATUS_NIC_FILE_READ_FAILURE;
   }
   return nicParseTokenClaims(text, fileName, claims, message);
