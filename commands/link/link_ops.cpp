@@ -274,8 +274,9 @@ void LaneRows(NicDevice* device, ViewRows* rows) {
     }
     int64_t v[8] = {};
     for (size_t i = 0; i < lanes && i < reading.Elements.size(); ++i) v[i] = reading.Elements[i];
-    found.Add(o.Label, niciFormat("%d:%d:%d:%d:%d:%d:%d:%d", int(v[0]), int(v[1]), int(v[2]), int(v[3]), int(v[4]),
-                                  int(v[5]), int(v[6]), int(v[7])));
+    // The highest lane first, as nvm shows and takes these options (lanes not read show 0).
+    found.Add(o.Label, niciFormat("%d:%d:%d:%d:%d:%d:%d:%d", int(v[7]), int(v[6]), int(v[5]), int(v[4]), int(v[3]),
+                                  int(v[2]), int(v[1]), int(v[0])));
   }
   rows->Rows.insert(rows->Rows.end(), found.Rows.begin(), found.Rows.end());
 }

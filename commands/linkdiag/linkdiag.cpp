@@ -273,7 +273,7 @@ uint32_t FdrCountersFailed() {
 }
 
 // The port mode and its maximum speed, printed; false when the port cannot record (10G or an
-// unknown mode).
+// invalid mode). A speed mask of no known speed is traced and the counters are still read.
 bool FdrPortMode(NicDevice* device, const NicPortPhyConfig& phy, ViewRows* rows) {
   uint64_t v = 0;
   if (!nicNvmNetworkPortMode(device, &v)) {
@@ -296,10 +296,10 @@ bool FdrPortMode(NicDevice* device, const NicPortPhyConfig& phy, ViewRows* rows)
     max = m & 0x800 ? "100GB" : m & 0x400 ? "50GB" : m & 0x100 ? "25GB" : m & 0x40 ? "10GB" : nullptr;
     if (max == nullptr) PrintDebug("Unknown supported NRZ speed mask value:0x%x", m);
   }
-  if (max == nullptr) return false;
   rows->Add("Port mode type", pam4 ? "PAM4" : "NRZ");
-  rows->Add("Max speed", max);
   PrintLine("Port mode type: %s", pam4 ? "PAM4" : "NRZ");
+  if (max == nullptr) return true;
+  rows->Add("Max speed", max);
   PrintLine("Max speed: %s", max);
   if (std::strcmp(max, "10GB") == 0) {
     PrintDebug("Operation unsupported on the hardware.");

@@ -151,11 +151,13 @@ TEST_F(LinkCommand, ModuleTemperatureIsCalibratedLikeTheModuleDisplay) {
   EXPECT_NE(std::string::npos, r.Out.find("Module temperature                         : 33.00 degrees C")) << All(r);
 }
 
-// Chips of generation 3 and 4 have four lanes: the rows show them, the other four read 0.
+// Chips of generation 3 and 4 have four lanes: the rows show them, the other four read 0. The
+// lanes are in the order nvm shows and takes them, the highest first.
 TEST_F(LinkCommand, LaneRowsOfOlderChipsReadFourLanes) {
   ASSERT_EQ(0, Cmd(kGen3, "nvm", {"-s", "rx_lane_polarity", "--scope", "0", "-v", "1:0:1:1"}).ExitStatus);
+  EXPECT_TRUE(Has(Cmd(kGen3, "nvm", {"-g", "rx_lane_polarity", "--scope", "0"}).Out, "rx_lane_polarity = 1:0:1:1"));
   const std::string out = Status(kGen3);
-  EXPECT_EQ("1:1:0:1:0:0:0:0", Row(out, "Rx Lane Polarity")) << out;
+  EXPECT_EQ("0:0:0:0:1:0:1:1", Row(out, "Rx Lane Polarity")) << out;
   EXPECT_EQ("0:0:0:0:0:0:0:0", Row(out, "Tx Lane Map to connector")) << out;
 }
 

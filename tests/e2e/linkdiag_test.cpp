@@ -197,6 +197,18 @@ TEST_F(Linkdiag, FdrCountersNeedAFastPort) {
   EXPECT_TRUE(Exit(Diag(kGen6, {"-F", "--counters"}), "0C01003E"));
 }
 
+// A speed mask of no speed it knows does not stop the counters: the mode and the counters are
+// shown, without a maximum speed.
+TEST_F(Linkdiag, FdrCountersWithAnUnknownSpeedMask) {
+  Sim({"set", "adapter0", "opt.301.0.0.0.0.0=8:01:01", "table.port.0.supported_speeds=0x0001"});
+  ASSERT_NE(std::string::npos, Diag(kGen6, {"-F", "--start"}).Out.find("fdrstats started successfully."));
+  E2eResult r = Diag(kGen6, {"-F", "--counters"});
+  EXPECT_EQ(0, r.ExitStatus) << All(r);
+  EXPECT_NE(std::string::npos, r.Out.find("Port mode type: NRZ\nport 0: Collecting Data ...\n")) << All(r);
+  EXPECT_NE(std::string::npos, r.Out.find("Number of Corrected codewords:")) << All(r);
+  EXPECT_EQ(std::string::npos, r.Out.find("Max speed")) << All(r);
+}
+
 TEST_F(Linkdiag, DscDumpFile) {
   E2eResult r = Diag(kGen6, {"-D", "-l", "0"});
   ASSERT_EQ(0, r.ExitStatus) << All(r);
