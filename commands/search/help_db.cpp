@@ -1,10 +1,11 @@
 #include "commands/search/help_db.h"
 
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+#include <zlib.h>
 
 #include "commands/search/search_console.h"
 #include "output/messages.h"
@@ -102,6 +103,17 @@ void PutText(std::vector<uint8_t>& out, std::string_view text) {
   out.insert(out.end(), text.begin(), text.end());
 }
 
+uint32_t CacheCrc(std::span<const uint8_t> bytes) {
+  uLong crc = crc32(0L, Z_NULL, 0);
+  // zlib takes at most a uInt at a time.
+  for (size_t at = 0; at < bytes.size();) {
+    const uInt n = static_cast<uInt>(std::min<size_t>(bytes.size() - at, 1u << 30));
+    crc = crc32(crc, bytes.data() + at, n);
+    at += n;
+  }
+  return static_cast<uint32_t>(crc);
+}
+
 struct CacheReader {
   std::span<const uint8_t> Bytes;
   size_t At = 0;
@@ -176,8 +188,15 @@ bool ReadCache(const std::string& executable, const std::string& cachePath, HELP
   std::vector<uint8_t> bytes;
   if (HostReadInputFile(cachePath.c_str(), kMaxCacheBytes, &bytes) != HostFileError::None) return false;
   HELP_DB read;
-  if (zclHelpCacheDecode(bytes, &read) == 0) {
+  bool whole = false;
+  if (zclHelpCacheDecode(bytes, &read, &whole) == 0) {
     PrintDebug("Help cache %s holds no entry", cachePath.c_str());
+    return false;
+  }
+  // Part of a damaged cache would give a search that misses commands until the executable
+  // changes: build it again instead.
+  if (!whole) {
+    PrintDebug("Help cache %s is damaged; it is built again", cachePath.c_str());
     return false;
   }
   *db = std::move(read);
@@ -345,24 +364,35 @@ std::vector<uint8_t> zclHelpCacheEncode(const HELP_DB& db) {
     PutText(out, std::string_view(entry.Category).substr(0, HELP_CATEGORY_MAX));
     PutText(out, std::string_view(entry.HelpText).substr(0, HELP_TEXT_MAX));
   }
+  PutU32(out, CacheCrc(out));
   return out;
 }
 
-size_t zclHelpCacheDecode(std::span<const uint8_t> bytes, HELP_DB* db) {
+size_t zclHelpCacheDecode(std::span<const uint8_t> bytes, HELP_DB* db, bool* whole) {
   db->GeneralHelp.clear();
   db->Entries.clear();
+  if (whole) *whole = false;
   CacheReader reader{bytes};
   uint32_t count = 0;
   if (!reader.U32(&count) || count == 0 || !reader.Text(&db->GeneralHelp, 0, HELP_TEXT_MAX)) return 0;
-  if (count > HELP_DB_MAX_COMMANDS) count = HELP_DB_MAX_COMMANDS;
+  const bool countFits = count <= HELP_DB_MAX_COMMANDS;
+  if (!countFits) count = HELP_DB_MAX_COMMANDS;
+  bool allRead = true;
   for (uint32_t i = 0; i < count; ++i) {
     HELP_DB_ENTRY entry;
     if (!reader.Text(&entry.Name, 1, HELP_NAME_MAX) || !reader.Text(&entry.Category, 0, HELP_CATEGORY_MAX) ||
-        !reader.Text(&entry.HelpText, 0, HELP_TEXT_MAX))
+        !reader.Text(&entry.HelpText, 0, HELP_TEXT_MAX)) {
+      allRead = false;
       break;
+    }
     // Sections are not stored: extracting them here makes a cached search print what a fresh one does.
     zclHelpExtractSections(&entry);
     db->Entries.push_back(std::move(entry));
+  }
+  if (whole && countFits && allRead) {
+    const size_t body = reader.At;
+    uint32_t crc = 0;
+    *whole = reader.U32(&crc) && reader.At == bytes.size() && crc == CacheCrc(bytes.first(body));
   }
   return db->Entries.size();
 }

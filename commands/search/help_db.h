@@ -50,11 +50,12 @@ bool zclHelpHasSection(std::string_view help, std::string_view section);
 // Sets Syntax and Description from HelpText.
 void zclHelpExtractSections(HELP_DB_ENTRY* entry);
 
-// The cache file's bytes, and back. Decoding stops at the first field that is short or out of
-// range; the entries read until then are kept (with their sections extracted). Returns the
-// number of entries read.
+// The cache file's bytes, and back. The bytes end with a CRC-32 of all before it. Decoding stops
+// at the first field that is short or out of range; the entries read until then are kept (with
+// their sections extracted). Returns the number of entries read; *whole (optional) says whether
+// the bytes were one undamaged cache: every entry read, nothing left but a CRC that matches.
 std::vector<uint8_t> zclHelpCacheEncode(const HELP_DB& db);
-size_t zclHelpCacheDecode(std::span<const uint8_t> bytes, HELP_DB* db);
+size_t zclHelpCacheDecode(std::span<const uint8_t> bytes, HELP_DB* db, bool* whole = nullptr);
 
 struct HELP_LOAD_SETTINGS {
   uint32_t ChildTimeoutMs = HELP_CHILD_TIMEOUT_MS;   // for each run, counted from its start

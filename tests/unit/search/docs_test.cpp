@@ -3,7 +3,9 @@
 // option names) is in both.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -94,6 +96,49 @@ TEST(Docs, EveryCommandWordAndOptionIsInBoth) {
   ASSERT_FALSE(names.empty());
   for (const std::string& name : names) EXPECT_TRUE(completion.count(name)) << name;
   EXPECT_TRUE(completion.count("mac_address"));
+}
+
+// Runs the completion function on a command line whose last word is being typed (from the
+// folder `folder`): "nospace" first when no blank is to follow, then the candidates, one a line.
+std::string Complete(const std::vector<std::string>& words, const std::string& folder) {
+  std::string array;
+  for (const std::string& w : words) array += " '" + w + "'";
+  const std::string script = "cd '" + folder + "' && source '" VELMAR_DOCS_DIR "/velmar.bash-completion' && "
+                             "compopt() { echo nospace; } && COMP_WORDS=(" + array + ") && COMP_CWORD=" +
+                             std::to_string(words.size() - 1) + " && _velmar && printf '%s\\n' \"${COMPREPLY[@]}\"";
+  const std::string command = "bash -c \"" + [&] {
+    std::string quoted;
+    for (char c : script) {
+      if (c == '"' || c == '\\' || c == '$' || c == '`') quoted += '\\';
+      quoted += c;
+    }
+    return quoted;
+  }() + "\"";
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, p)) > 0;) out.append(buffer, n);
+    pclose(p);
+  }
+  return out;
+}
+
+TEST(Docs, CompletionOfValuesFilesAndFirstWords) {
+  const std::string folder = ::testing::TempDir() + "/velmar-completion";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder + "/module.txt") << "x";
+  // An option that takes its value after "=" gets no blank after it.
+  EXPECT_EQ("nospace\n--max_results=\n", Complete({"velmar", "--search", "--max"}, folder));
+  EXPECT_EQ("nospace\n--dump-db=\n", Complete({"velmar", "--search", "--dump"}, folder));
+  EXPECT_EQ("--match_all\n", Complete({"velmar", "--search", "--match"}, folder));
+  // A file name after every option that takes one.
+  for (const char* option : {"--from-file", "-f", "--file"})
+    EXPECT_EQ("module.txt\n", Complete({"velmar", "-i", "1", "cable", option, "mod"}, folder)) << option;
+  // Each first word once.
+  std::istringstream first(Complete({"velmar", ""}, folder));
+  std::set<std::string> seen;
+  for (std::string line; std::getline(first, line);) EXPECT_TRUE(seen.insert(line).second) << line << " twice";
+  EXPECT_TRUE(seen.count("--help") && seen.count("nvm") && seen.count("-i")) << seen.size();
 }
 
 }  // namespace

@@ -179,13 +179,23 @@ TEST(HelpCache, RoundTripExtractsSections) {
 
 TEST(HelpCache, DamageKeepsTheEntriesBeforeIt) {
   const std::vector<uint8_t> bytes = zclHelpCacheEncode(TwoEntries());
-  const size_t firstEntryEnd = bytes.size() - (8 + 4 + 8 + std::strlen(HELP_DEVICE_CATEGORY) + 8 +
-                                               TwoEntries().Entries[1].HelpText.size());
+  const size_t crcAt = bytes.size() - 4;
+  const size_t firstEntryEnd =
+      crcAt - (8 + 4 + 8 + std::strlen(HELP_DEVICE_CATEGORY) + 8 + TwoEntries().Entries[1].HelpText.size());
   HELP_DB db;
+  bool whole = true;
   for (size_t cut = 0; cut < bytes.size(); ++cut) {
     std::vector<uint8_t> part(bytes.begin(), bytes.begin() + static_cast<long>(cut));
-    EXPECT_EQ(zclHelpCacheDecode(part, &db), cut >= firstEntryEnd ? 1u : 0u) << cut;
+    EXPECT_EQ(zclHelpCacheDecode(part, &db, &whole), cut >= crcAt ? 2u : cut >= firstEntryEnd ? 1u : 0u) << cut;
+    EXPECT_FALSE(whole) << cut;
   }
+  EXPECT_EQ(zclHelpCacheDecode(bytes, &db, &whole), 2u);
+  EXPECT_TRUE(whole);
+  // A changed byte that leaves every field in range is found by the CRC.
+  std::vector<uint8_t> changed = bytes;
+  changed[firstEntryEnd - 3] ^= 0x20;
+  EXPECT_EQ(zclHelpCacheDecode(changed, &db, &whole), 2u);
+  EXPECT_FALSE(whole);
   struct Patch {
     size_t Offset;
     uint8_t Value;
@@ -233,22 +243,25 @@ TEST_F(FakeProgram, BuildsCachesAndRebuildsWhenTheExecutableIsNewer) {
   EXPECT_EQ(Recorder.Folders.size(), 2u);  // each removed again (checked at the end)
 }
 
-TEST_F(FakeProgram, DamagedCacheIsReadUpToTheDamageOrRebuilt) {
+TEST_F(FakeProgram, DamagedCacheIsRebuilt) {
   HELP_DB db;
   ASSERT_EQ(zclHelpDbLoad(Exe, &db), 0u);
   std::vector<uint8_t> bytes = zclHelpCacheEncode(db);
-  const size_t secondEntry = bytes.size() - (8 + 4 + 8 + std::strlen(HELP_DEVICE_CATEGORY) + 8 +
-                                             db.Entries[2].HelpText.size()) - 10;
+  const size_t secondEntry = bytes.size() - 4 - (8 + 4 + 8 + std::strlen(HELP_DEVICE_CATEGORY) + 8 +
+                                                 db.Entries[2].HelpText.size()) - 10;
+  // A cache cut inside an entry is built again whole, not used for the part before the cut.
   std::ofstream(Cache(), std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(secondEntry));
   ASSERT_EQ(zclHelpDbLoad(Exe, &db), 0u);
-  EXPECT_EQ(Names(db), (std::vector<std::string>{"devid"}));  // "nvm" was cut off
-  EXPECT_EQ(Runs(), 6);
+  EXPECT_EQ(Names(db), (std::vector<std::string>{"devid", "nvm", "hang"}));
+  EXPECT_EQ(Runs(), 12);
+  ASSERT_EQ(zclHelpDbLoad(Exe, &db), 0u);
+  EXPECT_EQ(Runs(), 12);  // the rebuilt cache serves the next search
 
   std::ofstream(Cache(), std::ios::binary | std::ios::trunc) << "abc";
   ASSERT_EQ(zclHelpDbLoad(Exe, &db), 0u);
   EXPECT_EQ(db.Entries.size(), 3u);
-  EXPECT_EQ(Runs(), 12);
+  EXPECT_EQ(Runs(), 18);
 }
 
 TEST_F(FakeProgram, HungCommandIsStoppedAndTheOthersAreKept) {
