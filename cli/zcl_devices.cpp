@@ -296,16 +296,15 @@ void BuildListRow(NicDevice& entry, ListRow& row) {
     const uint32_t v = info->FirmwareVersion;
     std::snprintf(row.Version, sizeof row.Version, "%u.%u.%u.%u", v >> 24, (v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
   }
-  size_t length = std::strlen(entry.ProductString);
-  if (length == 0 || entry.ProductString[length - 1] != ')') {
-    const std::string extended = std::string(entry.ProductString) + "(" + revision + ")";
-    SetProductString(entry, extended.c_str());
-  }
+  // The listing names the board with its revision; the device's own name stays as discovery
+  // made it, so the prompt reads the same whether the device was picked from a listing or not.
+  std::string product = entry.ProductString;
+  if (product.empty() || product.back() != ')') product += std::string("(") + revision + ")";
   if (info->HealthState == TAMSEL_HEALTH_HEALTHY && (info->ChipGeneration == 5 || info->ChipGeneration == 6)) {
     uint32_t health = info->HealthState;
     if (TamselNicRefreshHealth(&info->ProductHandle, &health) == 0) info->HealthState = health;
   }
-  std::snprintf(row.Product, sizeof row.Product, "%s", entry.ProductString);
+  std::snprintf(row.Product, sizeof row.Product, "%s", product.c_str());
   row.Type = "NIC";
   row.Operational = info->HealthState == TAMSEL_HEALTH_HEALTHY || info->HealthState == TAMSEL_HEALTH_DEGRADED;
   if (row.Operational) {

@@ -348,6 +348,27 @@ TEST(FrontEndWithDevice, HelpListsTheSelectedDevicesCommands) {
   EXPECT_EQ(r.Out.substr(r.Out.size() - tail.size()), tail);
 }
 
+// The interactive prompt names the device the same way whether it was given on the command line
+// (by index or address) or picked from the listing.
+TEST(FrontEndWithDevice, PromptNamesTheDeviceOneWay) {
+  E2eSandbox box;
+  const struct {
+    std::vector<std::string> Args;
+    const char* Input;
+  } kCases[] = {
+      {{"-i", "1"}, "quit\n"},
+      {{"--dev", "4A:52:56:00:00:00"}, "quit\n"},
+      {{}, "1\nquit\n"},                 // the listing first, then the index
+      {{"-i", "3"}, "list\n1\nquit\n"},  // picked again after a listing
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.Input);
+    E2eResult r = box.Run(c.Args, c.Input);
+    EXPECT_NE(r.Out.find("KN-A6200> "), std::string::npos) << r.Out;
+    EXPECT_EQ(r.Out.find("KN-A6200(B0)> "), std::string::npos) << r.Out;  // the listing keeps the revision
+  }
+}
+
 TEST(FrontEndCommands, UnknownCommandsPrintHintAndUsage) {
   // pcidev and decode run without discovery and have no command row.
   E2eSandbox box;
