@@ -174,7 +174,7 @@ TEST_F(DiscoveryE2e, InteractiveStartsWithTheListAndEndsAtEndOfInput) {
   E2eResult r = box.Run({}, "7\n2\n");
   EXPECT_EQ(r.ExitStatus, 0) << r.Out;
   EXPECT_TRUE(Has(r.Out, "Enter the target index to connect with : ERROR: Invalid value specified. Specify valid "
-                         "input.\nEnter the target index to connect with : KN-A5200(B0)> \n"))
+                         "input.\nEnter the target index to connect with : KN-A5200> \n"))
       << r.Out;
   // End of input at the index prompt selects nothing and ends like end of input at the prompt.
   E2eResult eof = box.Run({}, "");
@@ -292,7 +292,7 @@ TEST_F(DiscoveryE2e, ListCommandAtThePrompt) {
   EXPECT_TRUE(Has(r.Out, "KN-A6200> ERROR: Invalid argument(s) specified.\n")) << r.Out;
   // A fresh discovery lists every device, then the chosen one is the one to work on.
   EXPECT_TRUE(Has(r.Out, "  9) KN-C3210T(NA)   Card not in operational state")) << r.Out;
-  EXPECT_TRUE(Has(r.Out, "\nEnter the target index to connect with : KN-A5200(B0)> ")) << r.Out;
+  EXPECT_TRUE(Has(r.Out, "\nEnter the target index to connect with : KN-A5200> ")) << r.Out;
 }
 
 // Discovery keeps 256 devices; the user learns that the list was cut and by how many.
