@@ -3,10 +3,12 @@
 // gPtrCurrentDevice by the global selector, and the three device listings.
 #include "cli/zcl_devices.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "output/json_document.h"
 #include "output/messages.h"
@@ -15,6 +17,8 @@
 #include "tamsel_lib/hal/nic/device/nic_discovery.h"
 #include "tamsel_lib/hal/nic/nvm/nvm_ops.h"
 #include "tamsel_lib/hal/nic/channel/channel_messages.h"
+#include "tamsel_lib/platform/platform.h"
+#include "tamsel_lib/platform/registry.h"
 
 namespace {
 
@@ -129,6 +133,47 @@ uint32_t discClaimDiscoveredDevices() {
   return ZCL_STATUS_SUCCESS;
 }
 
+// Port names compare without regard to ASCII letter case, and only at equal length.
+bool SamePortName(const std::string& a, const char* b) {
+  const size_t n = std::strlen(b);
+  if (a.size() != n) return false;
+  for (size_t i = 0; i < n; ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
+
+}  // namespace
+
+uint32_t zclAdjustSerialLatency(const char* port) {
+  static const std::string kBridges = "SYSTEM\\CurrentControlSet\\Enum\\FTDIBUS";
+  constexpr size_t kSubkeyNameMax = 255;
+  RegistryAccess* registry = Platform().Registry;
+  std::vector<std::string> bridges;
+  if (!port || !registry || registry->EnumerateSubkeys(kBridges, bridges) != REGISTRY_OK)
+    return ZCL_STATUS_SERIAL_PORT_NOT_FOUND;
+  for (const std::string& bridge : bridges) {
+    if (bridge.size() > kSubkeyNameMax) continue;
+    const std::string key = kBridges + "\\" + bridge + "\\0000\\Device Parameters";
+    std::string name;
+    if (registry->ReadString(key, "PortName", name) != REGISTRY_OK || !SamePortName(name, port)) continue;
+    uint32_t latency = 0;
+    if (registry->ReadDword(key, "LatencyTimer", latency) != REGISTRY_OK) {
+      PrintDebug("FTDI USB Serial Optimization - Port %s latency value is unknown and can't be configured", port);
+    } else if (latency != 1) {
+      if (registry->WriteDword(key, "LatencyTimer", 1) == REGISTRY_OK)
+        PrintDebug("FTDI USB Serial Optimization - Port %s has been updated with the good latency value.", port);
+      else
+        PrintDebug("FTDI USB Serial Optimization - Port %s latency value could not be written", port);
+    } else {
+      PrintDebug("FTDI USB Serial Optimization - Port %s already has a valid latency value.", port);
+    }
+    return ZCL_STATUS_SUCCESS;
+  }
+  return ZCL_STATUS_SERIAL_PORT_NOT_FOUND;
+}
+
+namespace {
+
 uint32_t discPerformDiscovery(const CLI_ARGUMENTS* args) {
   TamselDiscoveryParams params{};
   uint32_t kind = TAMSEL_DISCOVERY_KIND_DEFAULT;
@@ -149,6 +194,9 @@ uint32_t discPerformDiscovery(const CLI_ARGUMENTS* args) {
       std::memcpy(params.Mac, args->MacAddress, sizeof params.Mac);
       break;
     case DISCOVERY_TYPE_SERIAL:
+      // A USB serial bridge answers the register protocol's short replies late unless its
+      // latency timer is at its lowest; the port need not be behind one.
+      zclAdjustSerialLatency(args->PtrSerialPort ? args->PtrSerialPort : "");
       kind = TAMSEL_DISCOVERY_KIND_SERIAL;
       std::snprintf(params.SerialPort, sizeof params.SerialPort, "%s", args->PtrSerialPort ? args->PtrSerialPort : "");
       break;

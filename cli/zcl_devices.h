@@ -23,6 +23,11 @@ uint32_t zclInitializeDiscovery(CLI_ARGUMENTS* args);
 // anew and selects by the selector of args, as after a full discovery.
 uint32_t zclClaimAndSelect(CLI_ARGUMENTS* args);
 
+// The latency adjustment of a USB serial bridge before a serial-port discovery: sets the
+// LatencyTimer of the bridge whose PortName is `port` (any letter case) to 1. 0 when the port was
+// found, ZCL_STATUS_SERIAL_PORT_NOT_FOUND otherwise.
+uint32_t zclAdjustSerialLatency(const char* port);
+
 // The error for a device index outside 1..count.
 void zclPrintIndexRangeError(uint32_t count);
 

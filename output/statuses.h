@@ -19,6 +19,7 @@
   K(ZCL_STATUS_) K(ZCL_COMMAND_STATUS_) K(TAMSEL_STATUS_) K(TAMSEL_FW_STATUS_) K(QRIX_PTVB_) \
   X(ZCL_STATUS_SUCCESS, 0x00000000, "")                                                                             \
   X(ZCL_STATUS_INVALID_SYNTAX, 0x0C000001, "option/handler error, log or JSON set-up failure")                      \
+  X(ZCL_STATUS_SERIAL_PORT_NOT_FOUND, 0x0C000002, "no USB serial bridge key names the serial port")                \
   X(ZCL_STATUS_NOTHING_TO_RUN, 0x0C000003, "empty line / empty prompt reply (action 2)")                            \
   X(ZCL_STATUS_EMPTY_REPLY, 0x0C000004, "empty prompt reply (action 1)")                                            \
   X(ZCL_STATUS_NO_MEMORY, 0x0C000005, "allocation failure, too many command words")                                 \

@@ -4,13 +4,19 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <map>
+#include <mutex>
+#include <thread>
 #include <unordered_map>
 
 #include "sim/sim_bytes.h"
 #include "sim/sim_host.h"
 #include "sim/sim_ids.h"
 #include "sim/sim_internal.h"
+#include "tamsel_lib/platform/serial_linux.h"
 
 namespace sim {
 namespace {
@@ -106,8 +112,19 @@ class SimRegistry : public RegistryAccess {
     return REGISTRY_OK;
   }
 
+  // Only the LatencyTimer of a USB serial bridge can be written.
   uint32_t WriteDword(const std::string& keyPath, const std::string& valueName, uint32_t value) override {
-    return REGISTRY_ACCESS_DENIED;
+    host_.ChargeCall();
+    if (Lower(valueName) != "latencytimer") return REGISTRY_ACCESS_DENIED;
+    SimCall call(host_);
+    if (!call.Ok()) return REGISTRY_ACCESS_DENIED;
+    for (auto& a : host_.State().Adapters)
+      if (a.SerialLatency != 0 && Lower(keyPath) == Lower(BridgeKey(a))) {
+        a.SerialLatency = value;
+        host_.MarkAdapter(a);
+        return call.End() == SIM_OK ? REGISTRY_OK : REGISTRY_ACCESS_DENIED;
+      }
+    return REGISTRY_NOT_FOUND;
   }
 
   uint32_t EnumerateSubkeys(const std::string& keyPath, std::vector<std::string>& out) override {
@@ -127,6 +144,10 @@ class SimRegistry : public RegistryAccess {
 
  private:
   using Tree = std::map<std::string, std::map<std::string, RegistryValue>>;
+  // SYSTEM\CurrentControlSet\Enum\FTDIBUS\<bridge>\0000\Device Parameters of a serial adapter.
+  static std::string BridgeKey(const SimAdapter& a) {
+    return "SYSTEM\\CurrentControlSet\\Enum\\FTDIBUS\\KRVN+" + a.Name + "A\\0000\\Device Parameters";
+  }
   // The tree is rebuilt only after the host's adapters changed.
   const Tree& Current() {
     if (!built_ || builtAt_ != host_.Changes()) {
@@ -144,6 +165,17 @@ class SimRegistry : public RegistryAccess {
       v.Text = std::move(s);
       return v;
     };
+    for (const auto& a : host_.State().Adapters) {
+      if (a.SerialPort.empty() || a.SerialLatency == 0) continue;
+      auto& bridge = t[Lower(BridgeKey(a))];
+      bridge["portname"] = text(RegistryValueType::String, a.SerialPort);
+      if (a.SerialLatency != 0xFFFFFFFF) {
+        RegistryValue latency;
+        latency.Type = RegistryValueType::Dword;
+        latency.Number = a.SerialLatency;
+        bridge["latencytimer"] = latency;
+      }
+    }
     EachFunction(host_, [&](SimAdapter& a, SimFunction& f) {
       auto& cls = t[Lower("SYSTEM\\CurrentControlSet\\Control\\Class\\" + f.DriverKey)];
       RegistryValue ch;
@@ -461,27 +493,199 @@ class SimHelper : public HelperDriver {
   size_t indexedAdapters_ = 0;
 };
 
-// No serial ports on the simulated host yet.
+// A simulated adapter on a serial port: a thread on the master side of a pseudo-terminal that
+// answers the register protocol ("r<hex address>\r\n") with the echo of the command, the value in
+// lower-case hex, "\r\n" and the prompt ">". Values: 0x80000000 the identity (device id << 16 |
+// vendor id), 0x80000008 the class code above the revision, 0x80001A00 the bridge version in the
+// top byte, anything else from the adapter's chip registers (0 when not set). It answers from a
+// copy of the adapter taken when the port is opened, so it never touches the host's state while
+// the program runs.
+//
+// Reply faults (method "SerialReply", counted per connection): short length=<n> cuts the reply to
+// n bytes, empty answers nothing, opaque opaque0=1 leaves the prompt off and opaque0=2
+// answers garbage. Port faults: "SerialOpen" and "SerialConfigure" (transport status=<error>) make
+// those calls fail, "SerialWrite" short length=<n> writes only n bytes, "SerialRead" transport
+// makes reads fail.
+class SimSerialDevice {
+ public:
+  SimSerialDevice(const SimAdapter& a, std::vector<SimFault> faults) : faults_(std::move(faults)) {
+    regs_ = a.Regs;
+    regs_[0x80000000u] = uint32_t(a.DeviceId) << 16 | a.VendorId;
+    regs_[0x80000008u] = 0x020000u << 8 | a.Revision;
+    regs_[0x80001A00u] = (a.BridgeVersion & 0xFF) << 24;
+  }
+  ~SimSerialDevice() { Stop(); }
+
+  bool Start() {
+    if (!pty_.Open()) return false;
+    thread_ = std::thread([this] { Run(); });
+    return true;
+  }
+  void Stop() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    pty_.Close();
+  }
+  const std::string& TerminalPath() const { return pty_.TerminalPath(); }
+
+  // The program wrote `commands` complete lines more: waits (bounded) until they are answered,
+  // as a device at the line's speed would have answered before the program reads.
+  void AwaitAnswers(uint64_t commands) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    expected_ += commands;
+    done_.wait_for(lock, std::chrono::seconds(2), [&] { return answered_ >= expected_; });
+  }
+
+ private:
+  void Run() {
+    std::string line;
+    uint8_t buffer[256];
+    while (!stop_) {
+      const long n = pty_.Read(buffer, sizeof buffer, 20);
+      if (n <= 0) {
+        if (n < 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));  // terminal side not open yet
+        continue;
+      }
+      line.append(reinterpret_cast<const char*>(buffer), size_t(n));
+      for (size_t end; (end = line.find("\r\n")) != std::string::npos;) {
+        const std::string command = line.substr(0, end + 2);
+        line.erase(0, end + 2);
+        Answer(command);
+        std::lock_guard<std::mutex> lock(mutex_);
+        ++answered_;
+        done_.notify_all();
+      }
+    }
+  }
+  void Answer(const std::string& command) {
+    uint32_t value = 0;
+    if (command.size() > 3 && command[0] == 'r') {
+      const uint32_t address = uint32_t(std::strtoul(command.c_str() + 1, nullptr, 16));
+      auto it = regs_.find(address);
+      if (it != regs_.end()) value = it->second;
+    }
+    char text[16];
+    snprintf(text, sizeof text, "%x", value);
+    std::string reply = command + text + "\r\n>";
+    bool changed = false;
+    if (const SimFault* f = MatchFault(faults_, "", FAULT_ANY_REQUEST, "SerialReply", changed)) {
+      if (f->Action == FaultAction::EmptyOutput) return;
+      if (f->Action == FaultAction::ShortResponse) reply.resize(std::min<size_t>(reply.size(), f->Length));
+      if (f->Action == FaultAction::Opaque && f->Opaque0 == 1) reply.pop_back();
+      if (f->Action == FaultAction::Opaque && f->Opaque0 == 2) reply = "?#@ERR garbage\r\n$";
+    }
+    pty_.Write(reinterpret_cast<const uint8_t*>(reply.data()), reply.size());
+  }
+
+  PseudoTerminal pty_;
+  std::thread thread_;
+  std::atomic<bool> stop_{false};
+  std::map<uint32_t, uint32_t> regs_;
+  std::vector<SimFault> faults_;
+  std::mutex mutex_;
+  std::condition_variable done_;
+  uint64_t expected_ = 0, answered_ = 0;
+};
+
+// Serial ports of the simulated host: a port name (e.g. COM3, without regard to letter case)
+// names the adapter whose serial_port it is; opening it starts that adapter's serial device and
+// opens the terminal side of its pseudo-terminal through the Linux serial ports, so the program
+// talks termios to a real terminal.
 class SimSerial : public SerialPorts {
  public:
-  explicit SimSerial(SimHost& host) {}
+  explicit SimSerial(SimHost& host) : host_(host), linux_(MakeLinuxSerialPorts()) {}
+
   uint32_t ListPorts(std::vector<std::string>& names) override {
     names.clear();
+    SimCall call(host_);
+    for (const auto& a : host_.State().Adapters)
+      if (!a.SerialPort.empty()) names.push_back(a.SerialPort);
     return SERIAL_OK;
   }
-  uint32_t Open(const std::string& name, uint64_t& handle) override { return SERIAL_NOT_FOUND; }
-  uint32_t Configure(uint64_t, const SerialPortSettings&) override { return SERIAL_INVALID_HANDLE; }
-  uint32_t Purge(uint64_t) override { return SERIAL_INVALID_HANDLE; }
-  uint32_t Flush(uint64_t) override { return SERIAL_INVALID_HANDLE; }
-  uint32_t Write(uint64_t, const uint8_t*, size_t, size_t& written) override {
+
+  uint32_t Open(const std::string& name, uint64_t& handle) override {
+    std::unique_ptr<SimSerialDevice> device;
+    {
+      SimCall call(host_);
+      if (!call.Ok()) return SERIAL_IO_FAILED;
+      if (uint32_t st = PortFault("SerialOpen")) return st;
+      for (const auto& a : host_.State().Adapters)
+        if (!a.SerialPort.empty() && SameText(a.SerialPort, name)) {
+          std::vector<SimFault> faults;
+          for (const auto& f : host_.Faults())
+            if (f.Method == "SerialReply" && (f.Adapter == "*" || f.Adapter == a.Name)) faults.push_back(f);
+          device = std::make_unique<SimSerialDevice>(a, std::move(faults));
+          break;
+        }
+    }
+    if (!device) return SERIAL_NOT_FOUND;
+    if (!device->Start()) return SERIAL_IO_FAILED;
+    if (uint32_t st = linux_->Open(device->TerminalPath(), handle)) return st;
+    devices_[handle] = std::move(device);
+    return SERIAL_OK;
+  }
+  uint32_t Configure(uint64_t handle, const SerialPortSettings& settings) override {
+    if (!devices_.count(handle)) return SERIAL_INVALID_HANDLE;
+    {
+      SimCall call(host_);
+      if (uint32_t st = PortFault("SerialConfigure")) return st;
+    }
+    return linux_->Configure(handle, settings);
+  }
+  uint32_t Purge(uint64_t handle) override { return linux_->Purge(handle); }
+  uint32_t Flush(uint64_t handle) override { return linux_->Flush(handle); }
+  uint32_t Write(uint64_t handle, const uint8_t* data, size_t length, size_t& written) override {
     written = 0;
-    return SERIAL_INVALID_HANDLE;
+    auto it = devices_.find(handle);
+    if (it == devices_.end()) return SERIAL_INVALID_HANDLE;
+    size_t send = length;
+    {
+      SimCall call(host_);
+      bool changed = false;
+      const SimFault* f = MatchFault(host_.Faults(), "", FAULT_ANY_REQUEST, "SerialWrite", changed);
+      if (changed) host_.MarkFaults();
+      if (f && f->Action == FaultAction::ShortResponse) send = std::min<size_t>(length, f->Length);
+    }
+    const uint32_t st = linux_->Write(handle, data, send, written);
+    if (st == SERIAL_OK) {
+      uint64_t lines = 0;
+      for (size_t i = 1; i < written; ++i) lines += data[i - 1] == '\r' && data[i] == '\n';
+      if (lines) it->second->AwaitAnswers(lines);
+    }
+    return st;
   }
-  uint32_t Read(uint64_t, uint8_t*, size_t, size_t& got) override {
+  uint32_t Read(uint64_t handle, uint8_t* data, size_t capacity, size_t& got) override {
     got = 0;
-    return SERIAL_INVALID_HANDLE;
+    if (!devices_.count(handle)) return SERIAL_INVALID_HANDLE;
+    {
+      SimCall call(host_);
+      bool changed = false;
+      const SimFault* f = MatchFault(host_.Faults(), "", FAULT_ANY_REQUEST, "SerialRead", changed);
+      if (changed) host_.MarkFaults();
+      if (f && f->Action == FaultAction::TransportStatus) return f->Status ? f->Status : SERIAL_IO_FAILED;
+    }
+    return linux_->Read(handle, data, capacity, got);
   }
-  uint32_t Close(uint64_t) override { return SERIAL_INVALID_HANDLE; }
+  uint32_t Close(uint64_t handle) override {
+    auto it = devices_.find(handle);
+    if (it == devices_.end()) return SERIAL_INVALID_HANDLE;
+    const uint32_t st = linux_->Close(handle);
+    devices_.erase(it);
+    return st;
+  }
+
+ private:
+  // Within a SimCall: the error a port fault makes the call fail with, else 0.
+  uint32_t PortFault(const char* method) {
+    bool changed = false;
+    const SimFault* f = MatchFault(host_.Faults(), "", FAULT_ANY_REQUEST, method, changed);
+    if (changed) host_.MarkFaults();
+    if (!f) return SERIAL_OK;
+    return f->Status ? f->Status : SERIAL_IO_FAILED;
+  }
+  SimHost& host_;
+  std::unique_ptr<SerialPorts> linux_;
+  std::map<uint64_t, std::unique_ptr<SimSerialDevice>> devices_;
 };
 
 // Time is the host's virtual clock; everything else is the Linux host.

@@ -124,10 +124,13 @@ static const FieldTable<SimAdapter>& AdapterFields() {
        {"driver_mode", &SimAdapter::DriverMode},
        {"nvram_size", &SimAdapter::NvramSize},
        {"nvm_last_error", &SimAdapter::NvmLastError},
-       {"flush_count", &SimAdapter::FlushCount}},
+       {"flush_count", &SimAdapter::FlushCount},
+       {"serial_latency", &SimAdapter::SerialLatency},
+       {"bridge_version", &SimAdapter::BridgeVersion}},
       {{"flush_pending", &SimAdapter::FlushPending}, {"options_any", &SimAdapter::OptionsAny}},
       {{"model", &SimAdapter::Model}, {"serial_number", &SimAdapter::SerialNumber},
-       {"package_version", &SimAdapter::PackageVersion}, {"driver_debug_text", &SimAdapter::DriverDebugText}},
+       {"package_version", &SimAdapter::PackageVersion}, {"driver_debug_text", &SimAdapter::DriverDebugText},
+       {"serial_port", &SimAdapter::SerialPort}},
       {{"base_mac", &SimAdapter::BaseMac}},
   };
   return t;

@@ -135,6 +135,12 @@ struct SimAdapter {
   uint8_t Temperatures[3] = {52, 47, 38};  // device, PHY, optical module (Celsius)
   uint8_t TemperatureFlags = 0;            // 0x1 device, 0x2 PHY, 0x4/0x8 module not available
   std::string DriverDebugText;             // KRVN_Debug DebugText
+  // Serial attachment: the port name the adapter answers the register protocol on ("" none),
+  // the LatencyTimer of its USB serial bridge (0: not behind such a bridge, no FTDIBUS key;
+  // 0xFFFFFFFF: a key without the value) and the bridge version it reports.
+  std::string SerialPort;
+  uint32_t SerialLatency = 0;
+  uint32_t BridgeVersion = 2;
   // NVM.
   uint32_t NvramSize = 0;
   uint32_t NvmLastError = 0;       // reported by GetNvmLastError

@@ -73,7 +73,10 @@ constexpr size_t TAMSEL_CONFIG_SPACE_BYTES = 256;
 enum class TamselAccess : uint8_t {
   NicDriver = 0,     // through the NIC driver: its management instance carries every request
   HelperScan = 1,    // by the helper-driver PCI scan: configuration space and mapped BARs only
+  SerialPort = 2,    // on a serial port: register reads over the port only
 };
+
+struct TamselSerialConnection;  // device/serial_discovery.h
 
 struct TamselDevice {
   uint32_t InterfaceType = TAMSEL_INTERFACE_TYPE_NIC;
@@ -97,6 +100,10 @@ struct TamselDevice {
   uint8_t ConfigSpace[TAMSEL_CONFIG_SPACE_BYTES] = {};
   uint8_t ProgrammingInterface = 0;
   uint16_t ClassCode = 0;
+  // Records of a serial port: the open connection (closed with the last record holding it) and
+  // the in-band access kind (4 in-band through the firmware channel, 6 serial port).
+  std::shared_ptr<TamselSerialConnection> Serial;
+  uint32_t InBandAccessKind = 0;
 };
 
 // Whether the NIC driver's management instance reaches this record's firmware. A record of the

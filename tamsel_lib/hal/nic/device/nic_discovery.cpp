@@ -20,6 +20,7 @@
 #include "tamsel_lib/hal/nic/base/tamsel_status.h"
 #include "tamsel_lib/hal/nic/module/module_messages.h"
 #include "tamsel_lib/hal/nic/device/pci_scan.h"
+#include "tamsel_lib/hal/nic/device/serial_discovery.h"
 #include "tamsel_lib/platform/devices.h"
 #include "tamsel_lib/platform/host.h"
 #include "tamsel_lib/platform/driver.h"
@@ -391,8 +392,10 @@ uint32_t TamselDiscoverDevices(uint32_t kind, const TamselDiscoveryParams* PtrPa
   LibDebug("Library Version %2d:%2d:%2d:%2d:%2d", 4, 19, 0, 6, 0);
 
   if (kind == TAMSEL_DISCOVERY_KIND_SERIAL) {
-    LibDebug("Serial-port discovery is not available on this host");
-    return TAMSEL_STATUS_NO_DEVICE_FOUND;
+    if (uint32_t st = niciSerialDiscovery(state.Params)) LibDebug("Serial-port discovery ended with status 0x%X", st);
+    const uint32_t found = TamselDeviceListCount();
+    LibDebug("Number of valid device found : %u", found);
+    return found == 0 ? TAMSEL_STATUS_NO_DEVICE_FOUND : 0;
   }
   DeviceInstallServices* devices = Platform().Devices;
   if (!devices || devices->Load() != DEVICES_OK) return TAMSEL_STATUS_NO_DEVICE_FOUND;
@@ -420,9 +423,8 @@ uint32_t TamselReDiscoverDevices(uint32_t kind, const TamselDiscoveryParams* Ptr
   state.Kind = kind;
   if (PtrParams) state.Params = *PtrParams;
   // The way's own status is only traced: the list decides the result.
-  uint32_t status = TAMSEL_STATUS_NO_DEVICE_FOUND;
-  if (kind == TAMSEL_DISCOVERY_KIND_SERIAL) LibDebug("Serial-port discovery is not available on this host");
-  else status = pcisScanForDevices();
+  const uint32_t status =
+      kind == TAMSEL_DISCOVERY_KIND_SERIAL ? niciSerialDiscovery(state.Params) : pcisScanForDevices();
   if (status != 0) LibDebug("Rediscovery of kind %u ended with status 0x%X", kind, status);
   const uint32_t count = TamselDeviceListCount();
   LibDebug("Number of valid device found : %u", count);
