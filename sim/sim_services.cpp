@@ -16,7 +16,7 @@
 #include "sim/sim_host.h"
 #include "sim/sim_ids.h"
 #include "sim/sim_internal.h"
-#include "tamsel_lib/platform/serial_linux.h"
+#include "tamsel_lib/platform/serial_termios.h"
 
 namespace sim {
 namespace {
@@ -593,7 +593,7 @@ class SimSerialDevice {
 // talks termios to a real terminal.
 class SimSerial : public SerialPorts {
  public:
-  explicit SimSerial(SimHost& host) : host_(host), linux_(MakeLinuxSerialPorts()) {}
+  explicit SimSerial(SimHost& host) : host_(host), linux_(MakeTermiosSerialPorts()) {}
 
   uint32_t ListPorts(std::vector<std::string>& names) override {
     names.clear();

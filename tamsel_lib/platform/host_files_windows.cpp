@@ -661,3 +661,28 @@ void HostScratchFolder::Remove() {
   Path.clear();
   named_ = false;
 }
+
+std::string HostTrustedCodeFileRefusal(const char* path) {
+  const std::wstring w = HostWide(path ? path : "");
+  const DWORD attributes = GetFileAttributesW(w.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return "it cannot be found (" + std::string(std::strerror(ErrnoNow())) + ")";
+  if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return "it is a symbolic link";
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return "it is not a regular file";
+  // Ownership and write access of the file and of its folder.
+  const std::wstring folder = FolderOfWide(w).empty() ? std::wstring(L".") : FolderOfWide(w);
+  struct Target {
+    const std::wstring* Name;
+    DWORD Flags;
+    const char* What;
+  } targets[] = {{&w, FILE_FLAG_OPEN_REPARSE_POINT, "it"}, {&folder, FILE_FLAG_BACKUP_SEMANTICS, "its folder"}};
+  for (const Target& t : targets) {
+    HANDLE h = CreateFileW(t.Name->c_str(), READ_CONTROL, kShareAll, nullptr, OPEN_EXISTING, t.Flags, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return std::string(t.What) + " cannot be examined";
+    const bool owned = HostWinHandleOwnedHere(h, false), othersWrite = HostWinOthersMayWrite(h);
+    CloseHandle(h);
+    const std::string subject = t.Name == &w ? "it" : "its folder '" + HostUtf8(folder) + "'";
+    if (!owned) return subject + " belongs to another user";
+    if (othersWrite) return (t.Name == &w ? std::string("others can write it") : "others can write " + subject);
+  }
+  return "";
+}

@@ -1,5 +1,6 @@
 #pragma once
-// Serial ports of a Linux host through termios. A port is named by its device path: a USB serial
+// Serial ports of a POSIX host through termios (on Windows the twin has none: ports come from
+// the Windows backend of serial.h there, and no pseudo-terminal can be made). A port is named by its device path: a USB serial
 // bridge's /dev/ttyUSB0, or the terminal side of a pseudo-terminal whose other side a simulated
 // device answers on. The time-outs of SerialPortSettings keep the target host's meaning: a read
 // returns what came within the total time-out (multiplier x bytes asked + constant), ending early
@@ -12,7 +13,7 @@
 
 #include "tamsel_lib/platform/serial.h"
 
-std::unique_ptr<SerialPorts> MakeLinuxSerialPorts();
+std::unique_ptr<SerialPorts> MakeTermiosSerialPorts();
 
 // A pseudo-terminal pair: the master side stays here, the terminal side is opened by name.
 class PseudoTerminal {

@@ -1,5 +1,5 @@
 // termios serial ports and pseudo-terminals.
-#include "tamsel_lib/platform/serial_linux.h"
+#include "tamsel_lib/platform/serial_termios.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -171,7 +171,7 @@ class LinuxSerialPorts : public SerialPorts {
 
 }  // namespace
 
-std::unique_ptr<SerialPorts> MakeLinuxSerialPorts() { return std::make_unique<LinuxSerialPorts>(); }
+std::unique_ptr<SerialPorts> MakeTermiosSerialPorts() { return std::make_unique<LinuxSerialPorts>(); }
 
 bool PseudoTerminal::Open() {
   Close();
