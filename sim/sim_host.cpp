@@ -89,6 +89,12 @@ uint32_t SimHost::Load(std::string& error) {
   for (const auto& n : names) {
     KeyValues akv;
     SimAdapter a;
+    // A save a killed process left half-done is completed (or its temporaries dropped) before
+    // the state is read.
+    if (ReplayPendingSave(dir_, n + ".nvm")) {
+      RemoveStaleTemporaries(dir_, n + ".nvm");
+      RemoveStaleTemporaries(dir_, n + ".state");
+    }
     if (!ReadTextFile(dir_ + "/" + n + ".state", text) || !ParseKeyValues(text, akv)) {
       error = n + ".state cannot be read";
       return SIM_ERR_BAD_STATE;
@@ -250,19 +256,32 @@ uint32_t SimHost::SaveDirty() {
   bool any = faultsDirty_ || settingsDirty_;
   for (size_t i = 0; i < adapterDirty_.size(); ++i) any = any || adapterDirty_[i] || nvmDirty_[i] || !nvmRanges_[i].empty();
   if (!any || dir_.empty()) return SIM_OK;
+  SimKillPoint("save");
   bool ok = lock_ && lock_->Acquire();
   bool locked = ok;
   for (size_t i = 0; ok && i < state_.Adapters.size(); ++i) {
     SimAdapter& a = state_.Adapters[i];
+    const bool nvmChanged = a.NvmLoaded && (nvmDirty_[i] || !nvmRanges_[i].empty());
+    const std::string name = a.Name + ".nvm";
     if (adapterDirty_[i]) {
       KeyValues kv;
       AdapterToKeyValues(a, kv);
-      ok = WriteTextAtomic(dir_, a.Name + ".state", FormatKeyValues(kv));
+      const Companion state{a.Name + ".state", FormatKeyValues(kv)};
+      if (nvmChanged) {
+        // The state and the flash in one step (an install changes the active versions with the
+        // flash): a kill in between must not leave the state ahead of the flash.
+        ok = !nvmDirty_[i] && WriteRangesInPlace(dir_, name, a.Nvm, std::move(nvmRanges_[i]), &state);
+        if (!ok) ok = WriteWholeWith(dir_, name, a.Nvm, state);
+        nvmDirty_[i] = false;
+        nvmRanges_[i].clear();
+      } else {
+        ok = WriteTextAtomic(dir_, state.Name, state.Text);
+      }
       adapterDirty_[i] = false;
+      SimKillPoint("state");
     }
     if (ok && a.NvmLoaded && (nvmDirty_[i] || !nvmRanges_[i].empty())) {
       // In place when only some ranges changed; whole when more changed or the file is not there yet.
-      const std::string name = a.Name + ".nvm";
       ok = !nvmDirty_[i] && WriteRangesInPlace(dir_, name, a.Nvm, std::move(nvmRanges_[i]));
       if (!ok) {
         RemoveJournal(dir_, name);  // the loaded image already holds what a journal would replay

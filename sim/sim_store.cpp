@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "tamsel_lib/platform/host.h"
 #include "tamsel_lib/platform/host_paths.h"
@@ -86,6 +88,8 @@ FolderLock::FolderLock(const std::string& dir) {
 
 FolderLock::~FolderLock() { lock_.Release(); }
 
+static std::string TempName(const std::string& dir, const std::string& name) { return dir + "/." + name + ".tmp"; }
+
 static bool WriteAll(int fd, const uint8_t* p, size_t n) {
   while (n > 0) {
     int64_t w = HostWrite(fd, p, n);
@@ -97,7 +101,8 @@ static bool WriteAll(int fd, const uint8_t* p, size_t n) {
 }
 
 bool WriteFileAtomic(const std::string& dir, const std::string& name, std::span<const uint8_t> data) {
-  std::string tmp = dir + "/." + name + ".tmp." + std::to_string(Host().ProcessId());
+  // One fixed name per file: writes hold the folder's lock, so no two processes share it.
+  std::string tmp = TempName(dir, name);
   int fd = HostOpenWrite(tmp.c_str(), HostWriteMode::Create);
   if (fd < 0) return false;
   bool ok = WriteAll(fd, data.data(), data.size());
@@ -124,8 +129,12 @@ bool AppendText(const std::string& dir, const std::string& name, const std::stri
 namespace sim {
 namespace {
 
-constexpr uint8_t kJournalMagic[4] = {'N', 'V', 'J', '1'};
-constexpr size_t kJournalRecordHead = 16;  // u64 offset, u64 length (little-endian), then the bytes
+// The journal: magic, the companion (u64 name length, name, u64 text length, text; an empty name
+// for none), the kind (u8: 0 ranges follow, 1 the new image waits under its temporary name), then
+// for kind 0 the ranges (u64 offset, u64 length, little-endian, then the bytes).
+constexpr uint8_t kJournalMagic[4] = {'N', 'V', 'J', '2'};
+constexpr size_t kJournalRecordHead = 16;
+constexpr uint8_t kJournalRanges = 0, kJournalWhole = 1;
 
 void Put64(std::vector<uint8_t>& out, uint64_t v) {
   for (int i = 0; i < 8; ++i) out.push_back(uint8_t(v >> (8 * i)));
@@ -136,6 +145,58 @@ uint64_t Get64(const uint8_t* p) {
   return v;
 }
 std::string JournalName(const std::string& name) { return name + ".journal"; }
+
+std::vector<uint8_t> JournalHead(const Companion* with, uint8_t kind) {
+  std::vector<uint8_t> journal(std::begin(kJournalMagic), std::end(kJournalMagic));
+  const std::string name = with ? with->Name : std::string(), text = with ? with->Text : std::string();
+  Put64(journal, name.size());
+  journal.insert(journal.end(), name.begin(), name.end());
+  Put64(journal, text.size());
+  journal.insert(journal.end(), text.begin(), text.end());
+  journal.push_back(kind);
+  return journal;
+}
+
+// A journal read back: every length checked against what is there before anything is used.
+struct Journal {
+  Companion With;
+  uint8_t Kind = kJournalRanges;
+  std::vector<std::pair<ByteRange, size_t>> Ranges;  // range, position of its bytes in the journal
+};
+
+bool ReadText(const std::vector<uint8_t>& j, size_t& at, std::string& out) {
+  if (j.size() - at < 8) return false;
+  const uint64_t length = Get64(&j[at]);
+  at += 8;
+  if (length > j.size() - at) return false;
+  out.assign(j.begin() + ptrdiff_t(at), j.begin() + ptrdiff_t(at + length));
+  at += size_t(length);
+  return true;
+}
+
+// False when the journal is damaged or does not fit an image of `size` bytes.
+bool ParseJournal(const std::vector<uint8_t>& j, size_t size, Journal& out) {
+  if (j.size() < sizeof kJournalMagic || !std::equal(std::begin(kJournalMagic), std::end(kJournalMagic), j.begin()))
+    return false;
+  size_t at = sizeof kJournalMagic;
+  if (!ReadText(j, at, out.With.Name) || !ReadText(j, at, out.With.Text) || at >= j.size()) return false;
+  // A companion is a plain name in the same folder.
+  if (out.With.Name.find('/') != std::string::npos || out.With.Name.find('\\') != std::string::npos ||
+      out.With.Name == "." || out.With.Name == "..")
+    return false;
+  out.Kind = j[at++];
+  if (out.Kind == kJournalWhole) return at == j.size();
+  if (out.Kind != kJournalRanges) return false;
+  while (at < j.size()) {
+    if (j.size() - at < kJournalRecordHead) return false;
+    const uint64_t offset = Get64(&j[at]), length = Get64(&j[at + 8]);
+    at += kJournalRecordHead;
+    if (length > j.size() - at || offset > size || length > size - offset) return false;
+    out.Ranges.push_back({{size_t(offset), size_t(length)}, at});
+    at += size_t(length);
+  }
+  return true;
+}
 
 // Sorted, merged and clipped to `size`.
 std::vector<ByteRange> Normalise(std::vector<ByteRange> ranges, size_t size) {
@@ -172,7 +233,7 @@ bool PwriteAll(int fd, const uint8_t* p, size_t n, uint64_t at) {
 }  // namespace
 
 bool WriteRangesInPlace(const std::string& dir, const std::string& name, std::span<const uint8_t> data,
-                        std::vector<ByteRange> ranges) {
+                        std::vector<ByteRange> ranges, const Companion* with) {
   const std::string path = dir + "/" + name;
   int fd = HostOpenWrite(path.c_str(), HostWriteMode::Existing);
   if (fd < 0) return false;
@@ -199,50 +260,115 @@ bool WriteRangesInPlace(const std::string& dir, const std::string& name, std::sp
   for (size_t i = 0; ok && i < fresh.size(); ++i)
     ok = PwriteAll(fd, data.data() + fresh[i].Offset, fresh[i].Length, uint64_t(fresh[i].Offset));
   ranges = Normalise(std::move(ranges), data.size());
-  if (!ok || ranges.empty()) {
+  // A companion is saved even when only fresh bytes changed.
+  if (!ok || (ranges.empty() && !with)) {
     HostClose(fd);
     return ok;
   }
-  std::vector<uint8_t> journal(std::begin(kJournalMagic), std::end(kJournalMagic));
+  std::vector<uint8_t> journal = JournalHead(with, kJournalRanges);
   for (const ByteRange& r : ranges) {
     Put64(journal, r.Offset);
     Put64(journal, r.Length);
     journal.insert(journal.end(), data.begin() + ptrdiff_t(r.Offset), data.begin() + ptrdiff_t(r.Offset + r.Length));
   }
   ok = WriteFileAtomic(dir, JournalName(name), journal);
+  SimKillPoint("journal");
   for (size_t i = 0; ok && i < ranges.size(); ++i)
     ok = PwriteAll(fd, data.data() + ranges[i].Offset, ranges[i].Length, uint64_t(ranges[i].Offset));
   HostClose(fd);
+  SimKillPoint("image");
+  if (ok && with) ok = WriteTextAtomic(dir, with->Name, with->Text);
+  // On a failure the journal stays: the next load completes the save.
+  if (ok) RemoveJournal(dir, name);
+  return ok;
+}
+
+bool WriteWholeWith(const std::string& dir, const std::string& name, std::span<const uint8_t> data,
+                    const Companion& with) {
+  RemoveJournal(dir, name);
+  const std::string tmp = TempName(dir, name);
+  int fd = HostOpenWrite(tmp.c_str(), HostWriteMode::Create);
+  if (fd < 0) return false;
+  bool ok = WriteAll(fd, data.data(), data.size());
+  HostClose(fd);
+  // From here on the save is made: the journal says the image waits under its temporary name.
+  ok = ok && WriteFileAtomic(dir, JournalName(name), JournalHead(&with, kJournalWhole));
+  if (!ok) {
+    HostRemoveFile(tmp.c_str());
+    return false;
+  }
+  SimKillPoint("journal");
+  ok = HostReplaceFile(tmp.c_str(), (dir + "/" + name).c_str());
+  SimKillPoint("image");
+  ok = ok && WriteTextAtomic(dir, with.Name, with.Text);
   if (ok) RemoveJournal(dir, name);
   return ok;
 }
 
 bool ReplayJournal(const std::string& dir, const std::string& name, std::vector<uint8_t>& data) {
-  std::vector<uint8_t> journal;
-  if (!ReadWholeFile(dir + "/" + JournalName(name), journal)) return true;
+  std::vector<uint8_t> bytes;
+  if (!ReadWholeFile(dir + "/" + JournalName(name), bytes)) return true;
   // Checked whole before anything is applied: a journal for another image changes nothing.
-  bool fits = journal.size() >= sizeof kJournalMagic && std::equal(std::begin(kJournalMagic), std::end(kJournalMagic), journal.begin());
-  std::vector<std::pair<ByteRange, size_t>> records;  // range, position of its bytes in the journal
-  for (size_t at = sizeof kJournalMagic; fits && at < journal.size();) {
-    fits = journal.size() - at >= kJournalRecordHead;
-    if (!fits) break;
-    const uint64_t offset = Get64(&journal[at]), length = Get64(&journal[at + 8]);
-    at += kJournalRecordHead;
-    fits = length <= journal.size() - at && offset <= data.size() && length <= data.size() - offset;
-    if (fits) records.push_back({{size_t(offset), size_t(length)}, at});
-    at += size_t(std::min<uint64_t>(length, journal.size() - at));
-  }
-  if (fits) {
-    for (const auto& [r, at] : records)
-      std::copy_n(journal.begin() + ptrdiff_t(at), r.Length, data.begin() + ptrdiff_t(r.Offset));
-    if (!WriteFileAtomic(dir, name, data)) return false;
+  Journal j;
+  if (ParseJournal(bytes, data.size(), j)) {
+    if (j.Kind == kJournalWhole) {
+      // Put in place unless that already happened before the stop.
+      const std::string tmp = TempName(dir, name);
+      std::vector<uint8_t> image;
+      if (ReadWholeFile(tmp, image)) {
+        if (!HostReplaceFile(tmp.c_str(), (dir + "/" + name).c_str())) return false;
+        data = std::move(image);
+      }
+    } else {
+      for (const auto& [r, at] : j.Ranges)
+        std::copy_n(bytes.begin() + ptrdiff_t(at), r.Length, data.begin() + ptrdiff_t(r.Offset));
+      if (!WriteFileAtomic(dir, name, data)) return false;
+    }
+    if (!j.With.Name.empty() && !WriteTextAtomic(dir, j.With.Name, j.With.Text)) return false;
   }
   RemoveJournal(dir, name);
   return true;
 }
 
+bool ReplayPendingSave(const std::string& dir, const std::string& name) {
+  if (!FileExists(dir + "/" + JournalName(name))) return true;
+  std::vector<uint8_t> data;
+  ReadWholeFile(dir + "/" + name, data);
+  return ReplayJournal(dir, name, data);
+}
+
 void RemoveJournal(const std::string& dir, const std::string& name) {
   HostRemoveFile((dir + "/" + JournalName(name)).c_str());
+}
+
+void SimKillPoint(const char* point) {
+  static std::string wanted;
+  static long at = -1;
+  static bool read = false;
+  static long passed = 0;
+  if (!read) {
+    read = true;
+    std::string text;
+    if (Host().GetEnvironment("VELMAR_SIM_KILL", text)) {
+      const size_t colon = text.find(':');
+      char* end = nullptr;
+      const long n = colon == std::string::npos ? -1 : std::strtol(text.c_str() + colon + 1, &end, 10);
+      if (n > 0 && end && *end == '\0') {
+        wanted = text.substr(0, colon);
+        at = n;
+      }
+    }
+  }
+  if (at <= 0 || wanted != point || ++passed != at) return;
+  std::fflush(nullptr);
+  std::_Exit(137);  // as a SIGKILL would: nothing after this runs
+}
+
+void RemoveStaleTemporaries(const std::string& dir, const std::string& name) {
+  for (const std::string& n : {name, JournalName(name)}) {
+    const std::string tmp = TempName(dir, n);
+    if (FileExists(tmp)) HostRemoveFile(tmp.c_str());
+  }
 }
 
 }  // namespace sim

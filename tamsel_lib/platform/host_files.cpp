@@ -144,9 +144,15 @@ bool LinkMayBeFollowed(const struct stat& link, bool resolved, const struct stat
 // Another user's FIFO or socket could hand what is written to them; devices only root makes.
 bool OwnedHere(const struct stat& st) { return st.st_uid == geteuid() || st.st_uid == 0; }
 
+bool gUnnamedAllowed = true;
+
 // An unnamed file in `folder` where the file system has them and /proc can give it a name.
 int OpenUnnamed(const std::string& folder, mode_t mode) {
 #ifdef O_TMPFILE
+  if (!gUnnamedAllowed) {
+    errno = EOPNOTSUPP;
+    return -1;
+  }
   if (access("/proc/self/fd", X_OK) != 0) return -1;
   return open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
 #else
@@ -172,6 +178,8 @@ bool RandomName(std::string* name, const std::string& pattern) {
 }
 
 }  // namespace
+
+void HostOutputAllowUnnamed(bool allowed) { gUnnamedAllowed = allowed; }
 
 bool HostOutputOpen(const char* path, HostOutputFile* out) {
   HostOutputAbandon(out);

@@ -71,6 +71,10 @@ bool HostOutputCommit(HostOutputFile* out);
 // Closes and removes the temporary (a file written in place keeps what was written).
 void HostOutputAbandon(HostOutputFile* out);
 
+// For tests: false makes outputs take the hidden-temporary path, as on a file system without
+// unnamed files (true again restores the usual choice).
+void HostOutputAllowUnnamed(bool allowed);
+
 // Open, write, commit in one call. `result` (optional) receives the outcome for the message.
 bool HostWriteOutputFile(const char* path, const void* bytes, size_t length, HostOutputFile* result = nullptr);
 // The same for a file that holds a secret (HostOutputFile::OwnerOnly).

@@ -182,6 +182,9 @@ void HostReleaseTempFile(int slot) {
 
 HostOutputFile::~HostOutputFile() { HostOutputAbandon(this); }
 
+// Windows outputs always take a hidden temporary name.
+void HostOutputAllowUnnamed(bool) {}
+
 bool HostOutputOpen(const char* path, HostOutputFile* out) {
   HostOutputAbandon(out);
   out->Path = path ? path : "";

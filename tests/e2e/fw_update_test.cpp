@@ -9,6 +9,7 @@
 #include <unistd.h>
 #endif
 
+#include <filesystem>
 #include <fstream>
 #include <future>
 #include <iterator>
@@ -272,6 +273,39 @@ TEST_F(FwUpdate, AHeldAdapterLockStopsWritersOfThatAdapterOnly) {
   EXPECT_EQ(0, r.ExitStatus) << All(r);
 }
 #endif
+
+// An update killed at each step of its saves (every point of the simulator's kill hook an update
+// passes) leaves the adapter whole: once the next run has completed or dropped the save, the
+// active version is the NVM's, the NVM verifies and no temporary file or journal is left.
+TEST_F(FwUpdate, AKilledUpdateNeverLeavesTheActiveVersionAheadOfTheNvm) {
+  Sim({"package", "adapter0", "-o", box.Path("a.pkg"), "--version", "231.0.0.0", "--size", "300000"});
+  Sim({"package", "adapter0", "-o", box.Path("b.pkg"), "--version", "232.0.0.0", "--size", "300000"});
+  Sim({"package", "adapter0", "-o", box.Path("old.pkg"), "--version", "1.0.0.0"});
+  std::vector<std::string> points = {"state:1"};
+  for (const char* point : {"save", "journal", "image"})
+    for (int n = 1; n <= 6; ++n) points.push_back(std::string(point) + ":" + std::to_string(n));
+  bool toB = true;
+  for (const std::string& point : points) {
+    SCOPED_TRACE(point);
+    E2eResult killed = box.Run({"-i", "1", "fw", "--update", "-y", "--force", "-f", toB ? "b.pkg" : "a.pkg"}, "",
+                               {{"VELMAR_SIM_KILL", point}});
+    EXPECT_EQ(137, killed.ExitStatus) << All(killed);
+    toB = !toB;
+    // An older package is refused as up to date, after the versions are shown.
+    E2eResult check = box.Run({"-i", "1", "fw", "--update", "-y", "-f", "old.pkg"});
+    const std::string head = "Active Package Version - ", middle = " : Package Version on NVM - ";
+    const size_t at = check.Out.find(head), mid = check.Out.find(middle);
+    ASSERT_TRUE(at != std::string::npos && mid != std::string::npos) << All(check);
+    const std::string active = check.Out.substr(at + head.size(), mid - at - head.size());
+    const std::string nvm = check.Out.substr(mid + middle.size(), check.Out.find('\n', mid) - mid - middle.size());
+    EXPECT_EQ(active, nvm);
+    EXPECT_EQ(0, box.Run({"-i", "1", "nvm", "--verify"}).ExitStatus);
+    for (const auto& f : std::filesystem::directory_iterator(box.SimDir)) {
+      const std::string name = f.path().filename();
+      if (name.ends_with(".tmp") || name.ends_with(".journal")) ADD_FAILURE() << "left behind: " << name;
+    }
+  }
+}
 
 TEST_F(FwUpdate, PciIdMismatchIsSkippedNotCounted) {
   WritePackage("only6a10.pkg", Package(kNewVersion, {0x6A10}));

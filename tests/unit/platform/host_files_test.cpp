@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
@@ -77,6 +80,58 @@ TEST_F(HostFiles, ReplacementIsWholeKeepsTheModeAndLeavesNothingBehind) {
   std::string longName(250, 'n');
   ASSERT_TRUE(HostWriteOutputFile((dir_ / longName).c_str(), "x", 1));
   EXPECT_EQ((std::set<std::string>{"out.bin", longName}), Names());
+}
+
+// Where the file system has no unnamed files, the output goes to a hidden name beside the target
+// that is removed on every way out: commit, abandon and the clean-up signals.
+TEST_F(HostFiles, WithoutUnnamedFilesTheHiddenTemporaryNeverStays) {
+  struct Restore {
+    ~Restore() { HostOutputAllowUnnamed(true); }
+  } restore;
+  HostOutputAllowUnnamed(false);
+  std::ofstream(Path("out.bin")) << "old content";
+  ASSERT_EQ(0, chmod(Path("out.bin").c_str(), 0640));
+
+  HostOutputFile out;
+  ASSERT_TRUE(HostOutputOpen(Path("out.bin").c_str(), &out));
+  ASSERT_FALSE(out.Unnamed);
+  const std::string temp = fs::path(out.TempPath).filename();
+  EXPECT_EQ(dir_, fs::path(out.TempPath).parent_path());
+  EXPECT_EQ(0u, temp.rfind(".out.bin.", 0)) << temp;
+  EXPECT_EQ((std::set<std::string>{"out.bin", temp}), Names());
+  ASSERT_TRUE(HostOutputWrite(&out, "new", 3));
+  EXPECT_EQ("old content", Read("out.bin"));
+  ASSERT_TRUE(HostOutputCommit(&out));
+  EXPECT_EQ("new", Read("out.bin"));
+  struct stat info {};
+  ASSERT_EQ(0, stat(Path("out.bin").c_str(), &info));
+  EXPECT_EQ(0640u, info.st_mode & 07777);
+  EXPECT_EQ(std::set<std::string>{"out.bin"}, Names());
+
+  HostOutputFile abandoned;
+  ASSERT_TRUE(HostOutputOpen(Path("out.bin").c_str(), &abandoned));
+  ASSERT_TRUE(HostOutputWrite(&abandoned, "other", 5));
+  HostOutputAbandon(&abandoned);
+  EXPECT_EQ("new", Read("out.bin"));
+  EXPECT_EQ(std::set<std::string>{"out.bin"}, Names());
+
+  // Ended by a clean-up signal in the middle of the write.
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(sig);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      HostOutputFile f;
+      if (!HostOutputOpen(Path("out.bin").c_str(), &f) || !HostOutputWrite(&f, "half", 4)) _exit(1);
+      raise(sig);
+      _exit(2);
+    }
+    int status = 0;
+    ASSERT_EQ(child, waitpid(child, &status, 0));
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+    EXPECT_EQ("new", Read("out.bin"));
+    EXPECT_EQ(std::set<std::string>{"out.bin"}, Names());
+  }
 }
 
 TEST_F(HostFiles, InputsMustBePlainFilesWithinTheBound) {

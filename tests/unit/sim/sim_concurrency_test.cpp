@@ -136,7 +136,10 @@ TEST_F(SimProcesses, AnInterruptedFlashSaveIsCompletedOnTheNextLoad) {
   }();
   ASSERT_GT(before.size(), 0x3000u);
   auto journal = [](uint64_t offset, std::vector<uint8_t> bytes) {
-    std::vector<uint8_t> j = {'N', 'V', 'J', '1'};
+    // No companion (two empty texts), then the ranges.
+    std::vector<uint8_t> j = {'N', 'V', 'J', '2'};
+    j.insert(j.end(), 16, 0);
+    j.push_back(0);
     for (uint64_t v : {offset, uint64_t(bytes.size())})
       for (int i = 0; i < 8; ++i) j.push_back(uint8_t(v >> (8 * i)));
     j.insert(j.end(), bytes.begin(), bytes.end());
