@@ -12,7 +12,8 @@
 #include <string>
 
 // The folder of the host's locks: VELMAR_RUN_DIR when set to an absolute path, else /run/velmar
-// for root, else the user's runtime folder, else a per-user folder in the temporary folder.
+// for root (where /run exists), else the user's runtime folder, else a per-user folder in the
+// temporary folder.
 std::string HostRunDirectory();
 
 enum class HostLockResult {

@@ -29,7 +29,8 @@ bool Trusted(const struct stat& st) { return st.st_uid == geteuid() && (st.st_mo
 std::string HostRunDirectory() {
   std::string value;
   if (Host().GetEnvironment("VELMAR_RUN_DIR", value) && !value.empty() && value[0] == '/') return value;
-  if (geteuid() == 0) return "/run/velmar";
+  struct stat run{};
+  if (geteuid() == 0 && lstat("/run", &run) == 0 && S_ISDIR(run.st_mode)) return "/run/velmar";
   if (Host().GetEnvironment("XDG_RUNTIME_DIR", value) && !value.empty() && value[0] == '/') return value + "/velmar";
   return Host().TempDirectory() + "/velmar-" + std::to_string(geteuid());
 }
