@@ -1,9 +1,9 @@
 // Fault sweep of the commands that change an adapter. A clean run records the firmware requests
 // the command sends to the adapter; then, for k = 1, 2, ... until a run meets no fault, a fresh
 // copy of the host fails the k-th of them (or, in the second pass, answers it with its bare 8-byte
-// header). Every run must end cleanly: no sanitizer report, a
-// failure exits non-zero with a message, the NVM still verifies, and each checked item holds its
-// old or its new content, never a mix. A writing command joins the sweep with one row.
+// header; in the third, reports its driver method missing). Every run must end cleanly: no
+// sanitizer report, a failure exits non-zero with a message, the NVM still verifies, and each
+// checked item holds its old or its new content, never a mix. A writing command joins the sweep with one row.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -306,6 +306,14 @@ TEST_P(FaultSweep, EveryShortAnswerLeavesTheNvmConsistent) {
   SweepFigures figures;
   Sweep(GetParam(), {"action=short", "length=8"}, &figures);
   PrintFigures("short answers", GetParam(), figures);
+}
+
+// A request whose driver method is missing: the program's fallback carries that request once
+// (never twice), so the command completes as in the clean run or fails with a message.
+TEST_P(FaultSweep, EveryMissingMethodLeavesTheNvmConsistent) {
+  SweepFigures figures;
+  Sweep(GetParam(), {"action=missing"}, &figures);
+  PrintFigures("missing methods", GetParam(), figures);
 }
 
 INSTANTIATE_TEST_SUITE_P(WritingCommands, FaultSweep, ::testing::ValuesIn(kRows),
