@@ -1,4 +1,5 @@
 #include "tamsel_lib/platform/host_files.h"
+#include "tamsel_lib/platform/host_files_internal.h"
 
 #include "tamsel_lib/platform/host.h"
 
@@ -343,19 +344,6 @@ void HostOutputAbandon(HostOutputFile* out) {
   RemoveTemp(out);
 }
 
-bool HostWriteOutputFile(const char* path, const void* bytes, size_t length, HostOutputFile* result) {
-  HostOutputFile local;
-  HostOutputFile* out = result ? result : &local;
-  return HostOutputOpen(path, out) && HostOutputWrite(out, bytes, length) && HostOutputCommit(out);
-}
-
-bool HostWriteOutputFileOwnerOnly(const char* path, const void* bytes, size_t length, HostOutputFile* result) {
-  HostOutputFile local;
-  HostOutputFile* out = result ? result : &local;
-  out->OwnerOnly = true;
-  return HostWriteOutputFile(path, bytes, length, out);
-}
-
 namespace {
 
 // Reads a regular file of at most maxBytes bytes whole. grow(n) makes room for n bytes, keeping
@@ -422,36 +410,9 @@ HostFileError ReadWhole(const char* path, size_t maxBytes, Grow grow, size_t* go
 
 }  // namespace
 
-namespace {
-
-HostFileError ReadIntoVector(const char* path, size_t maxBytes, std::vector<uint8_t>* bytes, int* errnoOut,
-                             bool config) {
-  bytes->clear();
-  int unused = 0;
-  size_t got = 0;
-  HostFileError result = ReadWhole(
-      path, maxBytes,
-      [&](size_t room) {
-        bytes->resize(room);
-        return bytes->data();
-      },
-      &got, errnoOut ? *errnoOut : unused, config);
-  if (result != HostFileError::None) {
-    bytes->clear();
-    return result;
-  }
-  bytes->resize(got);
-  return HostFileError::None;
-}
-
-}  // namespace
-
-HostFileError HostReadInputFile(const char* path, size_t maxBytes, std::vector<uint8_t>* bytes, int* errnoOut) {
-  return ReadIntoVector(path, maxBytes, bytes, errnoOut, false);
-}
-
-HostFileError HostReadConfigFile(const char* path, size_t maxBytes, std::vector<uint8_t>* bytes, int* errnoOut) {
-  return ReadIntoVector(path, maxBytes, bytes, errnoOut, true);
+HostFileError HostReadWholeFile(const char* path, size_t maxBytes, const HostGrowFn& grow, size_t* got, int& err,
+                                bool config) {
+  return ReadWhole(path, maxBytes, grow, got, err, config);
 }
 
 std::string HostTrustedCodeFileRefusal(const char* path) {
@@ -469,16 +430,6 @@ std::string HostTrustedCodeFileRefusal(const char* path) {
   if (fs.st_uid != 0 && fs.st_uid != geteuid()) return "its folder '" + folder + "' belongs to another user";
   if (fs.st_mode & (S_IWGRP | S_IWOTH)) return "others can write its folder '" + folder + "'";
   return "";
-}
-
-HostFileBuffer& HostFileBuffer::operator=(HostFileBuffer&& other) noexcept {
-  if (this != &other) {
-    clear();
-    data_ = std::exchange(other.data_, nullptr);
-    size_ = std::exchange(other.size_, 0);
-    mapped_ = std::exchange(other.mapped_, 0);
-  }
-  return *this;
 }
 
 void HostFileBuffer::clear() {
@@ -539,49 +490,6 @@ bool HostFileBuffer::Reserve(size_t length) {
   mapped_ = rounded;
   PrepareBuffer(data_, mapped_);
   return true;
-}
-
-HostFileError HostReadInputFile(const char* path, size_t maxBytes, HostFileBuffer* bytes, int* errnoOut) {
-  bytes->clear();
-  int unused = 0;
-  size_t got = 0;
-  HostFileError result = ReadWhole(
-      path, maxBytes, [&](size_t room) { return bytes->Reserve(room) ? bytes->data_ : nullptr; }, &got,
-      errnoOut ? *errnoOut : unused);
-  if (result != HostFileError::None) {
-    bytes->clear();
-    return result;
-  }
-  bytes->size_ = got;
-  return HostFileError::None;
-}
-
-std::string HostFileErrorText(const char* path, HostFileError error, int errnoValue, bool targetKept) {
-  std::string name = std::string("'") + (path ? path : "") + "'";
-  std::string reason = errnoValue ? std::strerror(errnoValue) : "unknown error";
-  switch (error) {
-    case HostFileError::None:
-      return std::string();
-    case HostFileError::IsFolder:
-      return name + " is a folder; name a file instead.";
-    case HostFileError::NotRegular:
-      return name + " is not a regular file.";
-    case HostFileError::TooLarge:
-      return name + " is too large.";
-    case HostFileError::Open:
-      return "Unable to open " + name + ": " + reason + ".";
-    case HostFileError::Write:
-      return "Unable to write " + name + ": " + reason + "." + (targetKept ? " The existing file was left unchanged." : "");
-    case HostFileError::Read:
-      return "Unable to read " + name + ": " + reason + ".";
-    case HostFileError::Link:
-      return name + " is a symbolic link; it is not followed for a file this program writes. Name the file itself.";
-    case HostFileError::OtherOwner:
-      return name + " belongs to another user and was left unchanged; remove it or name another file.";
-    case HostFileError::Untrusted:
-      return errnoValue == EACCES ? name + " can be written by other users." : name + " belongs to another user.";
-  }
-  return std::string();
 }
 
 // ---- log files ----

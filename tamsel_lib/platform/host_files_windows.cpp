@@ -23,6 +23,7 @@
 
 #include "tamsel_lib/platform/host.h"
 #include "tamsel_lib/platform/host_files.h"
+#include "tamsel_lib/platform/host_files_internal.h"
 #include "tamsel_lib/platform/host_paths.h"
 #include "tamsel_lib/platform/host_windows_text.h"
 #include "tamsel_lib/platform/host_windows_security.h"
@@ -303,19 +304,6 @@ void HostOutputAbandon(HostOutputFile* out) {
   out->TempPath.clear();
 }
 
-bool HostWriteOutputFile(const char* path, const void* bytes, size_t length, HostOutputFile* result) {
-  HostOutputFile local;
-  HostOutputFile* out = result ? result : &local;
-  return HostOutputOpen(path, out) && HostOutputWrite(out, bytes, length) && HostOutputCommit(out);
-}
-
-bool HostWriteOutputFileOwnerOnly(const char* path, const void* bytes, size_t length, HostOutputFile* result) {
-  HostOutputFile local;
-  HostOutputFile* out = result ? result : &local;
-  out->OwnerOnly = true;
-  return HostWriteOutputFile(path, bytes, length, out);
-}
-
 namespace {
 
 template <typename Grow>
@@ -383,34 +371,11 @@ HostFileError ReadWhole(const char* path, size_t maxBytes, Grow grow, size_t* go
   return result;
 }
 
-HostFileError ReadIntoVector(const char* path, size_t maxBytes, std::vector<uint8_t>* bytes, int* errnoOut,
-                             bool config) {
-  bytes->clear();
-  int unused = 0;
-  size_t got = 0;
-  HostFileError result = ReadWhole(
-      path, maxBytes,
-      [&](size_t room) {
-        bytes->resize(room);
-        return bytes->data();
-      },
-      &got, errnoOut ? *errnoOut : unused, config);
-  if (result != HostFileError::None) {
-    bytes->clear();
-    return result;
-  }
-  bytes->resize(got);
-  return HostFileError::None;
-}
-
 }  // namespace
 
-HostFileError HostReadInputFile(const char* path, size_t maxBytes, std::vector<uint8_t>* bytes, int* errnoOut) {
-  return ReadIntoVector(path, maxBytes, bytes, errnoOut, false);
-}
-
-HostFileError HostReadConfigFile(const char* path, size_t maxBytes, std::vector<uint8_t>* bytes, int* errnoOut) {
-  return ReadIntoVector(path, maxBytes, bytes, errnoOut, true);
+HostFileError HostReadWholeFile(const char* path, size_t maxBytes, const HostGrowFn& grow, size_t* got, int& err,
+                                bool config) {
+  return ReadWhole(path, maxBytes, grow, got, err, config);
 }
 
 namespace {
@@ -452,16 +417,6 @@ std::string HostTrustedCodeFileRefusal(const char* path) {
   return "";
 }
 
-HostFileBuffer& HostFileBuffer::operator=(HostFileBuffer&& other) noexcept {
-  if (this != &other) {
-    clear();
-    data_ = std::exchange(other.data_, nullptr);
-    size_ = std::exchange(other.size_, 0);
-    mapped_ = std::exchange(other.mapped_, 0);
-  }
-  return *this;
-}
-
 void HostFileBuffer::clear() {
   if (data_ != nullptr) VirtualFree(data_, 0, MEM_RELEASE);
   data_ = nullptr;
@@ -484,49 +439,6 @@ bool HostFileBuffer::Reserve(size_t length) {
   data_ = static_cast<uint8_t*>(p);
   mapped_ = rounded;
   return true;
-}
-
-HostFileError HostReadInputFile(const char* path, size_t maxBytes, HostFileBuffer* bytes, int* errnoOut) {
-  bytes->clear();
-  int unused = 0;
-  size_t got = 0;
-  HostFileError result = ReadWhole(
-      path, maxBytes, [&](size_t room) { return bytes->Reserve(room) ? bytes->data_ : nullptr; }, &got,
-      errnoOut ? *errnoOut : unused);
-  if (result != HostFileError::None) {
-    bytes->clear();
-    return result;
-  }
-  bytes->size_ = got;
-  return HostFileError::None;
-}
-
-std::string HostFileErrorText(const char* path, HostFileError error, int errnoValue, bool targetKept) {
-  std::string name = std::string("'") + (path ? path : "") + "'";
-  std::string reason = errnoValue ? std::strerror(errnoValue) : "unknown error";
-  switch (error) {
-    case HostFileError::None:
-      return std::string();
-    case HostFileError::IsFolder:
-      return name + " is a folder; name a file instead.";
-    case HostFileError::NotRegular:
-      return name + " is not a regular file.";
-    case HostFileError::TooLarge:
-      return name + " is too large.";
-    case HostFileError::Open:
-      return "Unable to open " + name + ": " + reason + ".";
-    case HostFileError::Write:
-      return "Unable to write " + name + ": " + reason + "." + (targetKept ? " The existing file was left unchanged." : "");
-    case HostFileError::Read:
-      return "Unable to read " + name + ": " + reason + ".";
-    case HostFileError::Link:
-      return name + " is a symbolic link; it is not followed for a file this program writes. Name the file itself.";
-    case HostFileError::OtherOwner:
-      return name + " belongs to another user and was left unchanged; remove it or name another file.";
-    case HostFileError::Untrusted:
-      return errnoValue == EACCES ? name + " can be written by other users." : name + " belongs to another user.";
-  }
-  return std::string();
 }
 
 // ---- log files ----
@@ -665,27 +577,3 @@ void HostScratchFolder::Remove() {
   named_ = false;
 }
 
-std::string HostTrustedCodeFileRefusal(const char* path) {
-  const std::wstring w = HostWide(path ? path : "");
-  const DWORD attributes = GetFileAttributesW(w.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) return "it cannot be found (" + std::string(std::strerror(ErrnoNow())) + ")";
-  if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return "it is a symbolic link";
-  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return "it is not a regular file";
-  // Ownership and write access of the file and of its folder.
-  const std::wstring folder = FolderOfWide(w).empty() ? std::wstring(L".") : FolderOfWide(w);
-  struct Target {
-    const std::wstring* Name;
-    DWORD Flags;
-    const char* What;
-  } targets[] = {{&w, FILE_FLAG_OPEN_REPARSE_POINT, "it"}, {&folder, FILE_FLAG_BACKUP_SEMANTICS, "its folder"}};
-  for (const Target& t : targets) {
-    HANDLE h = CreateFileW(t.Name->c_str(), READ_CONTROL, kShareAll, nullptr, OPEN_EXISTING, t.Flags, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return std::string(t.What) + " cannot be examined";
-    const bool owned = HostWinHandleOwnedHere(h, false), othersWrite = HostWinOthersMayWrite(h);
-    CloseHandle(h);
-    const std::string subject = t.Name == &w ? "it" : "its folder '" + HostUtf8(folder) + "'";
-    if (!owned) return subject + " belongs to another user";
-    if (othersWrite) return (t.Name == &w ? std::string("others can write it") : "others can write " + subject);
-  }
-  return "";
-}
