@@ -301,7 +301,7 @@ TEST_F(FwUpdate, AKilledUpdateNeverLeavesTheActiveVersionAheadOfTheNvm) {
     EXPECT_EQ(active, nvm);
     EXPECT_EQ(0, box.Run({"-i", "1", "nvm", "--verify"}).ExitStatus);
     for (const auto& f : std::filesystem::directory_iterator(box.SimDir)) {
-      const std::string name = f.path().filename();
+      const std::string name = f.path().filename().string();
       if (name.ends_with(".tmp") || name.ends_with(".journal")) ADD_FAILURE() << "left behind: " << name;
     }
   }

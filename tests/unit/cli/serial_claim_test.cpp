@@ -39,6 +39,8 @@ TEST(SerialLatency, OnlyTheBridgeOfTheSelectedPortIsSetToOne) {
   EXPECT_EQ(zclAdjustSerialLatency("COM"), ZCL_STATUS_SERIAL_PORT_NOT_FOUND);
 }
 
+// POSIX-only: the simulated serial device answers on a pseudo-terminal.
+#ifndef _WIN32
 TEST(SerialClaim, AdapterOnTheSerialPortIsListedAndSelected) {
   sim::SimTestHost host("default");
   ASSERT_TRUE(host.Ok()) << host.Error();
@@ -64,5 +66,6 @@ TEST(SerialClaim, AdapterOnTheSerialPortIsListedAndSelected) {
   zclReleaseDevices();
   zclLibraryStop();
 }
+#endif  // _WIN32
 
 }  // namespace

@@ -49,6 +49,8 @@ TEST(SerialReply, ValueIsTheTextAfterTheEchoUpToThePrompt) {
   }
 }
 
+// POSIX-only: the simulated serial device answers on a pseudo-terminal.
+#ifndef _WIN32
 class SerialHost : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -150,5 +152,7 @@ TEST_F(SerialHost, RepliesOfEveryShapeEndTheDiscoveryCleanly) {
   EXPECT_EQ(Discover("COM30"), TAMSEL_STATUS_NO_DEVICE_FOUND);
   EXPECT_EQ(Discover(""), TAMSEL_STATUS_NO_DEVICE_FOUND);
 }
+
+#endif  // _WIN32
 
 }  // namespace

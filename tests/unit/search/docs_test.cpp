@@ -98,6 +98,8 @@ TEST(Docs, EveryCommandWordAndOptionIsInBoth) {
   EXPECT_TRUE(completion.count("mac_address"));
 }
 
+// POSIX-only: the completion script runs in bash.
+#ifndef _WIN32
 // Runs the completion function on a command line whose last word is being typed (from the
 // folder `folder`): "nospace" first when no blank is to follow, then the candidates, one a line.
 std::string Complete(const std::vector<std::string>& words, const std::string& folder) {
@@ -140,5 +142,6 @@ TEST(Docs, CompletionOfValuesFilesAndFirstWords) {
   for (std::string line; std::getline(first, line);) EXPECT_TRUE(seen.insert(line).second) << line << " twice";
   EXPECT_TRUE(seen.count("--help") && seen.count("nvm") && seen.count("-i")) << seen.size();
 }
+#endif  // _WIN32
 
 }  // namespace
