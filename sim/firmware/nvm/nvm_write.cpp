@@ -72,6 +72,8 @@ void Erase(FwExchange& ex, size_t offset, size_t length, bool fresh) {
   constexpr size_t kBlock = 4096;
   static const std::vector<uint8_t> kErased(kBlock, 0xFF);
   auto& nvm = ex.Host->Nvm(*ex.Adapter);
+  if (offset >= nvm.size()) return;
+  length = std::min(length, nvm.size() - offset);
   size_t run = 0, runLength = 0;  // the changed blocks next to each other, marked as one range
   for (size_t at = offset, end = offset + length; at < end;) {
     const size_t n = std::min(kBlock - at % kBlock, end - at);
@@ -136,7 +138,8 @@ bool WriteIntoItem(FwExchange& ex, uint32_t index, uint16_t flags, uint32_t offs
   e.DataLength = after;
   if (!more) {
     // What follows the new end: the old data up to its end, then space no data ever reached.
-    const uint32_t old = std::max(end, before);
+    // A directory entry may claim more data than its item holds: nothing past the item is erased.
+    const uint32_t old = std::min(std::max(end, before), e.ItemLength);
     Erase(ex, size_t(e.Offset) + end, old - end, false);
     Erase(ex, size_t(e.Offset) + old, e.ItemLength - old, ownSpace);
   }
