@@ -752,7 +752,7 @@ uint32_t niciCompleteRecovery(uint32_t handle, bool force) {
   a.Device->Channel.HandshakeDone = false;
   uint8_t ver[QrixVerGetResponse::SIZE] = {};
   if (QrixInterfaceHandshake(a.Device, ver) == 0) {
-    LibDebug("QRIX API spec %d.%d.%d:FW v%d.%d.%d", ver[QrixVerGetResponse::INTERFACE_MAJOR],
+    LibDebug("QRIX interface %d.%d.%d:FW v%d.%d.%d", ver[QrixVerGetResponse::INTERFACE_MAJOR],
              ver[QrixVerGetResponse::INTERFACE_MINOR], ver[QrixVerGetResponse::INTERFACE_UPDATE],
              ver[QrixVerGetResponse::FW_MAJOR], ver[QrixVerGetResponse::FW_MINOR], ver[QrixVerGetResponse::FW_BUILD]);
     LibDebug("\nPCI Device %04x:%02x:%x recovered successfully.\n", unsigned(a.Device->Info.Bus),
